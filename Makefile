@@ -1,0 +1,91 @@
+# The front door: `make test` builds and runs every test natively; `make check`
+# runs every CI leg in turn; `make demo` runs the command-line tool on the
+# example system directory.  Everything depends on `make setup`, which installs
+# what the legs need from Debian's packages when it is missing.
+
+JOBS ?= $(shell nproc)
+CTEST_JOBS ?= $(JOBS)
+FUZZ_SECONDS ?= 30
+
+# Debian packages each leg needs.
+PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
+            g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev \
+            libbenchmark-dev uuid-dev
+
+SETUP_STAMP := build/.setup-done
+
+.PHONY: setup build test check check-native check-asan check-tsan check-ppc check-fuzz \
+        bench demo clean
+
+setup: $(SETUP_STAMP)
+
+$(SETUP_STAMP): Makefile
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	  else \
+	    echo "missing packages; run: sudo apt-get update && sudo apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+	@mkdir -p build && touch $@
+
+define configure_and_build
+	cmake --preset $(1) >/dev/null
+	cmake --build --preset $(1) -j $(JOBS)
+endef
+
+build: setup
+	$(call configure_and_build,native)
+
+test: build
+	ctest --preset native -j $(CTEST_JOBS)
+
+# One CI leg: configure, build, run, and say how long it took.
+define leg
+	@start=$$(date +%s); \
+	echo "=== leg $(1)"; \
+	cmake --preset $(1) >/dev/null && \
+	cmake --build --preset $(1) -j $(JOBS) && \
+	ctest --preset $(1) -j $(CTEST_JOBS); \
+	status=$$?; \
+	echo "=== leg $(1): $$(( $$(date +%s) - start )) s, status $$status"; \
+	exit $$status
+endef
+
+check-native: setup
+	$(call leg,native)
+
+check-asan: setup
+	$(call leg,asan)
+
+check-tsan: setup
+	$(call leg,tsan)
+
+check-ppc: setup
+	$(call leg,ppc)
+
+check-fuzz: setup
+	@start=$$(date +%s); \
+	echo "=== leg fuzz"; \
+	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS) && \
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build/fuzz; \
+	status=$$?; \
+	echo "=== leg fuzz: $$(( $$(date +%s) - start )) s, status $$status"; \
+	exit $$status
+
+check: check-native check-asan check-tsan check-ppc check-fuzz
+
+bench: build
+	cmake --build --preset native --target benchmarks -j $(JOBS)
+	bash bench/run.sh build
+
+demo: build
+	build/bin/vkstool examples/system
+
+clean:
+	rm -rf build

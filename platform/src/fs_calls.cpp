@@ -1,0 +1,277 @@
+// The stand-in's file calls: each maps its paths and then calls the host
+// through the fault-injection table, never directly, so that a test can make
+// any single call fail.
+
+#include "zqrt/zqrt_fs.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+
+extern "C" char* zqrtStripRoot(char* hostPath);
+
+namespace {
+
+// The host's own calls, given the plain signatures the table stores.
+int hostOpen(const char* path, int flags, mode_t mode) { return open(path, flags, mode); }
+
+struct Syscall {
+    const char* name;
+    zqrtSyscallPtr host;
+    std::atomic<zqrtSyscallPtr> current;
+};
+
+#define ZQRT_SYSCALL(name, function) \
+    { name, reinterpret_cast<zqrtSyscallPtr>(function), {reinterpret_cast<zqrtSyscallPtr>(function)} }
+
+enum SyscallIndex {
+    k_open, k_close, k_read, k_write, k_lseek, k_fsync, k_ftruncate, k_fstat, k_fchmod,
+    k_stat, k_access, k_chmod, k_rename, k_unlink, k_mkdir, k_rmdir, k_opendir, k_readdir,
+    k_closedir, k_getcwd, k_chdir, k_fopen, k_fclose, k_fread, k_fwrite, k_fgets, k_fputs,
+    k_fflush, k_vfprintf, k_vfscanf, k_syscallCount
+};
+
+// Order matches SyscallIndex.
+Syscall s_syscalls[k_syscallCount] = {
+    ZQRT_SYSCALL("open", hostOpen),
+    ZQRT_SYSCALL("close", close),
+    ZQRT_SYSCALL("read", read),
+    ZQRT_SYSCALL("write", write),
+    ZQRT_SYSCALL("lseek", lseek),
+    ZQRT_SYSCALL("fsync", fsync),
+    ZQRT_SYSCALL("ftruncate", ftruncate),
+    ZQRT_SYSCALL("fstat", fstat),
+    ZQRT_SYSCALL("fchmod", fchmod),
+    ZQRT_SYSCALL("stat", stat),
+    ZQRT_SYSCALL("access", access),
+    ZQRT_SYSCALL("chmod", chmod),
+    ZQRT_SYSCALL("rename", rename),
+    ZQRT_SYSCALL("unlink", unlink),
+    ZQRT_SYSCALL("mkdir", mkdir),
+    ZQRT_SYSCALL("rmdir", rmdir),
+    ZQRT_SYSCALL("opendir", opendir),
+    ZQRT_SYSCALL("readdir", readdir),
+    ZQRT_SYSCALL("closedir", closedir),
+    ZQRT_SYSCALL("getcwd", getcwd),
+    ZQRT_SYSCALL("chdir", chdir),
+    ZQRT_SYSCALL("fopen", fopen),
+    ZQRT_SYSCALL("fclose", fclose),
+    ZQRT_SYSCALL("fread", fread),
+    ZQRT_SYSCALL("fwrite", fwrite),
+    ZQRT_SYSCALL("fgets", fgets),
+    ZQRT_SYSCALL("fputs", fputs),
+    ZQRT_SYSCALL("fflush", fflush),
+    ZQRT_SYSCALL("vfprintf", vfprintf),
+    ZQRT_SYSCALL("vfscanf", vfscanf),
+};
+
+template <typename Function>
+Function entry(SyscallIndex index) {
+    return reinterpret_cast<Function>(s_syscalls[index].current.load(std::memory_order_acquire));
+}
+
+Syscall* findSyscall(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (Syscall& call : s_syscalls) {
+        if (strcmp(call.name, name) == 0) return &call;
+    }
+    return nullptr;
+}
+
+// A host path on the stack for the length of one call.
+struct HostPath {
+    char text[ZQRT_HOST_PATH_MAX];
+    bool ok;
+    explicit HostPath(const char* target) : ok(zqrtHostPath(target, text, sizeof text) == 0) {}
+};
+
+}  // namespace
+
+extern "C" {
+
+int zqrtSetSyscall(const char* name, zqrtSyscallPtr function) {
+    Syscall* call = findSyscall(name);
+    if (call == nullptr) return -1;
+    call->current.store(function ? function : call->host, std::memory_order_release);
+    return 0;
+}
+
+zqrtSyscallPtr zqrtGetSyscall(const char* name) {
+    Syscall* call = findSyscall(name);
+    return call ? call->host : nullptr;
+}
+
+void zqrtResetSyscalls(void) {
+    for (Syscall& call : s_syscalls) call.current.store(call.host, std::memory_order_release);
+}
+
+int zqrtOpen(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*, int, mode_t)>(k_open)(host.text, flags, mode);
+}
+
+int zqrtClose(int fd) { return entry<int (*)(int)>(k_close)(fd); }
+
+ssize_t zqrtRead(int fd, void* buffer, size_t count) {
+    return entry<ssize_t (*)(int, void*, size_t)>(k_read)(fd, buffer, count);
+}
+
+ssize_t zqrtWrite(int fd, const void* buffer, size_t count) {
+    return entry<ssize_t (*)(int, const void*, size_t)>(k_write)(fd, buffer, count);
+}
+
+off_t zqrtLseek(int fd, off_t offset, int whence) {
+    return entry<off_t (*)(int, off_t, int)>(k_lseek)(fd, offset, whence);
+}
+
+int zqrtFsync(int fd) { return entry<int (*)(int)>(k_fsync)(fd); }
+
+int zqrtFtruncate(int fd, off_t length) {
+    return entry<int (*)(int, off_t)>(k_ftruncate)(fd, length);
+}
+
+int zqrtFstat(int fd, struct stat* info) {
+    return entry<int (*)(int, struct stat*)>(k_fstat)(fd, info);
+}
+
+int zqrtFchmod(int fd, mode_t mode) { return entry<int (*)(int, mode_t)>(k_fchmod)(fd, mode); }
+
+int zqrtStat(const char* path, struct stat* info) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*, struct stat*)>(k_stat)(host.text, info);
+}
+
+int zqrtAccess(const char* path, int mode) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*, int)>(k_access)(host.text, mode);
+}
+
+int zqrtChmod(const char* path, mode_t mode) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*, mode_t)>(k_chmod)(host.text, mode);
+}
+
+int zqrtRename(const char* from, const char* to) {
+    HostPath hostFrom(from);
+    HostPath hostTo(to);
+    if (!hostFrom.ok || !hostTo.ok) return -1;
+    return entry<int (*)(const char*, const char*)>(k_rename)(hostFrom.text, hostTo.text);
+}
+
+int zqrtUnlink(const char* path) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*)>(k_unlink)(host.text);
+}
+
+int zqrtMkdir(const char* path, mode_t mode) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*, mode_t)>(k_mkdir)(host.text, mode);
+}
+
+int zqrtRmdir(const char* path) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*)>(k_rmdir)(host.text);
+}
+
+DIR* zqrtOpendir(const char* path) {
+    HostPath host(path);
+    if (!host.ok) return nullptr;
+    return entry<DIR* (*)(const char*)>(k_opendir)(host.text);
+}
+
+struct dirent* zqrtReaddir(DIR* directory) {
+    return entry<struct dirent* (*)(DIR*)>(k_readdir)(directory);
+}
+
+int zqrtClosedir(DIR* directory) { return entry<int (*)(DIR*)>(k_closedir)(directory); }
+
+char* zqrtGetcwd(char* buffer, size_t size) {
+    char* result = entry<char* (*)(char*, size_t)>(k_getcwd)(buffer, size);
+    return result ? zqrtStripRoot(result) : nullptr;
+}
+
+int zqrtChdir(const char* path) {
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<int (*)(const char*)>(k_chdir)(host.text);
+}
+
+int zqrtSyncDirectory(const char* path) {
+    int fd = zqrtOpen(path, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return -1;
+    int result = zqrtFsync(fd);
+    int saved = errno;
+    zqrtClose(fd);
+    errno = saved;
+    return result;
+}
+
+FILE* zqrtFopen(const char* path, const char* mode) {
+    HostPath host(path);
+    if (!host.ok) return nullptr;
+    return entry<FILE* (*)(const char*, const char*)>(k_fopen)(host.text, mode);
+}
+
+int zqrtFclose(FILE* stream) { return entry<int (*)(FILE*)>(k_fclose)(stream); }
+
+size_t zqrtFread(void* buffer, size_t size, size_t count, FILE* stream) {
+    return entry<size_t (*)(void*, size_t, size_t, FILE*)>(k_fread)(buffer, size, count, stream);
+}
+
+size_t zqrtFwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
+    return entry<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(buffer, size, count,
+                                                                           stream);
+}
+
+char* zqrtFgets(char* buffer, int size, FILE* stream) {
+    return entry<char* (*)(char*, int, FILE*)>(k_fgets)(buffer, size, stream);
+}
+
+int zqrtFputs(const char* text, FILE* stream) {
+    return entry<int (*)(const char*, FILE*)>(k_fputs)(text, stream);
+}
+
+int zqrtFflush(FILE* stream) { return entry<int (*)(FILE*)>(k_fflush)(stream); }
+
+int zqrtVfprintf(FILE* stream, const char* format, va_list args) {
+    return entry<int (*)(FILE*, const char*, va_list)>(k_vfprintf)(stream, format, args);
+}
+
+int zqrtVfscanf(FILE* stream, const char* format, va_list args) {
+    return entry<int (*)(FILE*, const char*, va_list)>(k_vfscanf)(stream, format, args);
+}
+
+int zqrtFprintf(FILE* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int result = zqrtVfprintf(stream, format, args);
+    va_end(args);
+    return result;
+}
+
+int zqrtFscanf(FILE* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int result = zqrtVfscanf(stream, format, args);
+    va_end(args);
+    return result;
+}
+
+}  // extern "C"

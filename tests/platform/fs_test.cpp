@@ -1,0 +1,159 @@
+// The stand-in's file calls: the root mapping and the fault-injection table.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/temp_root.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace {
+
+std::string mapped(const char* target) {
+    char out[ZQRT_HOST_PATH_MAX];
+    if (zqrtHostPath(target, out, sizeof out) != 0) return "<error>";
+    return out;
+}
+
+TEST(RootMapping, PlacesAbsolutePathsUnderTheRoot) {
+    zqrtSetRoot("/srv/board/");
+    struct Case {
+        const char* target;
+        const char* host;
+    } cases[] = {
+        {"/c/zq-rt/system/vks.vkr", "/srv/board/c/zq-rt/system/vks.vkr"},
+        {"/", "/srv/board/"},
+        {"//c//x/", "/srv/board/c/x"},
+        {"/c/./x", "/srv/board/c/x"},
+        {"/c/zq-rt/../x", "/srv/board/c/x"},
+        {"/../../etc/passwd", "/srv/board/etc/passwd"},
+        {"/c/..", "/srv/board/"},
+        {"relative/file", "relative/file"},
+        {"host:/c/file", "host:/c/file"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mapped(c.target), c.host) << c.target;
+    zqrtSetRoot("");
+}
+
+TEST(RootMapping, WithoutARootPathsAreUsedAsTheyAre) {
+    zqrtSetRoot("");
+    EXPECT_EQ(mapped("/c/zq-rt/../x"), "/c/zq-rt/../x");
+    EXPECT_STREQ(zqrtRoot(), "");
+}
+
+TEST(RootMapping, RefusesWhatDoesNotFit) {
+    zqrtSetRoot("/r");
+    char small[8];
+    errno = 0;
+    EXPECT_EQ(zqrtHostPath("/c/zq-rt/system", small, sizeof small), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_EQ(zqrtHostPath(nullptr, small, sizeof small), -1);
+    EXPECT_EQ(errno, EINVAL);
+    std::string huge(ZQRT_HOST_PATH_MAX, 'x');
+    huge[0] = '/';
+    EXPECT_EQ(zqrtOpen(huge.c_str(), O_RDONLY), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    zqrtSetRoot("");
+}
+
+TEST(RootMapping, FileCallsReachTheRoot) {
+    vks_test::TempRoot root;
+    int fd = zqrtOpen("/c/zq-rt/system/a.txt", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(zqrtWrite(fd, "abc", 3), 3);
+    ASSERT_EQ(zqrtFsync(fd), 0);
+    ASSERT_EQ(zqrtClose(fd), 0);
+    EXPECT_EQ(root.readFile("/c/zq-rt/system/a.txt"), "abc");
+
+    ASSERT_EQ(zqrtRename("/c/zq-rt/system/a.txt", "/c/zq-rt/system/b.txt"), 0);
+    struct stat info;
+    EXPECT_EQ(zqrtStat("/c/zq-rt/system/b.txt", &info), 0);
+    EXPECT_EQ(info.st_size, 3);
+    EXPECT_EQ(zqrtSyncDirectory("/c/zq-rt/system"), 0);
+
+    FILE* file = zqrtFopen("/c/zq-rt/system/b.txt", "r");
+    ASSERT_NE(file, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(zqrtFread(text, 1, sizeof text - 1, file), 3u);
+    EXPECT_STREQ(text, "abc");
+    zqrtFclose(file);
+
+    ASSERT_EQ(zqrtMkdir("/c/d", 0700), 0);
+    DIR* directory = zqrtOpendir("/c");
+    ASSERT_NE(directory, nullptr);
+    int entries = 0;
+    while (struct dirent* entry = zqrtReaddir(directory)) {
+        if (strcmp(entry->d_name, "d") == 0 || strcmp(entry->d_name, "zq-rt") == 0) ++entries;
+    }
+    zqrtClosedir(directory);
+    EXPECT_EQ(entries, 2);
+    EXPECT_EQ(zqrtRmdir("/c/d"), 0);
+    EXPECT_EQ(zqrtUnlink("/c/zq-rt/system/b.txt"), 0);
+    EXPECT_FALSE(root.exists("/c/zq-rt/system/b.txt"));
+}
+
+TEST(RootMapping, WorkingDirectoryUnderTheRootIsReportedAsTarget) {
+    vks_test::TempRoot root;
+    char saved[PATH_MAX];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(zqrtChdir("/c/zq-rt/system"), 0);
+    char cwd[ZQRT_HOST_PATH_MAX];
+    ASSERT_NE(zqrtGetcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "/c/zq-rt/system");
+    ASSERT_EQ(zqrtChdir("/"), 0);
+    ASSERT_NE(zqrtGetcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "/");
+    ASSERT_EQ(chdir(saved), 0);
+}
+
+// A write that stops half way, then reports a full disk.
+ssize_t halfThenFull(int fd, const void* buffer, size_t count) {
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static bool wroteHalf = false;
+    if (!wroteHalf) {
+        wroteHalf = true;
+        return reinterpret_cast<Write>(zqrtGetSyscall("write"))(fd, buffer, count / 2);
+    }
+    errno = ENOSPC;
+    return -1;
+}
+
+int refuseRename(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+
+TEST(FaultInjection, ReplacesAndRestoresSingleCalls) {
+    vks_test::TempRoot root;
+    ASSERT_EQ(zqrtSetSyscall("write", reinterpret_cast<zqrtSyscallPtr>(halfThenFull)), 0);
+    int fd = zqrtOpen("/c/f", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(zqrtWrite(fd, "abcd", 4), 2);
+    EXPECT_EQ(zqrtWrite(fd, "cd", 2), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    zqrtClose(fd);
+    EXPECT_EQ(root.readFile("/c/f"), "ab");
+
+    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(refuseRename)), 0);
+    EXPECT_EQ(zqrtRename("/c/f", "/c/g"), -1);
+    EXPECT_EQ(errno, EACCES);
+    ASSERT_EQ(zqrtSetSyscall("rename", nullptr), 0);
+    EXPECT_EQ(zqrtRename("/c/f", "/c/g"), 0);
+
+    zqrtResetSyscalls();
+    fd = zqrtOpen("/c/g", O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(zqrtWrite(fd, "cd", 2), 2);
+    zqrtClose(fd);
+    EXPECT_EQ(root.readFile("/c/g"), "abcd");
+
+    EXPECT_EQ(zqrtSetSyscall("no-such-call", nullptr), -1);
+    EXPECT_EQ(zqrtGetSyscall("no-such-call"), nullptr);
+}
+
+}  // namespace
