@@ -11,6 +11,8 @@ FUZZ_SECONDS ?= 30
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
             g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev \
             libbenchmark-dev uuid-dev
+# A benchmark family lists the packages of its peers in bench/<name>/packages.txt.
+PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 
 SETUP_STAMP := build/.setup-done
 
@@ -19,7 +21,7 @@ SETUP_STAMP := build/.setup-done
 
 setup: $(SETUP_STAMP)
 
-$(SETUP_STAMP): Makefile
+$(SETUP_STAMP): Makefile $(wildcard bench/*/packages.txt)
 	@missing=""; \
 	for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
