@@ -5,24 +5,15 @@
 
 #include <stdlib.h>
 
-#include <charconv>
 #include <memory>
 
+#include "api/number_format.h"
 #include "api/wide_result.h"
 #include "foundation/c_numbers.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"
 
 namespace {
-
-// "%.15g" of the C locale: 15 significant digits, the exponent form when the
-// exponent is below -4 or at least 15.  to_chars with a precision is defined
-// as exactly that printf conversion, without printf's cost or its locale.
-constexpr int k_F64Precision = 15;
-
-// Long enough for every 32-bit integer and every double at 15 digits
-// ("-2.22507385850720e-308" is the longest shape).
-constexpr size_t k_NumberBufferSize = 32;
 
 // The parsers read the text as its default narrowing would give it: units
 // above 0xFF become "?", and no unit above 0x7F can be part of a number, so
@@ -43,12 +34,12 @@ double parseF64(const WCHAR* text) {
     return strtod(narrow, nullptr);
 }
 
-template <typename Integer>
-WCHAR* integerText(Integer value) {
-    char buffer[k_NumberBufferSize];
-    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    if (written.ec != std::errc()) return nullptr;
-    return zq::vyn::newWideText(buffer, static_cast<size_t>(written.ptr - buffer));
+// The number's text as a new wide text of the module heap.
+template <typename Number>
+WCHAR* numberText(Number value) {
+    char buffer[zq::vyn::k_NumberTextCapacity];
+    const size_t length = zq::vyn::formatNumber(buffer, value);
+    return zq::vyn::newWideText(buffer, length);
 }
 
 }  // namespace
@@ -72,19 +63,13 @@ extern "C" double vksF64FromString(const WCHAR* text) {
 }
 
 extern "C" WCHAR* vksI32ToString(int32_t value) {
-    return vksGuardedValue<WCHAR*>(nullptr, [&] { return integerText(value); });
+    return vksGuardedValue<WCHAR*>(nullptr, [&] { return numberText(value); });
 }
 
 extern "C" WCHAR* vksU32ToString(uint32_t value) {
-    return vksGuardedValue<WCHAR*>(nullptr, [&] { return integerText(value); });
+    return vksGuardedValue<WCHAR*>(nullptr, [&] { return numberText(value); });
 }
 
 extern "C" WCHAR* vksF64ToString(double value) {
-    return vksGuardedValue<WCHAR*>(nullptr, [&]() -> WCHAR* {
-        char buffer[k_NumberBufferSize];
-        const std::to_chars_result written = std::to_chars(
-            buffer, buffer + sizeof(buffer), value, std::chars_format::general, k_F64Precision);
-        if (written.ec != std::errc()) return nullptr;
-        return zq::vyn::newWideText(buffer, static_cast<size_t>(written.ptr - buffer));
-    });
+    return vksGuardedValue<WCHAR*>(nullptr, [&] { return numberText(value); });
 }
