@@ -15,6 +15,8 @@
 
 extern "C" IvksObject* vksTestCObject(void);
 extern "C" ULONG vksTestCReferences(void);
+extern "C" HRESULT vksTestReadThroughC(IvksObject* object, uint16_t attr, int32_t* value,
+                                       ULONG* referenceCount);
 
 namespace {
 
@@ -347,9 +349,14 @@ TEST(AttributeValueFromString, PassesEachFailureOnAndReleasesEverything) {
     EXPECT_EQ(writeValue(store, k_I32, u"1"), E_FAIL);
 }
 
-// The same object layout from C: the vtable structs of the header match the
-// C++ interfaces slot by slot.
+// The vtable structs of the header match the C++ interfaces slot by slot: a
+// store object written in C serves the value functions.  The undefined
+// behaviour sanitizer's check of dynamic types cannot follow calls into an
+// object without C++ type information, so that leg leaves this one out.
 TEST(AttributeValues, WorkOnAnObjectWrittenInC) {
+#if defined(VKS_LEG_ASAN)
+    GTEST_SKIP() << "objects written in C carry no C++ type information for the vptr check";
+#endif
     IvksObject* object = vksTestCObject();
     WCHAR* text = nullptr;
     ASSERT_EQ(vksGetAttributeValueAsString(object, 7, &text), S_OK);
@@ -361,6 +368,21 @@ TEST(AttributeValues, WorkOnAnObjectWrittenInC) {
     vksFree(text);
     EXPECT_EQ(vksGetAttributeValueAsString(object, 8, &text), E_INVALIDARG);
     EXPECT_EQ(vksTestCReferences(), 0u);
+}
+
+// ...and a C caller reaches the right methods of an object written in C++.
+TEST(AttributeValues, ObjectInterfacesServeCCallers) {
+    Store store;
+    store.object.referenceArray[k_I32] = {&store.target, nullptr};
+    int32_t value = 0;
+    ULONG count = 0;
+    EXPECT_EQ(vksTestReadThroughC(&store.object, k_I32, &value, &count), S_OK);
+    EXPECT_EQ(value, -5);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(store.script.calls(),
+              "GetClass GetMetaAttribute GetAttributeType GetI32 GetReferenceArray "
+              "Release(meta1) Release(class)");
+    EXPECT_TRUE(store.balanced());
 }
 
 }  // namespace

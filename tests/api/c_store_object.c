@@ -190,3 +190,35 @@ static IvksObject s_object = {&s_objectVtbl};
 IvksObject* vksTestCObject(void) { return &s_object; }
 
 ULONG vksTestCReferences(void) { return s_references; }
+
+/*
+ * The other direction: a C caller of an object written in C++.  Reads the
+ * attribute's type and value through the C vtables, touching the first and
+ * the last slot of each table, and releases what it obtained.
+ */
+HRESULT vksTestReadThroughC(IvksObject* object, uint16_t attr, int32_t* value,
+                            ULONG* referenceCount);
+
+HRESULT vksTestReadThroughC(IvksObject* object, uint16_t attr, int32_t* value,
+                            ULONG* referenceCount) {
+    IvksClass* objectClass = NULL;
+    IvksMetaAttribute* meta = NULL;
+    vksAttributeType type = vksUnspecifiedType;
+    void* none = NULL;
+    HRESULT result = object->lpVtbl->QueryInterface(object, &IID_IvksObject, &none);
+    if (result != E_NOINTERFACE) return E_FAIL;
+    result = object->lpVtbl->GetClass(object, &objectClass);
+    if (FAILED(result)) return result;
+    result = objectClass->lpVtbl->GetMetaAttribute(objectClass, attr, &meta);
+    if (SUCCEEDED(result)) {
+        result = meta->lpVtbl->GetAttributeType(meta, &type);
+        if (SUCCEEDED(result) && type != vksI32Type) result = E_FAIL;
+        if (SUCCEEDED(result)) result = object->lpVtbl->GetI32(object, attr, value);
+        if (SUCCEEDED(result)) {
+            result = object->lpVtbl->GetReferenceArray(object, attr, 0, NULL, referenceCount);
+        }
+        meta->lpVtbl->Release(meta);
+    }
+    objectClass->lpVtbl->Release(objectClass);
+    return result;
+}
