@@ -62,14 +62,12 @@ extern "C" WCHAR* vksGuidToString(GUID guid) {
 extern "C" WCHAR* vksGuidToStructString(GUID guid) {
     return vksGuardedValue<WCHAR*>(nullptr, [&]() -> WCHAR* {
         char buffer[k_StructTextBufferSize];
+        const uint8_t* b = guid.Data4;
+        auto h = [](unsigned field) { return static_cast<unsigned short>(field); };
         const int length = snprintf(
             buffer, sizeof(buffer), "{%#lx,%#hx,%#hx,{%#hx,%#hx,%#hx,%#hx,%#hx,%#hx,%#hx,%#hx}}",
-            static_cast<unsigned long>(guid.Data1), static_cast<unsigned>(guid.Data2),
-            static_cast<unsigned>(guid.Data3), static_cast<unsigned>(guid.Data4[0]),
-            static_cast<unsigned>(guid.Data4[1]), static_cast<unsigned>(guid.Data4[2]),
-            static_cast<unsigned>(guid.Data4[3]), static_cast<unsigned>(guid.Data4[4]),
-            static_cast<unsigned>(guid.Data4[5]), static_cast<unsigned>(guid.Data4[6]),
-            static_cast<unsigned>(guid.Data4[7]));
+            static_cast<unsigned long>(guid.Data1), h(guid.Data2), h(guid.Data3), h(b[0]), h(b[1]),
+            h(b[2]), h(b[3]), h(b[4]), h(b[5]), h(b[6]), h(b[7]));
         if (length < 0 || static_cast<size_t>(length) >= sizeof(buffer)) return nullptr;
         return zq::vyn::newWideText(buffer, static_cast<size_t>(length));
     });
