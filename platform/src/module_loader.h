@@ -1,0 +1,25 @@
+// The module loader's entries of the system symbol table.
+#ifndef ZQRT_SRC_MODULE_LOADER_H
+#define ZQRT_SRC_MODULE_LOADER_H
+
+#include <stddef.h>
+
+#include "zqrt/zqrt_sym.h"
+
+namespace zqrt {
+
+struct BuiltinSymbol {
+    const char* name;
+    char* value;
+    SYM_TYPE type;
+};
+
+// "VxLoadLibraryFromPath" and "VxFreeLibrary", with which the system table
+// starts.  A function rather than an array, so that the table can be filled
+// during any other library's static initialisation.
+enum { k_loaderSymbolCount = 2 };
+void loaderSymbols(BuiltinSymbol (&out)[k_loaderSymbolCount]);
+
+}  // namespace zqrt
+
+#endif  // ZQRT_SRC_MODULE_LOADER_H
