@@ -63,12 +63,14 @@ extern "C" STATUS taskDelay(int ticks) {
     }
     zqrt::Task* self = zqrt::currentTask();
     record(self != nullptr ? self->id : ERROR, ticks);
-    const int depth = zqrt::releaseTaskLockForBlocking();
+    // A yield does not block, so a holder of taskLock keeps it; a sleep
+    // blocks, and gives it up meanwhile.
     if (ticks == 0) {
         sched_yield();
-    } else {
-        sleepFor(ticks);
+        return OK;
     }
+    const int depth = zqrt::releaseTaskLockForBlocking();
+    sleepFor(ticks);
     zqrt::reacquireTaskLock(depth);
     return OK;
 }

@@ -113,8 +113,8 @@ STATUS taskPrioritySet(TASK_ID task, int priority);
 /*
  * Suspends the caller for that many clock ticks (sysClkRateGet per second);
  * 0 only yields the processor.  Every call is recorded (see
- * zqrtDelayHistory).  Holding taskLock does not keep other tasks out while
- * the caller sleeps: the lock is released and taken back.  ERROR with errno
+ * zqrtDelayHistory).  A holder of taskLock keeps it through a yield, but not
+ * while it sleeps: the lock is released and taken back.  ERROR with errno
  * EINVAL for a negative count.
  */
 STATUS taskDelay(int ticks);
@@ -122,10 +122,12 @@ STATUS taskDelay(int ticks);
 /*
  * The preemption lock, on the host a process-wide lock that the holder may
  * take again (every taskLock needs one taskUnlock).  While its holder blocks
- * in a call of the stand-in (semTake, taskDelay, zqrtSemWait), the lock is
- * released, and it is taken back, at the same depth, before that call
- * returns.  A task that ends while holding it releases it.  taskUnlock by a
- * task that does not hold it answers ERROR with errno EPERM.
+ * in a call of the stand-in (semTake, taskDelay of 1 or more ticks,
+ * zqrtSemWait, zqrtTaskWaitExit), the lock is released, and it is taken
+ * back, at the same depth, before that call returns; a yield (taskDelay of
+ * 0) does not block and keeps it.  A task that ends while holding it
+ * releases it.  taskUnlock by a task that does not hold it answers ERROR
+ * with errno EPERM.
  */
 STATUS taskLock(void);
 STATUS taskUnlock(void);
