@@ -13,18 +13,31 @@
 
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "zqrt/zqrt_fs.h"
 
 namespace {
 
-// s_loads' lock guards how often each handle the loader answered is still
-// loaded, so that a free of anything else is refused instead of reaching
-// dlclose.  Never destroyed: modules may be freed from static destructors.
+struct Load {
+    void* handle;
+    unsigned count;  // loads not freed yet
+};
+
+// s_loads' lock guards the modules the loader holds, in the order of their
+// first load, so that a free of anything else is refused instead of
+// reaching dlclose.  Never destroyed: modules may be freed from static
+// destructors.
 struct Loads {
     std::mutex lock;
-    std::unordered_map<void*, unsigned> counts;
+    std::vector<Load> modules;
+
+    std::vector<Load>::iterator find(void* handle) {
+        for (auto it = modules.begin(); it != modules.end(); ++it) {
+            if (it->handle == handle) return it;
+        }
+        return modules.end();
+    }
 };
 
 Loads& loads() {
@@ -63,7 +76,12 @@ intptr_t loadLibraryFromPath(const char* path, int /*flags*/) {
         }
         Loads& l = loads();
         std::lock_guard<std::mutex> hold(l.lock);
-        ++l.counts[handle];
+        auto found = l.find(handle);
+        if (found != l.modules.end()) {
+            ++found->count;
+        } else {
+            l.modules.push_back(Load{handle, 1});
+        }
         setLoaderError("");
         return reinterpret_cast<intptr_t>(handle);
     } catch (const std::bad_alloc&) {
@@ -78,12 +96,12 @@ STATUS freeLibrary(intptr_t handle, int /*flags*/) {
     {
         Loads& l = loads();
         std::lock_guard<std::mutex> hold(l.lock);
-        auto found = l.counts.find(module);
-        if (found == l.counts.end()) {
+        auto found = l.find(module);
+        if (found == l.modules.end()) {
             errno = EINVAL;
             return ERROR;
         }
-        if (--found->second == 0) l.counts.erase(found);
+        if (--found->count == 0) l.modules.erase(found);
     }
     // Outside the lock: the module's destructors may load or free modules.
     if (dlclose(module) != 0) {
@@ -105,6 +123,19 @@ void loaderSymbols(BuiltinSymbol (&out)[k_loaderSymbolCount]) {
     out[0] = BuiltinSymbol{"VxLoadLibraryFromPath", reinterpret_cast<char*>(load),
                            SYM_GLOBAL | SYM_TEXT};
     out[1] = BuiltinSymbol{"VxFreeLibrary", reinterpret_cast<char*>(free), SYM_GLOBAL | SYM_TEXT};
+}
+
+bool findInModules(const char* name, void** address) {
+    Loads& l = loads();
+    std::lock_guard<std::mutex> hold(l.lock);
+    for (const Load& module : l.modules) {
+        void* found = dlsym(module.handle, name);
+        if (found != nullptr) {
+            *address = found;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace zqrt

@@ -20,6 +20,12 @@ struct BuiltinSymbol {
 enum { k_loaderSymbolCount = 2 };
 void loaderSymbols(BuiltinSymbol (&out)[k_loaderSymbolCount]);
 
+// Looks a name up in the modules the loader holds, oldest first, the order
+// in which the host's global scope holds them.  Looking there by handle
+// rather than in the global scope matters: a global lookup ties the module
+// it finds to the stand-in for good, and a freed module would never unload.
+bool findInModules(const char* name, void** address);
+
 }  // namespace zqrt
 
 #endif  // ZQRT_SRC_MODULE_LOADER_H

@@ -48,6 +48,13 @@ Symbols& symbols() {
     return *s_symbols;
 }
 
+// The handle of the program itself, whose scope is the program and the
+// libraries it started with.
+void* program() {
+    static void* s_program = dlopen(nullptr, RTLD_NOW);
+    return s_program;
+}
+
 // A global symbol's kind, from the host's symbol record where it has one.
 SYM_TYPE globalType(void* address) {
     Dl_info info;
@@ -88,7 +95,13 @@ extern "C" STATUS symFindByName(SYMTAB_ID table, const char* name, char** value,
     } catch (const std::bad_alloc&) {
         return fail(ENOMEM);
     }
-    void* address = dlsym(RTLD_DEFAULT, name);
+    // The program and the libraries it started with; then the modules, by
+    // their handles; then whatever else was loaded with global symbols.
+    // Only the last step searches the global scope (see findInModules).
+    void* address = dlsym(program(), name);
+    if (address == nullptr && !zqrt::findInModules(name, &address)) {
+        address = dlsym(RTLD_DEFAULT, name);
+    }
     if (address == nullptr) return fail(ENOENT);
     *value = static_cast<char*>(address);
     if (type != nullptr) *type = globalType(address);

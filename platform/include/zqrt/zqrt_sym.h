@@ -3,8 +3,10 @@
  *
  * sysSymTbl holds what was added to it, newest first, and in front of all
  * the process's global symbols: a name it does not hold is looked up among
- * those of the program, of its libraries and of every module loaded (a
- * module is loaded with its symbols made global, as on the board).
+ * those of the program and the libraries it started with, then of the
+ * modules the loader holds (oldest first), then of anything else loaded
+ * with global symbols.  As on the board, a module's functions are found by
+ * name while it is loaded, and no longer once the last load is freed.
  *
  * The module loader is registered in the table only, under
  * "VxLoadLibraryFromPath" and "VxFreeLibrary" (see zqrtLoadLibraryFunc and
