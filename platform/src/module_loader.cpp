@@ -21,7 +21,8 @@ namespace {
 
 struct Load {
     void* handle;
-    unsigned count;  // loads not freed yet
+    std::string file;  // as given to dlopen
+    unsigned count;    // loads not freed yet
 };
 
 // s_loads' lock guards the modules the loader holds, in the order of their
@@ -80,7 +81,7 @@ intptr_t loadLibraryFromPath(const char* path, int /*flags*/) {
         if (found != l.modules.end()) {
             ++found->count;
         } else {
-            l.modules.push_back(Load{handle, 1});
+            l.modules.push_back(Load{handle, file, 1});
         }
         setLoaderError("");
         return reinterpret_cast<intptr_t>(handle);
@@ -126,10 +127,22 @@ void loaderSymbols(BuiltinSymbol (&out)[k_loaderSymbolCount]) {
 }
 
 bool findInModules(const char* name, void** address) {
-    Loads& l = loads();
-    std::lock_guard<std::mutex> hold(l.lock);
-    for (const Load& module : l.modules) {
-        void* found = dlsym(module.handle, name);
+    // The host loader's lock is held while a module's constructors run, and
+    // they may look names up; so no lock of ours is held across a call into
+    // the host loader.  Each module is held by a load of its own for the
+    // lookup instead, so that a free on another thread cannot unload it
+    // meanwhile; one freed already is not loaded again.
+    std::vector<std::string> files;
+    {
+        Loads& l = loads();
+        std::lock_guard<std::mutex> hold(l.lock);
+        for (const Load& module : l.modules) files.push_back(module.file);
+    }
+    for (const std::string& file : files) {
+        void* held = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (held == nullptr) continue;
+        void* found = dlsym(held, name);
+        dlclose(held);
         if (found != nullptr) {
             *address = found;
             return true;

@@ -24,6 +24,7 @@ void loaderSymbols(BuiltinSymbol (&out)[k_loaderSymbolCount]);
 // in which the host's global scope holds them.  Looking there by handle
 // rather than in the global scope matters: a global lookup ties the module
 // it finds to the stand-in for good, and a freed module would never unload.
+// Throws std::bad_alloc.
 bool findInModules(const char* name, void** address);
 
 }  // namespace zqrt

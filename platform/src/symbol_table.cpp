@@ -95,12 +95,19 @@ extern "C" STATUS symFindByName(SYMTAB_ID table, const char* name, char** value,
     } catch (const std::bad_alloc&) {
         return fail(ENOMEM);
     }
-    // The program and the libraries it started with; then the modules, by
-    // their handles; then whatever else was loaded with global symbols.
-    // Only the last step searches the global scope (see findInModules).
+    // Looked up by handle, and in the global scope only as a last resort: a
+    // lookup there from this library ties what it finds to the process for
+    // good, and a freed module would never unload.  First the program's own
+    // scope (the program, the libraries it started with and, on glibc, what
+    // joined the global scope since), then each module the loader holds,
+    // then whatever else was loaded with global symbols.
     void* address = dlsym(program(), name);
-    if (address == nullptr && !zqrt::findInModules(name, &address)) {
-        address = dlsym(RTLD_DEFAULT, name);
+    try {
+        if (address == nullptr && !zqrt::findInModules(name, &address)) {
+            address = dlsym(RTLD_DEFAULT, name);
+        }
+    } catch (const std::bad_alloc&) {
+        return fail(ENOMEM);
     }
     if (address == nullptr) return fail(ENOENT);
     *value = static_cast<char*>(address);
