@@ -78,9 +78,10 @@ STATUS semDelete(SEM_ID semaphore);
 
 /*
  * For tests: waits until at least count tasks are waiting in semTake on the
- * semaphore, or the timeout in ticks runs out (ERROR with errno ETIMEDOUT;
- * EIDRM when deleted meanwhile, EINVAL for an unknown identifier), so that a
- * test can flush or delete under its waiters without sleeping.
+ * semaphore, or the timeout in ticks runs out (ERROR with errno ETIMEDOUT,
+ * or EAGAIN for NO_WAIT; EIDRM when deleted meanwhile, EINVAL for an unknown
+ * identifier), so that a test can give, flush or delete under its waiters
+ * without sleeping.
  */
 STATUS zqrtSemWaitForWaiters(SEM_ID semaphore, unsigned count, int timeout);
 

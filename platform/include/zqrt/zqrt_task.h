@@ -13,7 +13,8 @@
  * applied to the host's scheduler.  Task names need not be unique; a lookup
  * by name finds the oldest living task of that name.
  *
- * Where a call takes a task identifier, 0 means the calling task.
+ * Where a call takes a task identifier, 0 means the calling task (the record
+ * of delays excepted, where it means every task).
  */
 #ifndef ZQRT_TASK_H
 #define ZQRT_TASK_H
