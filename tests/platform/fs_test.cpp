@@ -112,11 +112,12 @@ TEST(RootMapping, WorkingDirectoryUnderTheRootIsReportedAsTarget) {
 }
 
 // A write that stops half way, then reports a full disk.
+bool s_wroteHalf = false;
+
 ssize_t halfThenFull(int fd, const void* buffer, size_t count) {
     using Write = ssize_t (*)(int, const void*, size_t);
-    static bool wroteHalf = false;
-    if (!wroteHalf) {
-        wroteHalf = true;
+    if (!s_wroteHalf) {
+        s_wroteHalf = true;
         return reinterpret_cast<Write>(zqrtGetSyscall("write"))(fd, buffer, count / 2);
     }
     errno = ENOSPC;
@@ -130,6 +131,7 @@ int refuseRename(const char*, const char*) {
 
 TEST(FaultInjection, ReplacesAndRestoresSingleCalls) {
     vks_test::TempRoot root;
+    s_wroteHalf = false;
     ASSERT_EQ(zqrtSetSyscall("write", reinterpret_cast<zqrtSyscallPtr>(halfThenFull)), 0);
     int fd = zqrtOpen("/c/f", O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "zqrt/zqrt_fs.h"
+#include "zqrt/zqrt_named_sem.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,7 @@ TempRoot::TempRoot() {
 }
 
 TempRoot::~TempRoot() {
+    zqrtSemUnlinkAll();
     zqrtResetSyscalls();
     zqrtSetRoot("");
     std::error_code ignored;

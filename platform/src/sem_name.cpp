@@ -1,0 +1,100 @@
+// The host name of a named semaphore.  The module's lock names are often
+// paths; POSIX wants one leading slash and a short name.  The host name is
+//
+//     "/zqrt-" <root and architecture: 8 hex> "-" <the whole name: 16 hex>
+//     "-" <the name's last characters, mapped to safe ones>
+//
+// so that each root and architecture has its own semaphores, distinct names
+// stay distinct (by the hash of the whole name) however they are mapped or
+// cut, and a listing of /dev/shm still says whose lock it is.
+
+#include <errno.h>
+#include <inttypes.h>
+#include <semaphore.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "zqrt/zqrt_fs.h"
+#include "zqrt/zqrt_named_sem.h"
+
+namespace {
+
+constexpr size_t k_tailLength = 40;
+
+// FNV-1a, the same on every host, so that a name does not depend on who
+// computes it.
+uint64_t hash64(const std::string& text) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// What makes a semaphore's memory layout: the machine, its byte order and
+// its pointer and semaphore sizes.
+std::string architecture() {
+#if defined(__x86_64__)
+    std::string machine = "x86_64";
+#elif defined(__i386__)
+    std::string machine = "i386";
+#elif defined(__powerpc64__)
+    std::string machine = "ppc64";
+#elif defined(__powerpc__)
+    std::string machine = "ppc";
+#elif defined(__aarch64__)
+    std::string machine = "aarch64";
+#elif defined(__arm__)
+    std::string machine = "arm";
+#else
+    std::string machine = "other";
+#endif
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    machine += "-be";
+#else
+    machine += "-le";
+#endif
+    machine += "-" + std::to_string(sizeof(void*)) + "-" + std::to_string(sizeof(sem_t));
+    return machine;
+}
+
+bool isSafe(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '_' || c == '-';
+}
+
+}  // namespace
+
+extern "C" int zqrtSemName(const char* name, char* out, size_t size) {
+    if (name == nullptr || out == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    try {
+        std::string place = architecture();
+        place.push_back('\0');
+        place += zqrtRoot();
+        const std::string whole(name);
+        std::string tail = whole.size() > k_tailLength ? whole.substr(whole.size() - k_tailLength)
+                                                       : whole;
+        for (char& c : tail) {
+            if (!isSafe(static_cast<unsigned char>(c))) c = '_';
+        }
+        char made[ZQRT_SEM_NAME_MAX];
+        snprintf(made, sizeof made, "/zqrt-%08" PRIx32 "-%016" PRIx64 "-%s",
+                 static_cast<uint32_t>(hash64(place)), hash64(whole), tail.c_str());
+        const size_t length = strlen(made);
+        if (length >= size) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        memcpy(out, made, length + 1);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return -1;
+    }
+}

@@ -1,0 +1,220 @@
+// Named semaphores: names of their own per root and architecture, the POSIX
+// calls behind them, and the clean-up of what a process created.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/temp_root.h"
+#include "task_support.h"
+#include "zqrt/zqrt_fs.h"
+#include "zqrt/zqrt_named_sem.h"
+#include "zqrt/zqrt_sem.h"
+#include "zqrt/zqrt_task.h"
+
+namespace {
+
+using zqrt_test::k_bound;
+
+std::string hostName(const char* name) {
+    char out[ZQRT_SEM_NAME_MAX];
+    if (zqrtSemName(name, out, sizeof out) != 0) return "<error>";
+    return out;
+}
+
+// Where Linux keeps a named semaphore.
+bool existsOnHost(const char* name) {
+    return std::filesystem::exists("/dev/shm/sem." + hostName(name).substr(1));
+}
+
+bool isSafe(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '_' || c == '-';
+}
+
+class NamedSemaphores : public zqrt_test::TaskTest {
+protected:
+    sem_t* open(const char* name, unsigned value) {
+        sem_t* semaphore = zqrtSemOpen(name, O_CREAT, 0, value);
+        EXPECT_NE(semaphore, SEM_FAILED) << name << ": " << errno;
+        return semaphore;
+    }
+    static int value(sem_t* semaphore) {
+        int current = -1;
+        EXPECT_EQ(zqrtSemGetvalue(semaphore, &current), 0);
+        return current;
+    }
+
+    vks_test::TempRoot m_root;
+};
+
+TEST_F(NamedSemaphores, NamesAreValidAndKeepDistinctNamesDistinct) {
+    const std::string longName(300, 'x');
+    const std::string longOther = std::string(299, 'x') + "y";
+    const std::string longPrefix = "y" + std::string(299, 'x');
+    const char* names[] = {
+        "lock", "/c/zq-rt/system/zul.ini", "/c/zq-rt/system/vksjar.ini", "a/b", "a_b", "a b",
+        "A/B", "", "..", "\xff\x01", longName.c_str(), longOther.c_str(), longPrefix.c_str(),
+    };
+    std::set<std::string> seen;
+    for (const char* name : names) {
+        const std::string mapped = hostName(name);
+        ASSERT_EQ(mapped[0], '/') << name;
+        EXPECT_LE(mapped.size(), static_cast<size_t>(ZQRT_SEM_NAME_MAX - 1)) << name;
+        for (size_t i = 1; i < mapped.size(); ++i) EXPECT_TRUE(isSafe(mapped[i])) << mapped;
+        EXPECT_EQ(hostName(name), mapped) << name;
+        EXPECT_TRUE(seen.insert(mapped).second) << name << " shares " << mapped;
+    }
+    // The name still says whose lock it is.
+    const std::string settings = hostName("/c/zq-rt/system/zul.ini");
+    EXPECT_EQ(settings.substr(settings.size() - 7), "zul.ini");
+
+    // Another root, other names.
+    const std::string here = hostName("lock");
+    zqrtSetRoot("/somewhere/else");
+    EXPECT_NE(hostName("lock"), here);
+    zqrtSetRoot(m_root.hostRoot().c_str());
+    EXPECT_EQ(hostName("lock"), here);
+
+    char small[8];
+    errno = 0;
+    EXPECT_EQ(zqrtSemName("lock", small, sizeof small), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    errno = 0;
+    EXPECT_EQ(zqrtSemName(nullptr, small, sizeof small), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(NamedSemaphores, CallsActAsThePosixOnes) {
+    sem_t* semaphore = open("/c/zq-rt/system/zul.ini", 1);
+    ASSERT_NE(semaphore, SEM_FAILED);
+    EXPECT_TRUE(existsOnHost("/c/zq-rt/system/zul.ini"));
+    EXPECT_EQ(value(semaphore), 1);
+    EXPECT_EQ(zqrtSemTrywait(semaphore), 0);
+    errno = 0;
+    EXPECT_EQ(zqrtSemTrywait(semaphore), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(zqrtSemPost(semaphore), 0);
+    EXPECT_EQ(zqrtSemPost(semaphore), 0);
+    EXPECT_EQ(value(semaphore), 2);
+    EXPECT_EQ(zqrtSemWait(semaphore), 0);
+    EXPECT_EQ(value(semaphore), 1);
+    EXPECT_EQ(zqrtSemClose(semaphore), 0);
+}
+
+TEST_F(NamedSemaphores, OpeningAgainSharesTheSemaphore) {
+    // Created with the bits 0, as the module creates its locks.
+    sem_t* first = open("lock", 0);
+    ASSERT_NE(first, SEM_FAILED);
+    // ... yet its owner may open it again.
+    const auto bits = std::filesystem::status("/dev/shm/sem." + hostName("lock").substr(1))
+                          .permissions();
+    const auto ownerReadWrite = std::filesystem::perms::owner_read |
+                                std::filesystem::perms::owner_write;
+    EXPECT_EQ(bits & ownerReadWrite, ownerReadWrite);
+    sem_t* again = open("lock", 5);  // exists: the value does not apply
+    ASSERT_NE(again, SEM_FAILED);
+    EXPECT_EQ(value(again), 0);
+    EXPECT_EQ(zqrtSemPost(first), 0);
+    EXPECT_EQ(value(again), 1);
+    sem_t* plain = zqrtSemOpen("lock", 0, 0, 0);
+    ASSERT_NE(plain, SEM_FAILED);
+    EXPECT_EQ(value(plain), 1);
+
+    errno = 0;
+    EXPECT_EQ(zqrtSemOpen("lock", O_CREAT | O_EXCL, 0600, 0), SEM_FAILED);
+    EXPECT_EQ(errno, EEXIST);
+    for (sem_t* semaphore : {first, again, plain}) EXPECT_EQ(zqrtSemClose(semaphore), 0);
+}
+
+TEST_F(NamedSemaphores, RootsDoNotShare) {
+    sem_t* here = open("lock", 1);
+    zqrtSetRoot((m_root.hostRoot() + "/other").c_str());
+    sem_t* there = open("lock", 0);
+    zqrtSetRoot(m_root.hostRoot().c_str());
+    ASSERT_NE(here, SEM_FAILED);
+    ASSERT_NE(there, SEM_FAILED);
+    EXPECT_EQ(value(here), 1);
+    EXPECT_EQ(value(there), 0);
+    zqrtSemClose(here);
+    zqrtSemClose(there);
+}
+
+TEST_F(NamedSemaphores, UnlinkAllRemovesWhatThisProcessCreated) {
+    sem_t* open1 = open("kept open", 0);
+    sem_t* closed = open("closed", 0);
+    ASSERT_NE(open1, SEM_FAILED);
+    ASSERT_NE(closed, SEM_FAILED);
+    zqrtSemClose(closed);
+    ASSERT_TRUE(existsOnHost("kept open"));
+    ASSERT_TRUE(existsOnHost("closed"));
+
+    EXPECT_EQ(zqrtSemUnlinkAll(), 0);
+    EXPECT_FALSE(existsOnHost("kept open"));
+    EXPECT_FALSE(existsOnHost("closed"));
+    errno = 0;
+    EXPECT_EQ(zqrtSemOpen("closed", 0, 0, 0), SEM_FAILED);
+    EXPECT_EQ(errno, ENOENT);
+    // Whoever holds one open can still use it.
+    EXPECT_EQ(zqrtSemPost(open1), 0);
+    EXPECT_EQ(value(open1), 1);
+    zqrtSemClose(open1);
+    EXPECT_EQ(zqrtSemUnlinkAll(), 0);  // nothing left to do
+}
+
+TEST_F(NamedSemaphores, RefusesBadArguments) {
+    int current = 0;
+    errno = 0;
+    EXPECT_EQ(zqrtSemOpen(nullptr, O_CREAT, 0, 0), SEM_FAILED);
+    EXPECT_EQ(errno, EINVAL);
+    errno = 0;
+    EXPECT_EQ(zqrtSemOpen("lock", O_CREAT | O_TRUNC, 0, 0), SEM_FAILED);
+    EXPECT_EQ(errno, EINVAL);
+    for (sem_t* bad : {static_cast<sem_t*>(nullptr), SEM_FAILED}) {
+        const int results[] = {zqrtSemClose(bad), zqrtSemPost(bad), zqrtSemTrywait(bad),
+                               zqrtSemWait(bad), zqrtSemGetvalue(bad, &current)};
+        for (int result : results) EXPECT_EQ(result, -1);
+        EXPECT_EQ(errno, EINVAL);
+    }
+    sem_t* semaphore = open("lock", 0);
+    errno = 0;
+    EXPECT_EQ(zqrtSemGetvalue(semaphore, nullptr), -1);
+    EXPECT_EQ(errno, EINVAL);
+    zqrtSemClose(semaphore);
+}
+
+TEST_F(NamedSemaphores, WaitGivesUpTaskLock) {
+    sem_t* event = open("event", 0);
+    ASSERT_NE(event, SEM_FAILED);
+    SEM_ID finished = semBCreate(SEM_Q_FIFO, SEM_EMPTY);
+    std::atomic<bool> rescued{false};
+    ASSERT_EQ(taskLock(), OK);
+    // The poster needs the lock this task holds while it waits.
+    ASSERT_NE(spawn("tPoster", [event] {
+        taskLock();
+        taskUnlock();
+        zqrtSemPost(event);
+    }), ERROR);
+    // Bounds the wait below, which has no timeout of its own.
+    ASSERT_NE(spawn("tWatchdog", [&] {
+        if (semTake(finished, k_bound) != OK) {
+            rescued = true;
+            zqrtSemPost(event);
+        }
+    }), ERROR);
+    EXPECT_EQ(zqrtSemWait(event), 0);
+    semGive(finished);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(taskUnlock(), OK);  // held again after the wait
+    EXPECT_EQ(taskUnlock(), ERROR);
+    waitForTasks();
+    semDelete(finished);
+    zqrtSemClose(event);
+}
+
+}  // namespace
