@@ -96,32 +96,105 @@ inline int32_t lengthDifference(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(d);
 }
 
+// Eight bytes of text as one word, for comparing several characters at a
+// time.  Which character lands in which byte depends on the host, but both
+// sides are loaded alike and a difference is always located character by
+// character afterwards, so results never depend on byte order.
+inline uint64_t loadWord(const void* p) {
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// a-z folded to A-Z in every character of a word, without branches: a
+// lane's top bit is set in geA when the lane (less its top bit) is at least
+// 'a', in gtZ when it is above 'z'; lanes whose top bit was set to begin
+// with are no letters.  The flag, shifted down to 0x20, clears the
+// lower-case bit.
+inline uint64_t foldWord(uint64_t word, char) {
+    const uint64_t ones = 0x0101010101010101ull;
+    const uint64_t high = 0x8080808080808080ull;
+    const uint64_t low7 = word & ~high;
+    const uint64_t geA = low7 + ones * (0x80 - 'a');
+    const uint64_t gtZ = low7 + ones * (0x80 - 'z' - 1);
+    const uint64_t lower = geA & ~gtZ & ~word & high;
+    return word ^ (lower >> 2);
+}
+
+inline uint64_t foldWord(uint64_t word, WCHAR) {
+    const uint64_t ones = 0x0001000100010001ull;
+    const uint64_t high = 0x8000800080008000ull;
+    const uint64_t low15 = word & ~high;
+    const uint64_t geA = low15 + ones * (0x8000 - 'a');
+    const uint64_t gtZ = low15 + ones * (0x8000 - 'z' - 1);
+    const uint64_t lower = geA & ~gtZ & ~word & high;
+    return word ^ (lower >> 10);
+}
+
+// The index, within a word, of the first character whose bits are set in
+// diff (which is not zero).  The first character is in the lowest bytes of
+// a little-endian word and in the highest of a big-endian one.
 template <typename C>
-inline int32_t compareUnits(const C* a, uint32_t na, const C* b, uint32_t nb) {
+inline uint32_t firstLane(uint64_t diff) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return static_cast<uint32_t>(__builtin_clzll(diff)) / (8 * sizeof(C));
+#else
+    return static_cast<uint32_t>(__builtin_ctzll(diff)) / (8 * sizeof(C));
+#endif
+}
+
+// The three-way comparison behind compare (Fold false) and compareNoCase
+// (Fold true): the difference of the first differing (folded) characters,
+// else the difference of the lengths.  Texts of a word or more go a word at
+// a time, the last word overlapping the one before it.
+template <bool Fold, typename C>
+inline int32_t compareRuns(const C* a, uint32_t na, const C* b, uint32_t nb) {
     const uint32_t n = na < nb ? na : nb;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t x = unitValue(a[i]);
-        const uint32_t y = unitValue(b[i]);
-        if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
+    constexpr uint32_t k_PerWord = sizeof(uint64_t) / sizeof(C);
+    if (n >= k_PerWord) {
+        uint32_t i = 0;
+        for (;; i += k_PerWord) {
+            if (n - i < k_PerWord) {
+                if (i == n) break;
+                i = n - k_PerWord;  // the characters before were equal
+            }
+            const uint64_t x = loadWord(a + i);
+            const uint64_t y = loadWord(b + i);
+            if (x != y) {
+                const uint64_t diff = Fold ? foldWord(x, C()) ^ foldWord(y, C()) : x ^ y;
+                if (diff != 0) {
+                    const uint32_t k = i + firstLane<C>(diff);
+                    const uint32_t cx = Fold ? foldCase(unitValue(a[k])) : unitValue(a[k]);
+                    const uint32_t cy = Fold ? foldCase(unitValue(b[k])) : unitValue(b[k]);
+                    return static_cast<int32_t>(cx) - static_cast<int32_t>(cy);
+                }
+            }
+            if (i + k_PerWord == n) break;
+        }
+    } else {
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t x = unitValue(a[i]);
+            uint32_t y = unitValue(b[i]);
+            if (x != y) {
+                if (Fold) {
+                    x = foldCase(x);
+                    y = foldCase(y);
+                }
+                if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
+            }
+        }
     }
     return lengthDifference(na, nb);
 }
 
-// Equal units are passed over without folding, so the common case costs one
-// compare per character.
+template <typename C>
+inline int32_t compareUnits(const C* a, uint32_t na, const C* b, uint32_t nb) {
+    return compareRuns<false>(a, na, b, nb);
+}
+
 template <typename C>
 inline int32_t compareUnitsNoCase(const C* a, uint32_t na, const C* b, uint32_t nb) {
-    const uint32_t n = na < nb ? na : nb;
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t x = unitValue(a[i]);
-        uint32_t y = unitValue(b[i]);
-        if (x != y) {
-            x = foldCase(x);
-            y = foldCase(y);
-            if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
-        }
-    }
-    return lengthDifference(na, nb);
+    return compareRuns<true>(a, na, b, nb);
 }
 
 template <typename C>
@@ -162,6 +235,12 @@ public:
     static constexpr uint32_t npos = 0xFFFFFFFFu;
     // The longest text a string can hold: one less than npos.
     static constexpr uint32_t k_MaxLength = 0xFFFFFFFEu;
+    // The longest text the host can hold in one block (less than
+    // k_MaxLength on a 32-bit host).
+    static constexpr uint32_t k_HostMaxLength =
+        static_cast<uint64_t>(PTRDIFF_MAX) / sizeof(C) - 1 < k_MaxLength
+            ? static_cast<uint32_t>(static_cast<uint64_t>(PTRDIFF_MAX) / sizeof(C) - 1)
+            : k_MaxLength;
 
     // --- Construction -----------------------------------------------------
 
@@ -257,7 +336,8 @@ public:
         if (text == m_start) return *this;
         if (text == nullptr) count = 0;
         if (fits(count) && !pointsIntoBuffer(text)) {
-            if (count != 0) memcpy(m_start, text, count * sizeof(C));
+            // memmove: the compiler cannot see that the text lies elsewhere.
+            if (count != 0) memmove(m_start, text, count * sizeof(C));
             setLength(count);
         } else {
             rebuild(0, size(), text, count);
@@ -314,6 +394,9 @@ public:
     StringBase& append(uint32_t count, C c) {
         if (count == 0) return *this;
         if (count > static_cast<uint32_t>(m_endOfStorage - m_finish)) growForAppend(count, nullptr);
+        // The buffer now has room for count more, so this never raises; it
+        // tells the compiler that the fill stays within one object.
+        if (count > k_HostMaxLength) raiseOutOfMemory();
         fill(m_finish, count, c);
         m_finish += count;
         *m_finish = 0;
@@ -539,9 +622,26 @@ public:
         cursor += p - cursor;
     }
 
+    // --- Concatenation: a new string of exactly the joined length ---------
+
+    friend StringBase operator+(const StringBase& a, const StringBase& b) {
+        return StringBase(a, b);
+    }
+    friend StringBase operator+(const StringBase& a, const C* b) {
+        return StringBase(a.m_start, a.size(), b, string_detail::terminatedLength(b));
+    }
+    friend StringBase operator+(const C* a, const StringBase& b) {
+        return StringBase(a, string_detail::terminatedLength(a), b.m_start, b.size());
+    }
+    friend StringBase operator+(const StringBase& a, C b) {
+        return StringBase(a.m_start, a.size(), &b, 1);
+    }
+
 private:
     template <typename, typename, typename>
     friend class StringBase;
+
+    StringBase(const C* a, uint32_t na, const C* b, uint32_t nb) { initConcat(a, na, b, nb); }
 
     // --- Allocation -------------------------------------------------------
 
@@ -763,34 +863,6 @@ extern template class StringBase<char, WCHAR, WCHAR>;
 template <typename C, typename O, typename W>
 inline void swap(StringBase<C, O, W>& a, StringBase<C, O, W>& b) noexcept {
     a.swap(b);
-}
-
-// --- Concatenation ---------------------------------------------------------
-
-template <typename C, typename O, typename W>
-inline StringBase<C, O, W> operator+(const StringBase<C, O, W>& a, const StringBase<C, O, W>& b) {
-    return StringBase<C, O, W>(a, b);
-}
-
-template <typename C, typename O, typename W>
-inline StringBase<C, O, W> operator+(const StringBase<C, O, W>& a, const C* b) {
-    StringBase<C, O, W> result(a);
-    result.append(b);
-    return result;
-}
-
-template <typename C, typename O, typename W>
-inline StringBase<C, O, W> operator+(const C* a, const StringBase<C, O, W>& b) {
-    StringBase<C, O, W> result(a);
-    result.append(b);
-    return result;
-}
-
-template <typename C, typename O, typename W>
-inline StringBase<C, O, W> operator+(const StringBase<C, O, W>& a, C b) {
-    StringBase<C, O, W> result(a);
-    result.push_back(b);
-    return result;
 }
 
 // --- Relational operators: case-insensitive (a-z folded) -------------------

@@ -92,7 +92,12 @@ WCHAR* utf8::decodeChecked(const uint8_t* bytes, uint32_t count, WCHAR* out) {
         const uint32_t lead = *p;
         if (lead < 0x80) {
             if (end - p >= 8 && eightAsciiBytes(p)) {
-                for (int i = 0; i < 8; ++i) out[i] = p[i];
+                // Through a local copy: the compiler may not assume that
+                // out and p do not overlap, and would reload p after every
+                // store.
+                uint8_t chunk[8];
+                memcpy(chunk, p, sizeof chunk);
+                for (int i = 0; i < 8; ++i) out[i] = chunk[i];
                 p += 8;
                 out += 8;
             } else {
@@ -122,23 +127,32 @@ WCHAR* Utf8ToWide(const char* bytes, uint32_t count) {
     return Utf8ToWide(reinterpret_cast<const uint8_t*>(bytes), count);
 }
 
+namespace {
+
+inline uint32_t encodedBytes(uint32_t unit) { return 1u + (unit >= 0x80) + (unit >= 0x800); }
+
+}  // namespace
+
 uint32_t WideToUtf8Length(const WCHAR* first, const WCHAR* last) {
     const uint32_t units = rangeLength(first, last);
-    // Three bytes per unit at most: below this many units a 32-bit sum
-    // cannot overflow, which lets the loop run on plain 32-bit lanes.
+    // Three bytes per unit at most: up to this many units a 32-bit sum
+    // cannot overflow.
     if (units <= 0x55555555u) {
         uint32_t bytes = 0;
-        for (uint32_t i = 0; i < units; ++i) {
-            const uint32_t unit = first[i];
-            bytes += 1u + (unit >= 0x80) + (unit >= 0x800);
+        uint32_t i = 0;
+        for (; units - i >= 4; i += 4) {
+            if (fourAsciiUnits(first + i)) {
+                bytes += 4;
+            } else {
+                bytes += encodedBytes(first[i]) + encodedBytes(first[i + 1]) +
+                         encodedBytes(first[i + 2]) + encodedBytes(first[i + 3]);
+            }
         }
+        for (; i < units; ++i) bytes += encodedBytes(first[i]);
         return bytes;
     }
     uint64_t bytes = 0;
-    for (uint32_t i = 0; i < units; ++i) {
-        const uint32_t unit = first[i];
-        bytes += 1u + (unit >= 0x80) + (unit >= 0x800);
-    }
+    for (uint32_t i = 0; i < units; ++i) bytes += encodedBytes(first[i]);
     if (bytes > 0xFFFFFFFEu) {
         throw exception::BoundExceeded2(VYN_SOURCE_FILE, __LINE__,
                                         exception::k_ResultingStringTooLarge);
@@ -155,13 +169,13 @@ uint8_t* utf8::encode(const WCHAR* first, const WCHAR* last, uint8_t* out) {
     const WCHAR* p = first;
     const WCHAR* const end = first + rangeLength(first, last);
     while (p != end) {
-        if (end - p >= 4 && fourAsciiUnits(p)) {
-            out[0] = static_cast<uint8_t>(p[0]);
-            out[1] = static_cast<uint8_t>(p[1]);
-            out[2] = static_cast<uint8_t>(p[2]);
-            out[3] = static_cast<uint8_t>(p[3]);
-            out += 4;
-            p += 4;
+        if (end - p >= 8 && fourAsciiUnits(p) && fourAsciiUnits(p + 4)) {
+            // Through a local copy, for the reason given in decodeChecked.
+            WCHAR chunk[8];
+            memcpy(chunk, p, sizeof chunk);
+            for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(chunk[i]);
+            out += 8;
+            p += 8;
             continue;
         }
         const uint32_t unit = *p++;

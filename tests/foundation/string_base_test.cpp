@@ -126,6 +126,8 @@ TYPED_TEST(StringTest, AppendForms) {
     EXPECT_TRUE(holds(this->t("ab") + this->t("cd").c_str(), this->t("abcd")));
     EXPECT_TRUE(holds(this->t("ab").c_str() + this->t("cd"), this->t("abcd")));
     EXPECT_TRUE(holds(this->t("ab") + C('c'), this->t("abc")));
+    EXPECT_EQ((this->t("abc") + this->t("de").c_str()).capacity(), 5u);
+    EXPECT_EQ((this->t("abc").c_str() + this->t("de")).capacity(), 5u);
 }
 
 TYPED_TEST(StringTest, AppendingItselfReadsTheMovedBuffer) {

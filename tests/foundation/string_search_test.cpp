@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/exception.h"
 #include "string_test_support.h"
 
@@ -141,6 +143,57 @@ TYPED_TEST(StringSearch, CompareNoCaseOfAPartWithACountedText) {
     EXPECT_EQ(s.compareNoCase(2, 5, this->t("HEL").c_str(), S::npos), 2);  // stops at the terminator
     EXPECT_EQ(s.compareNoCase(7, 1, this->t("").c_str(), 3), 0);
     EXPECT_THROW(s.compareNoCase(8, 1, hello.c_str(), 1), exception::OutOfRange2);
+}
+
+// The comparisons take several characters at a time; whatever the length,
+// the position of the first difference and the characters around the
+// letters, they must answer what a plain character loop answers.
+TYPED_TEST(StringSearch, ComparisonsAgreeWithACharacterLoop) {
+    typedef TypeParam S;
+    typedef typename S::value_type C;
+    std::vector<uint32_t> probes = {'a', 'A', 'z', 'Z', 'm', 'M', '`', '{', '@', '[',
+                                    0,   0x7F, 0x80, 0xC1, 0xE1, 0xFA, 0xFF};
+    if (sizeof(C) == 2) {
+        probes.insert(probes.end(), {0x0141, 0x0161, 0x017A, 0xFF41, 0xFF61, 0x8041, 0x8061, 0x7A61, 0xFFFF});
+    }
+    auto loop = [](const S& a, const S& b, bool fold) {
+        auto value = [fold](C c) {
+            const uint32_t u = string_detail::unitValue(c);
+            return fold && u >= 'a' && u <= 'z' ? u - 0x20 : u;
+        };
+        for (uint32_t i = 0; i < a.size() && i < b.size(); ++i) {
+            if (value(a[i]) != value(b[i])) {
+                return static_cast<int32_t>(value(a[i])) - static_cast<int32_t>(value(b[i]));
+            }
+        }
+        return static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
+    };
+    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 23u, 33u}) {
+        for (uint32_t at = 0; at < length; ++at) {
+            // Letters that differ in case only, before and after the probe.
+            S a;
+            S b;
+            for (uint32_t i = 0; i < length; ++i) {
+                a.push_back(C(i % 2 ? 'q' : 'Q'));
+                b.push_back(C(i % 3 ? 'q' : 'Q'));
+            }
+            for (uint32_t x : probes) {
+                for (uint32_t y : probes) {
+                    a[at] = static_cast<C>(x);
+                    b[at] = static_cast<C>(y);
+                    ASSERT_EQ(a.compare(b), loop(a, b, false)) << length << "@" << at << " " << x << ":" << y;
+                    ASSERT_EQ(a.compareNoCase(b), loop(a, b, true)) << length << "@" << at << " " << x << ":" << y;
+                    // A case-only difference at the probe must not hide
+                    // what follows it.
+                    const S longer = b + C('r');
+                    ASSERT_EQ(a.compareNoCase(longer), loop(a, longer, true));
+                    const S shorter(a, 0, at);
+                    ASSERT_EQ(shorter.compareNoCase(b), loop(shorter, b, true));
+                    ASSERT_EQ(b.compare(shorter), loop(b, shorter, false));
+                }
+            }
+        }
+    }
 }
 
 TEST(StringCompare, WideUnitsAboveLatin1CompareByValue) {

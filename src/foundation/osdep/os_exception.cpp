@@ -16,8 +16,10 @@ constexpr int32_t k_ErrnoNoSuchEntry = 2;  // ENOENT
 // strerror_r comes in two shapes (the GNU one answers a pointer that may or
 // may not be the buffer, the XSI one fills the buffer); these pick whichever
 // the C library declares.  strerror itself is not safe on several threads.
-inline const char* errorText(char* /*buffer*/, const char* answer) { return answer; }
-inline const char* errorText(const char* buffer, int answer) {
+[[maybe_unused]] inline const char* errorText(char* /*buffer*/, const char* answer) {
+    return answer;
+}
+[[maybe_unused]] inline const char* errorText(const char* buffer, int answer) {
     return answer == 0 ? buffer : "Unknown error";
 }
 
