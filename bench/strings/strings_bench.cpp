@@ -29,8 +29,9 @@ using namespace zq::vyn;
 
 // About 4 KB of text.
 std::u16string makeWide(bool mixed) {
-    const std::u16string line = mixed ? u"Name=Caf\u00E9 Dictionnaire \u20AC v1.0;Path=/c/zq-rt/system/dd.out\n"
-                                      : u"Name=Cafe Dictionary EUR v1.0;Path=/c/zq-rt/system/dd.out\n";
+    const std::u16string line =
+        mixed ? u"Name=Caf\u00E9 Dictionnaire \u20AC v1.0;Path=/c/zq-rt/system/dd.out\n"
+              : u"Name=Cafe Dictionary EUR v1.0;Path=/c/zq-rt/system/dd.out\n";
     std::u16string text;
     while (text.size() < 4096) text += line;
     return text;
@@ -67,9 +68,7 @@ const std::string& latin1Text(bool mixed) {
 
 typedef std::codecvt<char16_t, char, std::mbstate_t> Utf16Facet;
 
-const Utf16Facet& utf16Facet() {
-    return std::use_facet<Utf16Facet>(std::locale::classic());
-}
+const Utf16Facet& utf16Facet() { return std::use_facet<Utf16Facet>(std::locale::classic()); }
 
 // iconv converting a whole buffer; the descriptor is opened once per run.
 struct Iconv {
@@ -214,7 +213,8 @@ void Narrow_Foundation(benchmark::State& state) {
     const std::string& latin1 = latin1Text(state.range(0));
     const WideString in(latin1.data(), static_cast<uint32_t>(latin1.size()));
     for (auto _ : state) {
-        std::unique_ptr<char[]> out(osdep::WideToAnsi(in.begin(), in.end(), osdep::k_DefaultLocale));
+        std::unique_ptr<char[]> out(
+            osdep::WideToAnsi(in.begin(), in.end(), osdep::k_DefaultLocale));
         benchmark::DoNotOptimize(out.get());
     }
     setBytes(state, in.size() * 2);
@@ -253,7 +253,8 @@ void appendPieces(benchmark::State& state) {
     const std::basic_string<Char> chunk(piece, Char('k'));
     for (auto _ : state) {
         S s;
-        for (size_t n = 0; n < 4096; n += piece) s.append(chunk.data(), static_cast<uint32_t>(piece));
+        for (size_t n = 0; n < 4096; n += piece)
+            s.append(chunk.data(), static_cast<uint32_t>(piece));
         benchmark::DoNotOptimize(s.data());
     }
     setBytes(state, 4096 * sizeof(Char));
@@ -276,7 +277,9 @@ void pushBackUnits(benchmark::State& state) {
     setBytes(state, 4096 * sizeof(Char));
 }
 
-void PushBackWide_Foundation(benchmark::State& state) { pushBackUnits<WideString, char16_t>(state); }
+void PushBackWide_Foundation(benchmark::State& state) {
+    pushBackUnits<WideString, char16_t>(state);
+}
 void PushBackWide_StdU16string(benchmark::State& state) {
     pushBackUnits<std::u16string, char16_t>(state);
 }
@@ -314,9 +317,7 @@ void assignAlternating(benchmark::State& state) {
 }
 
 void AssignWide_Foundation(benchmark::State& state) { assignAlternating<WideString>(state); }
-void AssignWide_StdU16string(benchmark::State& state) {
-    assignAlternating<std::u16string>(state);
-}
+void AssignWide_StdU16string(benchmark::State& state) { assignAlternating<std::u16string>(state); }
 
 void CompareNoCaseNarrow_Foundation(benchmark::State& state) {
     const NarrowString a("/c/zq-rt/system/Dictionaries/Configuration.out");

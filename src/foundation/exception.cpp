@@ -37,9 +37,9 @@ Exception::~Exception() = default;
 const char* Exception::what() const noexcept { return "unspecified exception"; }
 int32_t Exception::getErrorCode() const noexcept { return -1; }
 
-#define VYN_DEFINE_PLAIN_EXCEPTION(Name, text, value)                 \
-    Name::~Name() = default;                                          \
-    const char* Name::what() const noexcept { return text; }          \
+#define VYN_DEFINE_PLAIN_EXCEPTION(Name, text, value)        \
+    Name::~Name() = default;                                 \
+    const char* Name::what() const noexcept { return text; } \
     int32_t Name::getErrorCode() const noexcept { return code(value); }
 
 VYN_DEFINE_PLAIN_EXCEPTION(DeserializationError, "Failed to deserialize", 0x8ABC7014u)

@@ -46,14 +46,14 @@ private:
 };
 
 // The classes that add nothing but their text and code.
-#define VYN_DECLARE_PLAIN_EXCEPTION(Name)                                     \
-    class Name : public Exception {                                           \
-    public:                                                                   \
+#define VYN_DECLARE_PLAIN_EXCEPTION(Name)                                    \
+    class Name : public Exception {                                          \
+    public:                                                                  \
         explicit Name(const char* file = nullptr, int32_t line = 0) noexcept \
-            : Exception(file, line) {}                                        \
-        ~Name() override;                                                     \
-        const char* what() const noexcept override;                           \
-        int32_t getErrorCode() const noexcept override;                       \
+            : Exception(file, line) {}                                       \
+        ~Name() override;                                                    \
+        const char* what() const noexcept override;                          \
+        int32_t getErrorCode() const noexcept override;                      \
     }
 
 VYN_DECLARE_PLAIN_EXCEPTION(DeserializationError);

@@ -47,7 +47,9 @@ int32_t compareTextNoCase(const char* a, const char* b) {
     return compareTerminated<char, true>(a, b);
 }
 
-int32_t compareText(const WCHAR* a, const WCHAR* b) { return compareTerminated<WCHAR, false>(a, b); }
+int32_t compareText(const WCHAR* a, const WCHAR* b) {
+    return compareTerminated<WCHAR, false>(a, b);
+}
 
 }  // namespace vyn
 }  // namespace zq

@@ -281,13 +281,12 @@ public:
 
     // Text of the other width, converted unit for unit (see
     // text_conversion.h); the buffer has exactly the converted length.
-    explicit StringBase(const O* text) {
-        initConvert(text, string_detail::terminatedLength(text));
-    }
+    explicit StringBase(const O* text) { initConvert(text, string_detail::terminatedLength(text)); }
     StringBase(const O* text, uint32_t count) { initConvert(text, text ? count : 0); }
-    template <typename P, typename = std::enable_if_t<std::is_same<P, const O*>::value ||
-                                                      std::is_same<P, O*>::value>,
-              typename = void>
+    template <
+        typename P,
+        typename = std::enable_if_t<std::is_same<P, const O*>::value || std::is_same<P, O*>::value>,
+        typename = void>
     StringBase(P first, P last) {
         initConvert(first, rangeLength(first, last));
     }
@@ -479,9 +478,7 @@ public:
         return n;
     }
 
-    bool containsNul() const {
-        return string_detail::findUnit(m_start, size(), C()) != nullptr;
-    }
+    bool containsNul() const { return string_detail::findUnit(m_start, size(), C()) != nullptr; }
 
     // --- Searching --------------------------------------------------------
     // A start at or beyond the length finds nothing, even the empty text.
@@ -523,7 +520,9 @@ public:
     uint32_t find_first_of(const C* set, uint32_t start = 0) const {
         return findFirstOf(set, string_detail::terminatedLength(set), start, true);
     }
-    uint32_t find_first_of(C c, uint32_t start = 0) const { return findFirstOf(&c, 1, start, true); }
+    uint32_t find_first_of(C c, uint32_t start = 0) const {
+        return findFirstOf(&c, 1, start, true);
+    }
 
     uint32_t find_first_not_of(const StringBase& set, uint32_t start = 0) const {
         return findFirstOf(set.m_start, set.size(), start, false);
@@ -541,7 +540,9 @@ public:
     uint32_t find_last_of(const C* set, uint32_t start = npos) const {
         return findLastOf(set, string_detail::terminatedLength(set), start, true);
     }
-    uint32_t find_last_of(C c, uint32_t start = npos) const { return findLastOf(&c, 1, start, true); }
+    uint32_t find_last_of(C c, uint32_t start = npos) const {
+        return findLastOf(&c, 1, start, true);
+    }
 
     uint32_t find_last_not_of(const StringBase& set, uint32_t start = npos) const {
         return findLastOf(set.m_start, set.size(), start, false);
@@ -669,6 +670,7 @@ private:
     }
 
     void initCopy(const C* text, uint32_t count) {
+        if (count > k_MaxLength) string_detail::raiseTooLarge(VYN_SOURCE_FILE, __LINE__);
         allocateExactly(count);
         if (count != 0) memcpy(m_start, text, count * sizeof(C));
     }
@@ -680,7 +682,11 @@ private:
         if (nb != 0) memcpy(m_start + na, b, nb * sizeof(C));
     }
 
+    // Narrowing and widening keep the length, so the text is converted
+    // straight into a buffer of exactly the converted length, with no
+    // intermediate copy; the result is the same text and capacity.
     void initConvert(const O* text, uint32_t count) {
+        if (count > k_MaxLength) string_detail::raiseTooLarge(VYN_SOURCE_FILE, __LINE__);
         allocateExactly(count);
         string_detail::convertUnits(text, count, m_start);
     }
@@ -758,6 +764,7 @@ private:
     // Makes the buffer hold count characters by the fit rule, to be
     // overwritten whole; the old text is not kept.  Returns the buffer.
     C* prepareOverwrite(uint32_t count) {
+        if (count > k_MaxLength) string_detail::raiseTooLarge(VYN_SOURCE_FILE, __LINE__);
         if (!fits(count)) {
             C* fresh = allocateBuffer(count);
             g_CHeap.release(m_start);

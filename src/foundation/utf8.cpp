@@ -108,8 +108,8 @@ WCHAR* utf8::decodeChecked(const uint8_t* bytes, uint32_t count, WCHAR* out) {
             *out++ = static_cast<WCHAR>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
             p += 2;
         } else {
-            *out++ = static_cast<WCHAR>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
-                                        (p[2] & 0x3F));
+            *out++ =
+                static_cast<WCHAR>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
             p += 3;
         }
     }

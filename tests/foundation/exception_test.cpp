@@ -5,9 +5,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <string.h>
-
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <functional>
 #include <string>
@@ -61,8 +60,8 @@ TEST(ExceptionFamily, EveryClassHasItsTextAndCode) {
          0x8ABC7030u},
         {"InvalidLocale", [] { VYN_RAISE(InvalidLocale); }, "Invalid locale", 0x8ABC7024u},
         {"OSException", [] { throw OSException(); }, "Unknown error", 42},
-        {"OSException(message, code)", [] { throw OSException("disk on fire", 5); },
-         "disk on fire", 42},
+        {"OSException(message, code)", [] { throw OSException("disk on fire", 5); }, "disk on fire",
+         42},
     };
     for (const FamilyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,8 +18,14 @@ TEST(BoundsChecks, PassExactlyUpToTheEnd) {
         uint64_t count;
         bool fits;
     } cases[] = {
-        {0, 8, true}, {0, 9, false}, {8, 0, true}, {8, 1, false},
-        {3, 5, true}, {3, 6, false}, {0, 0xFFFFFFFFull, false}, {7, 0xFFFFFFFFFFFFFFFFull, false},
+        {0, 8, true},
+        {0, 9, false},
+        {8, 0, true},
+        {8, 1, false},
+        {3, 5, true},
+        {3, 6, false},
+        {0, 0xFFFFFFFFull, false},
+        {7, 0xFFFFFFFFFFFFFFFFull, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " + " << c.count);

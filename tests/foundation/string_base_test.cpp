@@ -26,14 +26,14 @@ typedef testing::Types<WideString, NarrowString> BothWidths;
 TYPED_TEST_SUITE(StringTest, BothWidths);
 
 // A raised OutOfRange2 with its full message.
-#define EXPECT_OFFSET_OUT_OF_RANGE(statement)                                          \
-    do {                                                                               \
-        try {                                                                          \
-            statement;                                                                 \
-            ADD_FAILURE() << "no OutOfRange2 from " #statement;                        \
-        } catch (const exception::OutOfRange2& e) {                                    \
-            EXPECT_STREQ(e.what(), "Out of range: String offset out of range");        \
-        }                                                                              \
+#define EXPECT_OFFSET_OUT_OF_RANGE(statement)                                   \
+    do {                                                                        \
+        try {                                                                   \
+            statement;                                                          \
+            ADD_FAILURE() << "no OutOfRange2 from " #statement;                 \
+        } catch (const exception::OutOfRange2& e) {                             \
+            EXPECT_STREQ(e.what(), "Out of range: String offset out of range"); \
+        }                                                                       \
     } while (0)
 
 TYPED_TEST(StringTest, ConstructionFormsAllocateExactly) {
@@ -153,7 +153,7 @@ TYPED_TEST(StringTest, EraseRemovesClippedRanges) {
         uint32_t count;
         const char* left;
     } cases[] = {
-        {0, 2, "cdef"}, {2, 2, "abef"}, {4, S::npos, "abcd"}, {6, 3, "abcdef"},
+        {0, 2, "cdef"}, {2, 2, "abef"},   {4, S::npos, "abcd"}, {6, 3, "abcdef"},
         {1, 100, "a"},  {0, S::npos, ""}, {3, 0, "abcdef"},
     };
     for (const auto& c : cases) {
@@ -181,12 +181,12 @@ TYPED_TEST(StringTest, ReplaceGrowsAndShrinksAroundTheTail) {
         uint32_t withCount;
         const char* result;
     } cases[] = {
-        {1, 2, "XYZ", 0, S::npos, "aXYZdef"},    // longer
-        {1, 3, "XY", 0, S::npos, "aXYef"},       // shorter
-        {1, 2, "XY", 0, S::npos, "aXYdef"},      // same length
-        {0, S::npos, "XY", 1, 5, "Y"},           // whole text, clipped part
-        {6, 0, "XY", 0, 1, "abcdefX"},           // at the end
-        {2, 2, "XY", 2, 1, "abef"},              // empty part
+        {1, 2, "XYZ", 0, S::npos, "aXYZdef"},  // longer
+        {1, 3, "XY", 0, S::npos, "aXYef"},     // shorter
+        {1, 2, "XY", 0, S::npos, "aXYdef"},    // same length
+        {0, S::npos, "XY", 1, 5, "Y"},         // whole text, clipped part
+        {6, 0, "XY", 0, 1, "abcdefX"},         // at the end
+        {2, 2, "XY", 2, 1, "abef"},            // empty part
         {0, 0, "0123456789", 0, S::npos, "0123456789abcdef"},
     };
     for (const auto& c : cases) {
@@ -209,7 +209,8 @@ TYPED_TEST(StringTest, ReplaceGrowsAndShrinksAroundTheTail) {
 TYPED_TEST(StringTest, TooLongResultsRaiseBoundExceeded) {
     typedef TypeParam S;
     typedef typename S::value_type C;
-    const char* message = "A request was made that would exceed the bounds: Resulting string too large";
+    const char* message =
+        "A request was made that would exceed the bounds: Resulting string too large";
     S s = this->t("abc");
     try {
         s.append(S::npos - 3, C('x'));
@@ -219,6 +220,8 @@ TYPED_TEST(StringTest, TooLongResultsRaiseBoundExceeded) {
     }
     EXPECT_TRUE(holds(s, this->t("abc")));
     EXPECT_THROW(S(S::npos, C('x')), exception::BoundExceeded2);
+    EXPECT_THROW(S(s.c_str(), S::npos), exception::BoundExceeded2);
+    EXPECT_THROW(s.assign(this->t("x").c_str(), S::npos), exception::BoundExceeded2);
     EXPECT_THROW(s.reserve(S::npos), exception::BoundExceeded2);
 }
 

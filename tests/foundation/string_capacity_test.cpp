@@ -1,13 +1,12 @@
 // How strings size their buffers, and what they do when the heap runs out.
 
-#include "foundation/string_base.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <new>
 
 #include "failing_heap.h"
+#include "foundation/string_base.h"
 #include "string_test_support.h"
 
 namespace {
@@ -37,8 +36,8 @@ struct FitCase {
 // Exactly the new length when the buffer is too small or more than twice
 // the length; kept otherwise.
 const FitCase k_FitCases[] = {
-    {100, 3, 3}, {100, 60, 100}, {100, 50, 100}, {100, 49, 49}, {10, 20, 20},
-    {10, 10, 10}, {0, 0, 0},     {5, 0, 0},      {1, 1, 1},     {2, 1, 2},
+    {100, 3, 3},  {100, 60, 100}, {100, 50, 100}, {100, 49, 49}, {10, 20, 20},
+    {10, 10, 10}, {0, 0, 0},      {5, 0, 0},      {1, 1, 1},     {2, 1, 2},
 };
 
 TYPED_TEST(StringCapacity, AssignEraseAndReplaceFollowTheFitRule) {

@@ -1,12 +1,11 @@
 // Searching and comparing strings.
 
-#include "foundation/string_base.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "foundation/exception.h"
+#include "foundation/string_base.h"
 #include "string_test_support.h"
 
 namespace {
@@ -35,10 +34,10 @@ struct SearchCase {
 TYPED_TEST(StringSearch, FindFirstOccurrenceAtOrAfterStart) {
     typedef TypeParam S;
     const SearchCase cases[] = {
-        {"abcabc", "bc", 0, 1},  {"abcabc", "bc", 2, 4},   {"abcabc", "bc", 5, npos},
-        {"abcabc", "", 3, 3},    {"abcabc", "", 6, npos},  {"", "", 0, npos},
-        {"abcabc", "abcabcd", 0, npos}, {"abcabc", "c", 6, npos}, {"abcabc", "cab", 0, 2},
-        {"aaab", "aab", 0, 1},   {"abcabc", "abc", npos, npos}, {"ab", "abc", 0, npos},
+        {"abcabc", "bc", 0, 1},         {"abcabc", "bc", 2, 4},        {"abcabc", "bc", 5, npos},
+        {"abcabc", "", 3, 3},           {"abcabc", "", 6, npos},       {"", "", 0, npos},
+        {"abcabc", "abcabcd", 0, npos}, {"abcabc", "c", 6, npos},      {"abcabc", "cab", 0, 2},
+        {"aaab", "aab", 0, 1},          {"abcabc", "abc", npos, npos}, {"ab", "abc", 0, npos},
     };
     for (const SearchCase& c : cases) {
         const S haystack = this->t(c.haystack);
@@ -54,10 +53,10 @@ TYPED_TEST(StringSearch, FindFirstOccurrenceAtOrAfterStart) {
 TYPED_TEST(StringSearch, RfindLastOccurrenceStartingAtOrBeforeStart) {
     typedef TypeParam S;
     const SearchCase cases[] = {
-        {"abcabc", "bc", npos, 4}, {"abcabc", "bc", 4, 4},  {"abcabc", "bc", 3, 1},
+        {"abcabc", "bc", npos, 4}, {"abcabc", "bc", 4, 4},    {"abcabc", "bc", 3, 1},
         {"abcabc", "bc", 0, npos}, {"abcabc", "abc", 100, 3}, {"abcabc", "", 2, 2},
         {"abcabc", "", npos, 6},   {"ab", "abc", npos, npos}, {"", "", npos, 0},
-        {"abcabc", "c", npos, 5},  {"abcabc", "c", 4, 2},   {"abcabc", "a", 0, 0},
+        {"abcabc", "c", npos, 5},  {"abcabc", "c", 4, 2},     {"abcabc", "a", 0, 0},
         {"", "a", npos, npos},
     };
     for (const SearchCase& c : cases) {
@@ -108,7 +107,7 @@ const CompareCase k_CompareCases[] = {
     {"abcd", "ABC", 'a' - 'A', 1},
     {"[", "a", '[' - 'a', '[' - 'A'},  // folded to upper case, not lower
     {"a_b", "ab", '_' - 'b', '_' - 'B'},
-    {"\xE9", "a", 0xE9 - 'a', 0xE9 - 'A'},  // unsigned bytes
+    {"\xE9", "a", 0xE9 - 'a', 0xE9 - 'A'},       // unsigned bytes
     {"\xE9", "\xC9", 0xE9 - 0xC9, 0xE9 - 0xC9},  // only a-z fold
     {"", "", 0, 0},
     {"", "z", -1, -1},
@@ -140,7 +139,8 @@ TYPED_TEST(StringSearch, CompareNoCaseOfAPartWithACountedText) {
     EXPECT_EQ(s.compareNoCase(2, 5, hello.c_str(), 5), 0);
     EXPECT_EQ(s.compareNoCase(2, S::npos, hello.c_str(), 5), 0);
     EXPECT_EQ(s.compareNoCase(2, 5, hello.c_str(), 6), -1);
-    EXPECT_EQ(s.compareNoCase(2, 5, this->t("HEL").c_str(), S::npos), 2);  // stops at the terminator
+    EXPECT_EQ(s.compareNoCase(2, 5, this->t("HEL").c_str(), S::npos),
+              2);  // stops at the terminator
     EXPECT_EQ(s.compareNoCase(7, 1, this->t("").c_str(), 3), 0);
     EXPECT_THROW(s.compareNoCase(8, 1, hello.c_str(), 1), exception::OutOfRange2);
 }
@@ -151,10 +151,11 @@ TYPED_TEST(StringSearch, CompareNoCaseOfAPartWithACountedText) {
 TYPED_TEST(StringSearch, ComparisonsAgreeWithACharacterLoop) {
     typedef TypeParam S;
     typedef typename S::value_type C;
-    std::vector<uint32_t> probes = {'a', 'A', 'z', 'Z', 'm', 'M', '`', '{', '@', '[',
-                                    0,   0x7F, 0x80, 0xC1, 0xE1, 0xFA, 0xFF};
+    std::vector<uint32_t> probes = {'a', 'A', 'z',  'Z',  'm',  'M',  '`',  '{', '@',
+                                    '[', 0,   0x7F, 0x80, 0xC1, 0xE1, 0xFA, 0xFF};
     if (sizeof(C) == 2) {
-        probes.insert(probes.end(), {0x0141, 0x0161, 0x017A, 0xFF41, 0xFF61, 0x8041, 0x8061, 0x7A61, 0xFFFF});
+        probes.insert(probes.end(),
+                      {0x0141, 0x0161, 0x017A, 0xFF41, 0xFF61, 0x8041, 0x8061, 0x7A61, 0xFFFF});
     }
     auto loop = [](const S& a, const S& b, bool fold) {
         auto value = [fold](C c) {
@@ -181,8 +182,10 @@ TYPED_TEST(StringSearch, ComparisonsAgreeWithACharacterLoop) {
                 for (uint32_t y : probes) {
                     a[at] = static_cast<C>(x);
                     b[at] = static_cast<C>(y);
-                    ASSERT_EQ(a.compare(b), loop(a, b, false)) << length << "@" << at << " " << x << ":" << y;
-                    ASSERT_EQ(a.compareNoCase(b), loop(a, b, true)) << length << "@" << at << " " << x << ":" << y;
+                    ASSERT_EQ(a.compare(b), loop(a, b, false))
+                        << length << "@" << at << " " << x << ":" << y;
+                    ASSERT_EQ(a.compareNoCase(b), loop(a, b, true))
+                        << length << "@" << at << " " << x << ":" << y;
                     // A case-only difference at the probe must not hide
                     // what follows it.
                     const S longer = b + C('r');

@@ -38,8 +38,7 @@ std::string show(const S& s) {
 // Whether a string holds exactly the given units.
 template <typename S>
 bool holds(const S& s, const S& expected) {
-    return s.size() == expected.size() && s.compare(expected) == 0 &&
-           s.c_str()[s.size()] == 0;
+    return s.size() == expected.size() && s.compare(expected) == 0 && s.c_str()[s.size()] == 0;
 }
 
 }  // namespace vks_test

@@ -1,12 +1,11 @@
 // The little-endian wire forms of both string widths.
 
-#include "foundation/string_base.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "foundation/exception.h"
+#include "foundation/string_base.h"
 #include "string_test_support.h"
 
 namespace {
@@ -66,7 +65,7 @@ TEST(NarrowWireForm, CountWithTerminatorThenText) {
 
 TEST(WireForms, WriterChecksTheWholeFormFirst) {
     const WideString wide(u"\u20AC\u20AC");  // 4 + 6 bytes
-    const NarrowString narrow("abc");      // 3 + 5 bytes
+    const NarrowString narrow("abc");        // 3 + 5 bytes
     EXPECT_EQ(serialized(wide, 10).size(), 10u);
     EXPECT_EQ(serialized(narrow, 8).size(), 8u);
 
@@ -116,7 +115,8 @@ TEST(WireForms, ReaderRefusesTruncatedAndMalformedForms) {
     const Bytes invalid = {3, 0, 0, 0, 'a', 0xC3, 'b'};
     WideString s(u"kept");
     const uint8_t* cursor = invalid.data();
-    EXPECT_THROW(s.deserialize(cursor, invalid.data() + invalid.size()), exception::InvalidSequence);
+    EXPECT_THROW(s.deserialize(cursor, invalid.data() + invalid.size()),
+                 exception::InvalidSequence);
     EXPECT_EQ(s.compare(WideString(u"kept")), 0);
     EXPECT_EQ(cursor, invalid.data());
 }

@@ -22,7 +22,8 @@ TEST(TextConversion, OnlyTheTwoKnownLocales) {
         std::unique_ptr<char[]> narrow(WideToAnsi(units, locale));
         EXPECT_STREQ(narrow.get(), "ab");
     }
-    for (const char* locale : {"C", "us-ascii", "en_US.UTF-8", " ", static_cast<const char*>(nullptr)}) {
+    for (const char* locale :
+         {"C", "us-ascii", "en_US.UTF-8", " ", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(locale ? locale : "(null)");
         EXPECT_THROW(AnsiToWide(bytes, bytes, locale), exception::InvalidLocale);  // empty input
         EXPECT_THROW(AnsiToWide(bytes, 2u, locale), exception::InvalidLocale);

@@ -51,8 +51,7 @@ PosixError::PosixError(int number) : OSException(describeErrno(number), number) 
 
 PosixError::PosixError(const char* message, int32_t code) : OSException(message, code) {}
 
-PosixError::PosixError(const NarrowString& message, int32_t code)
-    : OSException(message, code) {}
+PosixError::PosixError(const NarrowString& message, int32_t code) : OSException(message, code) {}
 
 PosixError::~PosixError() = default;
 

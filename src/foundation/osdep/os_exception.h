@@ -21,7 +21,7 @@ public:
     OSException(const NarrowString& message, int32_t code);
     ~OSException() override;
 
-    const char* what() const noexcept override;  // the message
+    const char* what() const noexcept override;      // the message
     int32_t getErrorCode() const noexcept override;  // 42
     // The operating system's error number, or 0.
     virtual int32_t whatcode() const noexcept;

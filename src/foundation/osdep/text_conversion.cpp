@@ -22,8 +22,7 @@ inline uint32_t rangeLength(const Char* first, const Char* last) {
 }  // namespace
 
 void checkLocale(const char* locale) {
-    if (locale != nullptr &&
-        (locale[0] == '\0' || strcmp(locale, k_UsAsciiLocale) == 0)) {
+    if (locale != nullptr && (locale[0] == '\0' || strcmp(locale, k_UsAsciiLocale) == 0)) {
         return;
     }
     VYN_RAISE(exception::InvalidLocale);
