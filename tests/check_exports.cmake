@@ -8,15 +8,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "readelf failed on ${LIBRARY}")
 endif()
 
-file(STRINGS ${LIST} lines)
-set(expected "")
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(STRIP "${line}" line)
-  if(line)
-    list(APPEND expected ${line})
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadExportList.cmake)
+vks_read_export_list(${LIST} expected)
 
 # "Num: Value Size Type Bind Vis Ndx Name": keep what the library defines.
 string(REPLACE "\n" ";" rows "${symbols}")

@@ -1,0 +1,15 @@
+# Reads the committed list of exported names: one name a line, '#' starts a
+# comment, blank lines are ignored.  Used by the build (the version script)
+# and by the exported-symbol test, so both read the list the same way.
+function(vks_read_export_list list_file out_var)
+  file(STRINGS ${list_file} lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      list(APPEND names ${line})
+    endif()
+  endforeach()
+  set(${out_var} ${names} PARENT_SCOPE)
+endfunction()
