@@ -1,0 +1,23 @@
+#include "foundation/c_heap.h"
+
+#include <stdlib.h>
+
+#include "foundation/exception.h"
+
+namespace zq {
+namespace vyn {
+
+namespace {
+
+void* cAllocate(size_t bytes) { return malloc(bytes); }
+void* cReallocate(void* block, size_t bytes) { return realloc(block, bytes); }
+void cRelease(void* block) { free(block); }
+
+}  // namespace
+
+CHeapCalls g_CHeap = {cAllocate, cReallocate, cRelease};
+
+void raiseOutOfMemory() { throw exception::OutOfMemory(); }
+
+}  // namespace vyn
+}  // namespace zq
