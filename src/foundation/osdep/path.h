@@ -114,8 +114,8 @@ void removeFile(const WideString& path);
 // PosixError of BinaryFile); an existing regular file as destination raises
 // FileAlreadyExists unless overwrite is set, in which case it is truncated
 // first.  A failing read raises FileReadFailed, a short write
-// FileWriteFailed.  Copying a file onto itself (the same file under any
-// name) leaves it as it is.
+// FileWriteFailed.  With overwrite set, copying a file onto itself (the same
+// file under any name) leaves it as it is instead of truncating it.
 void copyFile(const WideString& source, const WideString& destination, bool overwrite);
 
 // Moves (renames) a file.  Both paths must be absolute (else
