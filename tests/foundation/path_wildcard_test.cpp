@@ -75,40 +75,44 @@ TEST(PathWildcard, ManyStarsDoNotMultiplyTheWork) {
     EXPECT_TRUE(path::matchWildcard((pattern + "*b").c_str(), (name + "b").c_str()));
 }
 
-// Random patterns of every length class the matcher has (one word of
-// states, several, more than fit on its stack) against random names, all
-// compared with the reference table.
+// Random patterns of every size the matcher has (one word of states or
+// several; masks in the object or on the heap, which many distinct letters
+// need) against random names, all compared with the reference table.
 TEST(PathWildcard, AgreesWithTheReferenceOnRandomCases) {
     std::mt19937 random(20240);
-    const char patternAlphabet[] = {'a', 'b', '*', '?', 'a', 'b'};
+    const std::string alphabets[] = {"ab", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"};
     const size_t patternLengths[] = {0, 1, 3, 8, 30, 63, 64, 65, 130, 300};
-    for (size_t length : patternLengths) {
-        for (int round = 0; round < 60; ++round) {
-            std::string pattern;
-            for (size_t i = 0; i < length; ++i) {
-                pattern += patternAlphabet[random() % sizeof patternAlphabet];
-            }
-            // Names built from the pattern match often; pure noise rarely.
-            std::string name;
-            for (char p : pattern) {
-                if (p == '*') {
-                    const size_t run = random() % 3;
-                    for (size_t k = 0; k < run; ++k) name += "ab"[random() % 2];
-                } else if (p == '?') {
-                    name += "ab"[random() % 2];
-                } else {
-                    name += p;
+    for (const std::string& letters : alphabets) {
+        auto letter = [&] { return letters[random() % letters.size()]; };
+        for (size_t length : patternLengths) {
+            for (int round = 0; round < 60; ++round) {
+                std::string pattern;
+                for (size_t i = 0; i < length; ++i) {
+                    const unsigned pick = random() % 6;
+                    pattern += pick == 0 ? '*' : pick == 1 ? '?' : letter();
                 }
+                // Names built from the pattern match often; pure noise rarely.
+                std::string name;
+                for (char p : pattern) {
+                    if (p == '*') {
+                        const size_t run = random() % 3;
+                        for (size_t k = 0; k < run; ++k) name += letter();
+                    } else if (p == '?') {
+                        name += letter();
+                    } else {
+                        name += p;
+                    }
+                }
+                if (round % 3 == 1 && !name.empty()) name[random() % name.size()] = letter();
+                if (round % 3 == 2) {
+                    name.clear();
+                    const size_t n = random() % (length + 4);
+                    for (size_t i = 0; i < n; ++i) name += letter();
+                }
+                EXPECT_EQ(path::matchWildcard(pattern.c_str(), name.c_str()),
+                          referenceMatch(pattern, name))
+                    << "'" << pattern << "' against '" << name << "'";
             }
-            if (round % 3 == 1 && !name.empty()) name[random() % name.size()] ^= 3;
-            if (round % 3 == 2) {
-                name.clear();
-                const size_t n = random() % (length + 4);
-                for (size_t i = 0; i < n; ++i) name += "ab"[random() % 2];
-            }
-            EXPECT_EQ(path::matchWildcard(pattern.c_str(), name.c_str()),
-                      referenceMatch(pattern, name))
-                << "'" << pattern << "' against '" << name << "'";
         }
     }
 }
