@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -85,7 +86,9 @@ TEST_F(PathWorkingDirectory, ChangeDirectoryAnswersThePreviousOne) {
 // path of the same directory is longer by the root.
 TEST_F(PathWorkingDirectory, MustFitTheBoardsBuffer) {
     std::string fits = "/c";
-    while (fits.size() < 1023) fits += "/" + std::string(std::min<size_t>(100, 1022 - fits.size()), 'd');
+    while (fits.size() < 1023) {
+        fits += "/" + std::string(std::min<size_t>(100, 1022 - fits.size()), 'd');
+    }
     ASSERT_EQ(fits.size(), 1023u);
     fs::create_directories(m_root.hostPath(fits));
     fs::current_path(m_root.hostPath(fits));
