@@ -16,6 +16,9 @@ namespace osdep {
 // one; a delay beyond what taskDelay can take is cut to its largest.
 void Sleep(uint32_t milliseconds);
 
+// The ticks Sleep delays for that many milliseconds.
+int32_t sleepTicks(uint32_t milliseconds);
+
 }  // namespace osdep
 }  // namespace vyn
 }  // namespace zq
