@@ -14,8 +14,11 @@ namespace {
 constexpr int k_MutexOptions = SEM_Q_PRIORITY | SEM_DELETE_SAFE | SEM_INVERSION_SAFE;
 }  // namespace
 
-// The semaphore is recursive by itself; owner and depth are bookkeeping for
-// isLockedByCurrentTask.  Both change only while the semaphore is held, by
+// The semaphore is recursive for its owner, but the owner's further takes
+// are counted here instead of in the semaphore: the semaphore is held once,
+// from the outermost lock to the last unlock, which is all that other tasks
+// (and priority inheritance) can see, and taking the lock again costs no
+// system call.  owner and depth change only while the semaphore is held, by
 // its holder: depth is therefore read and written by the owner alone, and
 // owner is atomic only because any task may read it.
 struct Mutex::State {
@@ -38,9 +41,12 @@ Mutex::~Mutex() {
 }
 
 void Mutex::lock() {
-    semTake(m_state->semaphore, WAIT_FOREVER);
+    const TASK_ID self = taskIdSelf();
+    if (m_state->owner.load(std::memory_order_relaxed) != self) {
+        semTake(m_state->semaphore, WAIT_FOREVER);
+        m_state->owner.store(self, std::memory_order_relaxed);
+    }
     ++m_state->depth;
-    m_state->owner.store(taskIdSelf(), std::memory_order_relaxed);
 }
 
 // An unlock by a task that does not hold the lock changes nothing (the
@@ -48,14 +54,18 @@ void Mutex::lock() {
 // of the task that does.
 void Mutex::unlock() {
     if (m_state->owner.load(std::memory_order_relaxed) != taskIdSelf()) return;
-    if (--m_state->depth == 0) m_state->owner.store(0, std::memory_order_relaxed);
+    if (--m_state->depth > 0) return;
+    m_state->owner.store(0, std::memory_order_relaxed);
     semGive(m_state->semaphore);
 }
 
 bool Mutex::tryLock() {
-    if (semTake(m_state->semaphore, NO_WAIT) != OK) return false;
+    const TASK_ID self = taskIdSelf();
+    if (m_state->owner.load(std::memory_order_relaxed) != self) {
+        if (semTake(m_state->semaphore, NO_WAIT) != OK) return false;
+        m_state->owner.store(self, std::memory_order_relaxed);
+    }
     ++m_state->depth;
-    m_state->owner.store(taskIdSelf(), std::memory_order_relaxed);
     return true;
 }
 
