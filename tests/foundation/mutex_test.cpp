@@ -70,7 +70,7 @@ TEST(Mutex, UnlockByATaskThatDoesNotHoldItChangesNothing) {
     mutex.unlock();
     mutex.unlock();  // not held any more: nothing happens
     EXPECT_TRUE(freeForOthers(mutex));
-    mutex.lock();
+    ASSERT_TRUE(mutex.tryLock());
     EXPECT_TRUE(mutex.isLockedByCurrentTask());
     mutex.unlock();
     EXPECT_FALSE(mutex.isLockedByCurrentTask());
@@ -120,8 +120,9 @@ TEST(Mutex, KeepsOtherTasksOut) {
         ASSERT_NE(task, ERROR);
     }
     for (TASK_ID task : tasks) EXPECT_EQ(zqrtTaskWaitExit(task, k_bound), OK);
-    MutexHolder hold(mutex);
+    ASSERT_TRUE(mutex.tryLock());  // every task gave it back
     EXPECT_EQ(counter, static_cast<long>(k_tasks) * k_rounds);
+    mutex.unlock();
     EXPECT_EQ(overlaps.load(), 0);
 }
 

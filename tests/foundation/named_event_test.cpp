@@ -70,10 +70,32 @@ std::shared_ptr<Waiter> spawnWaiter(bool manualReset, uint32_t timeout) {
     return waiter;
 }
 
+// event.wait() without a limit, in a task of its own, so that a fault fails
+// the test instead of hanging it: a waiter still waiting after the bound is
+// released by setting the event.
+bool waitWithoutLimit(NamedEvent& event) {
+    auto result = std::make_shared<std::atomic<int>>(-1);
+    const TASK_ID task = zqrt_test::spawnBody("tUnlimited", [&event, result] {
+        try {
+            *result = event.wait() ? 1 : 0;
+        } catch (...) {
+            *result = 2;
+        }
+    });
+    if (task == ERROR) return false;
+    if (zqrtTaskWaitExit(task, k_bound) != OK) {
+        ADD_FAILURE() << "the wait did not return";
+        event.set();
+        zqrtTaskWaitExit(task, k_bound);
+        return false;
+    }
+    return result->load() == 1;
+}
+
 TEST_F(NamedEvents, ManualEventStaysSetThroughAnyNumberOfWaits) {
     NamedEvent event(k_name, k_manual, k_set);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(event.wait());
+        EXPECT_TRUE(waitWithoutLimit(event));
         EXPECT_TRUE(event.wait(0));
         EXPECT_TRUE(event.tryWait());
     }
@@ -90,7 +112,7 @@ TEST_F(NamedEvents, ManualEventStaysSetThroughAnyNumberOfWaits) {
 TEST_F(NamedEvents, AutomaticEventIsClearedByTheWaitThatObtainsIt) {
     NamedEvent event(k_name, k_automatic, k_set);
     EXPECT_TRUE(event.isSet());
-    EXPECT_TRUE(event.wait());
+    EXPECT_TRUE(waitWithoutLimit(event));
     EXPECT_FALSE(event.isSet());
     EXPECT_FALSE(event.tryWait());
     event.set();

@@ -71,6 +71,13 @@ struct HeldThread {
     ProbeThread& thread;
 };
 
+// Thread::wait() from a task of its own: false when it did not return
+// within the bound (the waiter is then left blocked, touching nothing).
+bool waitReturns(Thread& thread) {
+    const TASK_ID waiter = zqrt_test::spawnBody("tWait", [&thread] { thread.wait(); });
+    return waiter != ERROR && zqrtTaskWaitExit(waiter, k_bound) == OK;
+}
+
 // The counter of names is module-wide, so the numbers are checked relative
 // to the first one seen (which is 0 in a process of its own).
 TEST(Thread, TasksAreNamedInOrderSkippingNamesInUse) {
@@ -215,23 +222,30 @@ TEST(Thread, EveryWaiterReturnsOnceRunHasReturned) {
     thread.begin();
 
     constexpr int k_waiters = 3;
+    std::atomic<int> arrived{0};
     std::atomic<int> early{0};
     std::atomic<int> returned{0};
     TASK_ID waiters[k_waiters];
     for (TASK_ID& waiter : waiters) {
         waiter = zqrt_test::spawnBody("tWaiter", [&] {
+            ++arrived;
             thread.wait();
             if (!runReturned) ++early;
             ++returned;
         });
         ASSERT_NE(waiter, ERROR);
     }
+    // Give the waiters every chance to block together before run() returns;
+    // the test holds whenever they arrive, it just finds a missing flush
+    // most reliably so.
+    EXPECT_TRUE(vks_test::waitUntil([&] { return arrived.load() == k_waiters; }));
+    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
     release.open();
     for (TASK_ID waiter : waiters) EXPECT_EQ(zqrtTaskWaitExit(waiter, k_bound), OK);
     EXPECT_EQ(returned.load(), k_waiters);
     EXPECT_EQ(early.load(), 0);
 
-    thread.wait();  // after the others: joined already
+    EXPECT_TRUE(waitReturns(thread));  // after the others: joined already
     ASSERT_TRUE(thread.finish());
 }
 
@@ -248,10 +262,10 @@ TEST(Thread, JoinMakesItStartableAgain) {
     EXPECT_NE(thread.facts.name, firstName);
 
     // Waiting for, and joining, a thread that is not started return at once.
-    thread.wait();
+    EXPECT_TRUE(waitReturns(thread));
     thread.join();
     ProbeThread& never = threads.make();
-    never.wait();
+    EXPECT_TRUE(waitReturns(never));
     never.join();
     EXPECT_EQ(never.runs.load(), 0);
 }
@@ -272,7 +286,7 @@ TEST(Thread, FailedSpawnRaisesAndLeavesTheThreadNotStarted) {
     ProbeThread& thread = threads.make();
     // No host can give a stack of the whole address space.
     EXPECT_EQ(posixErrorOf([&] { thread.start(SIZE_MAX); }), EINVAL);
-    thread.wait();  // not started: nothing to wait for
+    EXPECT_TRUE(waitReturns(thread));  // not started: nothing to wait for
     EXPECT_EQ(thread.runs.load(), 0);
     thread.begin();
     ASSERT_TRUE(thread.finish());
