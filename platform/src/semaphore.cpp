@@ -236,7 +236,8 @@ __attribute__((noinline)) STATUS waitForMutex(Semaphore* s, TASK_ID self, int ti
         s->waitersCame.notify_all();
     }
     const int depth = zqrt::releaseTaskLockForBlocking();
-    const auto deadline = zqrt::deadlineAfterTicks(timeout == WAIT_FOREVER ? 0 : timeout);
+    const auto deadline = timeout == WAIT_FOREVER ? std::chrono::steady_clock::time_point()
+                                                  : zqrt::deadlineAfterTicks(timeout);
     int error = 0;
     for (;;) {
         if (s->deleted.load(std::memory_order_acquire)) {
