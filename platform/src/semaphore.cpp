@@ -33,11 +33,12 @@ namespace {
 
 enum class Kind { binary, mutex };
 
-// lock guards full and flushes, and orders every change of waiters and
-// deleted (which are atomic so that a mutex's take and give may read them
-// without it).  changed is signalled when the semaphore may have become
-// available, was flushed or deleted; waitersCame when a task starts to
-// wait, or it was deleted.
+// lock guards full and flushes; deleted is set, and a binary semaphore's
+// waiters counted, under it too (both are atomic because a mutex's calls
+// read them, and count their own waiters, without it).  changed is
+// signalled when a binary semaphore may have become available, was
+// flushed or deleted; waitersCame when a task starts to wait, or the
+// semaphore was deleted.
 //
 // A mutex's word is claimed and released as described above; owner and
 // depth are written by the task that holds the word only (owner is atomic
