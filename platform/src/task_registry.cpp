@@ -13,6 +13,9 @@
 #include "ticks.h"
 
 namespace zqrt {
+
+ZQRT_HOT_TLS Task* t_current = nullptr;
+
 namespace {
 
 // s_registry's lock guards every field of it and every Task it holds.  The
@@ -32,8 +35,6 @@ Registry& registry() {
     static Registry* s_registry = new Registry;
     return *s_registry;
 }
-
-thread_local Task* t_current = nullptr;
 
 // The identity of a thread the stand-in did not spawn; it ends with the
 // thread.
@@ -128,7 +129,7 @@ Task* findTaskByNameLocked(const char* name) {
     return oldest;
 }
 
-Task* currentTask() {
+Task* adoptCurrentThread() {
     if (t_current != nullptr) return t_current;
     try {
         t_current = adoptCallingThread();
@@ -139,8 +140,6 @@ Task* currentTask() {
 }
 
 void setCurrentTask(Task* task) { t_current = task; }
-
-Task* currentTaskIfAny() { return t_current; }
 
 }  // namespace zqrt
 

@@ -49,14 +49,26 @@ void unregisterTask(Task* task);
 Task* findTaskLocked(TASK_ID id);
 Task* findTaskByNameLocked(const char* name);
 
+// Thread-local data that the semaphores read on every call.  Initial-exec,
+// so that reading it is one load instead of a call into the dynamic
+// loader: libzqrt is linked by the programs that use it and loaded with
+// them, never by dlopen, which is what that model asks.
+#define ZQRT_HOT_TLS __thread __attribute__((tls_model("initial-exec")))
+
+// The calling thread's task, or null before it has an identity.
+extern ZQRT_HOT_TLS Task* t_current;
+
+// Gives the calling thread an identity; null when there is no memory.
+Task* adoptCurrentThread();
+
 // The calling thread's task, given an identity first when it has none; null
 // only when there is no memory for one.  setCurrentTask binds a spawned
 // task to the thread that runs it (null unbinds it).
-Task* currentTask();
+inline Task* currentTask() { return t_current != nullptr ? t_current : adoptCurrentThread(); }
 void setCurrentTask(Task* task);
 
 // The calling thread's task if it has one yet, without making one.
-Task* currentTaskIfAny();
+inline Task* currentTaskIfAny() { return t_current; }
 
 // Runs f(Task&) under the registry's lock on the task of that identifier (0:
 // the caller's); answers false, with errno EINVAL, when there is none.

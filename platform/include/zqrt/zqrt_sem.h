@@ -1,6 +1,7 @@
 /*
- * Semaphores of the stand-in: the real-time system's binary and
- * mutual-exclusion semaphores, on a host mutex and condition variable each.
+ * Semaphores of the stand-in: the real-time system's binary semaphores, on a
+ * host mutex and condition variable each, and its mutual-exclusion
+ * semaphores, on a futex lock word each (as fast as the host's own mutexes).
  *
  * An identifier stays unknown once its semaphore is deleted: every call then
  * answers ERROR with errno EINVAL instead of touching freed memory, and

@@ -1,0 +1,101 @@
+// Time-based GUIDs beside libuuid's uuid_generate_time (the peer a Linux
+// program would use), and the module's recursive lock beside
+// std::recursive_mutex, alone and with several threads fighting for it.
+//
+//   build/bench/threads_bench --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+
+#include "foundation/osdep/make_guid.h"
+#include "foundation/osdep/mutex.h"
+
+#if defined(VKS_HAVE_LIBUUID)
+#include <uuid/uuid.h>
+#endif
+
+namespace {
+
+using zq::vyn::osdep::MakeGUID;
+using zq::vyn::osdep::Mutex;
+using zq::vyn::osdep::MutexHolder;
+
+void BM_MakeGUID(benchmark::State& state) {
+    for (auto _ : state) {
+        GUID guid = MakeGUID();
+        benchmark::DoNotOptimize(guid);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MakeGUID);
+
+#if defined(VKS_HAVE_LIBUUID)
+void BM_uuid_generate_time(benchmark::State& state) {
+    for (auto _ : state) {
+        uuid_t uuid;
+        uuid_generate_time(uuid);
+        benchmark::DoNotOptimize(uuid);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_uuid_generate_time);
+#endif
+
+// One lock and one release, the way a method of the registrar takes its
+// lock.  The counter gives the critical section something to guard.
+template <typename Lock>
+struct Guarded {
+    Lock lock;
+    long counter = 0;
+};
+
+void lockOnce(Guarded<Mutex>& guarded) {
+    MutexHolder hold(guarded.lock);
+    ++guarded.counter;
+}
+
+void lockOnce(Guarded<std::recursive_mutex>& guarded) {
+    std::lock_guard<std::recursive_mutex> hold(guarded.lock);
+    ++guarded.counter;
+}
+
+template <typename Lock>
+void BM_Uncontended(benchmark::State& state) {
+    Guarded<Lock> guarded;
+    for (auto _ : state) lockOnce(guarded);
+    benchmark::DoNotOptimize(guarded.counter);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_TEMPLATE(BM_Uncontended, Mutex)->Name("BM_Mutex_Uncontended");
+BENCHMARK_TEMPLATE(BM_Uncontended, std::recursive_mutex)->Name("BM_RecursiveMutex_Uncontended");
+
+// Taken again by its owner, as a registrar method that calls another does.
+template <typename Lock>
+void BM_Nested(benchmark::State& state) {
+    Guarded<Lock> guarded;
+    std::lock_guard<Lock> outer(guarded.lock);
+    for (auto _ : state) lockOnce(guarded);
+    benchmark::DoNotOptimize(guarded.counter);
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_TEMPLATE(BM_Nested, Mutex)->Name("BM_Mutex_Nested");
+BENCHMARK_TEMPLATE(BM_Nested, std::recursive_mutex)->Name("BM_RecursiveMutex_Nested");
+
+// Every thread of the benchmark on one lock.
+template <typename Lock>
+void BM_Contended(benchmark::State& state) {
+    static Guarded<Lock> s_guarded;
+    for (auto _ : state) lockOnce(s_guarded);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_TEMPLATE(BM_Contended, Mutex)->Name("BM_Mutex_Contended")->ThreadRange(2, 4)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Contended, std::recursive_mutex)
+    ->Name("BM_RecursiveMutex_Contended")
+    ->ThreadRange(2, 4)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

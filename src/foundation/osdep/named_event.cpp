@@ -1,0 +1,95 @@
+#include "foundation/osdep/named_event.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "foundation/osdep/os_exception.h"
+#include "foundation/osdep/sleep.h"
+#include "zqrt/zqrt_named_sem.h"
+
+namespace zq {
+namespace vyn {
+namespace osdep {
+
+namespace {
+
+// Only the owner may open the lock again: another user's task must not take
+// or jam the module's file locks.
+constexpr mode_t k_SemaphoreMode = S_IRUSR | S_IWUSR;
+
+constexpr uint32_t k_PollMilliseconds = 50;
+
+}  // namespace
+
+struct NamedEvent::State {
+    sem_t* semaphore = nullptr;
+    bool manualReset = false;
+};
+
+NamedEvent::NamedEvent(const WideString& name, bool manualReset, bool initiallySet)
+    : NamedEvent(name.c_str(), manualReset, initiallySet) {}
+
+NamedEvent::NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet)
+    : m_state(new State) {
+    try {
+        const NarrowString narrow(name);
+        m_state->manualReset = manualReset;
+        m_state->semaphore =
+            zqrtSemOpen(narrow.c_str(), O_CREAT, k_SemaphoreMode, initiallySet ? 1 : 0);
+        if (m_state->semaphore == SEM_FAILED) throw PosixError();
+    } catch (...) {
+        delete m_state;
+        throw;
+    }
+}
+
+NamedEvent::~NamedEvent() {
+    zqrtSemClose(m_state->semaphore);
+    delete m_state;
+}
+
+void NamedEvent::set() {
+    if (zqrtSemPost(m_state->semaphore) != 0) throw PosixError();
+}
+
+void NamedEvent::reset() {
+    if (zqrtSemTrywait(m_state->semaphore) != 0 && errno != EAGAIN) throw PosixError();
+}
+
+bool NamedEvent::isSet() const {
+    int value = 0;
+    if (zqrtSemGetvalue(m_state->semaphore, &value) != 0) throw PosixError();
+    return value > 0;
+}
+
+bool NamedEvent::tryWait() {
+    if (m_state->manualReset) return isSet();
+    if (zqrtSemTrywait(m_state->semaphore) == 0) return true;
+    if (errno == EAGAIN) return false;
+    throw PosixError();
+}
+
+bool NamedEvent::wait(uint32_t timeout) {
+    if (timeout == k_WaitForever) {
+        if (m_state->manualReset) {
+            while (!tryWait()) Sleep(k_PollMilliseconds);
+            return true;
+        }
+        if (zqrtSemWait(m_state->semaphore) != 0) throw PosixError();
+        return true;
+    }
+    for (;;) {
+        if (tryWait()) return true;
+        if (timeout < k_PollMilliseconds) {
+            Sleep(timeout);
+            return tryWait();
+        }
+        Sleep(k_PollMilliseconds);
+        timeout -= k_PollMilliseconds;
+    }
+}
+
+}  // namespace osdep
+}  // namespace vyn
+}  // namespace zq

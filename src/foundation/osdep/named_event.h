@@ -1,0 +1,68 @@
+// An event shared by name between tasks and modules, on a POSIX named
+// semaphore whose value is the event's state (above 0: set).
+//
+// A manual event stays set until reset(); an automatic one is cleared by the
+// wait that obtains it.  An automatic event created initially set is a lock
+// that is not recursive: wait() takes it, set() gives it back; the INI
+// manager locks its files so.
+//
+// The semaphore outlives every object that opened it: it keeps its value in
+// the system, and is never removed by name.  Opening a name that exists
+// takes the semaphore as it is, whatever initial state is asked for.
+#ifndef VKSUTILS_FOUNDATION_OSDEP_NAMED_EVENT_H
+#define VKSUTILS_FOUNDATION_OSDEP_NAMED_EVENT_H
+
+#include <stdint.h>
+
+#include "foundation/string_base.h"
+#include "vksutils/vkstypes.h"
+
+namespace zq {
+namespace vyn {
+namespace osdep {
+
+// wait() without a time limit.
+constexpr uint32_t k_WaitForever = 0xFFFFFFFFu;
+
+class NamedEvent {
+public:
+    // Opens, or creates readable and writable by its owner only, the
+    // semaphore of the name narrowed to 8-bit text (units above 0xFF become
+    // "?").  Raises PosixError when it cannot be opened.
+    NamedEvent(const WideString& name, bool manualReset, bool initiallySet);
+    NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet);
+
+    // Closes the semaphore.  A failure to close cannot be reported from a
+    // destructor, and leaves nothing to undo: it is dropped.
+    ~NamedEvent();
+
+    NamedEvent(const NamedEvent&) = delete;
+    NamedEvent& operator=(const NamedEvent&) = delete;
+
+    // Each raises PosixError when the system call fails.
+    void set();
+    // Clears one signal; an event that is not set stays as it is.
+    void reset();
+    bool isSet() const;
+
+    // Without waiting: a manual event answers isSet() and stays as it is; an
+    // automatic event takes the signal when there is one.
+    bool tryWait();
+
+    // True when the event was obtained, false when the time ran out.
+    // Without a limit a manual event is polled every 50 ms and an automatic
+    // one waits in the system.  With a limit the event is polled every
+    // 50 ms, the remainder below 50 ms slept once before a last try; a wait
+    // of 0 tries, yields, and tries once more.
+    bool wait(uint32_t timeoutMilliseconds = k_WaitForever);
+
+private:
+    struct State;
+    State* m_state;
+};
+
+}  // namespace osdep
+}  // namespace vyn
+}  // namespace zq
+
+#endif  // VKSUTILS_FOUNDATION_OSDEP_NAMED_EVENT_H
