@@ -1,0 +1,83 @@
+// The case-insensitive comparison and the eight comparators of sections and
+// entries.
+
+#include <gtest/gtest.h>
+
+#include "ini/ini.h"
+#include "ini/ini_document.h"
+#include "ini_test_util.h"
+
+namespace {
+
+int sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(IniCompareNoCase, SkipsLeadingAndIgnoresTrailingWhiteSpace) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"abc", "ABC", 0},
+        {"abc", "  ABC", 0},
+        {"abc", "Abc  ", 0},
+        {"\t\v abc \f\r\n", "ABC", 0},
+        {"a b", "a  b", 1},          // 'B' (0x42) against ' ' (0x20)
+        {"a_b", "ab", 1},            // '_' is 0x5F, 'B' 0x42
+        {"ab", "abc", -1},
+        {"abc", "ab", 1},
+        {"ab", "ab x", -1},
+        {"", "", 0},
+        {"", "   ", 0},
+        {"", "a", -1},
+        {nullptr, nullptr, 0},
+        {nullptr, "", -1},
+        {"", nullptr, 1},
+        {"\xe4", "\xc4", 1},         // bytes from 0x80 up are not letters
+        {"Z", "a", 1},
+        {"[", "a", 1},               // upper case: '[' 0x5B after 'A' 0x41
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IniCompareNoCase(c.a, c.b), c.expected)
+            << (c.a ? c.a : "(null)") << " / " << (c.b ? c.b : "(null)");
+    }
+}
+
+TEST(IniCompare, ComparatorsFollowTheirCaseMode) {
+    IniSection upper = {};
+    IniSection lower = {};
+    upper.name = const_cast<char*>("Name");
+    lower.name = const_cast<char*>("name");
+    IniSection* upperSlot = &upper;
+    IniSection* lowerSlot = &lower;
+    IniEntry upperEntry = {};
+    IniEntry lowerEntry = {};
+    upperEntry.key = const_cast<char*>("Key");
+    lowerEntry.key = const_cast<char*>("key");
+
+    EXPECT_LT(IniCompareSectionNames(&upperSlot, &lowerSlot), 0);
+    EXPECT_EQ(IniCompareISectionNames(&upperSlot, &lowerSlot), 0);
+    EXPECT_LT(IniCompareSectionToName("Name", &lowerSlot), 0);
+    EXPECT_EQ(IniCompareSectionToName("name", &lowerSlot), 0);
+    EXPECT_EQ(IniCompareISectionToName(" NAME ", &lowerSlot), 0);
+    EXPECT_GT(IniCompareISectionToName("names", &lowerSlot), 0);
+
+    EXPECT_LT(IniCompareEntryNames(&upperEntry, &lowerEntry), 0);
+    EXPECT_EQ(IniCompareIEntryNames(&upperEntry, &lowerEntry), 0);
+    EXPECT_NE(IniCompareEntryToName("KEY", &lowerEntry), 0);
+    EXPECT_EQ(IniCompareIEntryToName("KEY", &lowerEntry), 0);
+    EXPECT_EQ(sign(IniCompareIEntryToName("a_b", &lowerEntry)), -1);
+}
+
+TEST(IniCompare, SortedDocumentsOrderByUpperCaseBytes) {
+    auto doc = ini_test::newDoc(1);
+    ASSERT_EQ(ini_test::readBytes(doc.get(), "[s]\nab=1\na_b=2\nAA=3\nZ=4\n[B]\n[a]\n"), 0);
+    EXPECT_EQ(ini_test::dump(doc.get(), false), "[a]\n[B]\n[s]\nAA=3\nab=1\na_b=2\nZ=4\n");
+
+    auto exact = ini_test::newDoc(0);
+    IniSetCaseSensitive(exact.get(), 1);
+    ASSERT_EQ(ini_test::readBytes(exact.get(), "[s]\nab=1\na_b=2\nAA=3\nZ=4\n[B]\n[a]\n"), 0);
+    IniSortAll(exact.get());
+    EXPECT_EQ(ini_test::dump(exact.get(), false), "[B]\n[a]\n[s]\nAA=3\nZ=4\na_b=2\nab=1\n");
+}
+
+}  // namespace
