@@ -58,7 +58,10 @@ int32_t setValue(IniHandle* handle, const char* sectionName, const char* key, co
         return IniErrEmptyName;
     }
     IniEntry entry;
-    if (!makeEntry(key, value, quoted, &entry)) return IniErrNoMemory;
+    if (!makeEntry(key, value, quoted, &entry)) {
+        handle->currentSection = nullptr;
+        return IniErrNoMemory;
+    }
 
     const bool exact = handle->caseSensitive != 0;
     IniSection* section = handle->currentSection;
