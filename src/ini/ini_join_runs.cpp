@@ -13,10 +13,11 @@ namespace {
 // its entries stay as they were read rather than being cut.
 constexpr size_t k_MaxBaseName = 255;
 
-// The number of a numbered key, and the length of its base (the text before
-// the first " Line"); -1 when the key is not numbered: the text after " Line"
-// must be one or more digits up to the end, worth at most 2147483647.
-int64_t keyNumber(const char* key, size_t* baseLength) {
+}  // namespace
+
+// The text after the first " Line" must be one or more digits up to the end,
+// worth at most 2147483647.
+int64_t iniKeyNumber(const char* key, size_t* baseLength) {
     const char* at = strstr(key, " Line");
     if (at == nullptr) return -1;
     const char* digit = at + 5;
@@ -33,12 +34,14 @@ int64_t keyNumber(const char* key, size_t* baseLength) {
     return number;
 }
 
+namespace {
+
 int32_t joinSection(IniHandle* handle, IniSection* section) {
     uint32_t index = 0;
     while (index < iniEntryCount(section)) {
         IniEntry* first = iniEntryAt(section, index);
         size_t baseLength = 0;
-        if (keyNumber(first->key, &baseLength) != 1) {
+        if (iniKeyNumber(first->key, &baseLength) != 1) {
             ++index;
             continue;
         }
@@ -48,7 +51,7 @@ int32_t joinSection(IniHandle* handle, IniSection* section) {
         while (behind < count) {
             size_t ignored = 0;
             const IniEntry* next = iniEntryAt(section, behind);
-            const int64_t number = keyNumber(next->key, &ignored);
+            const int64_t number = iniKeyNumber(next->key, &ignored);
             if (number < 0 || number == 1) break;
             total += strlen(next->value);
             ++behind;

@@ -159,7 +159,49 @@ int32_t buildLines(IniHandle* handle, char* text, size_t length) {
     return 0;
 }
 
+// Reads the bytes of a file (behind the arena's header space, k_Slack zero
+// bytes behind them) into the document, remembering path when it is given.
+// The block is the document's from here on, or freed.
+int32_t readBytes(IniHandle* handle, FileBytes bytes, const char* path, time_t modificationTime) {
+    char* const data = bytes.block + k_IniArenaChunkHeader;
+    const int32_t start = textStart(reinterpret_cast<unsigned char*>(data), bytes.length);
+    if (start < 0) {
+        iniFree(bytes.block);
+        return IniErrUnsupportedEncoding;
+    }
+    if (path != nullptr) iniRememberFile(handle, path, modificationTime);
+
+    size_t length = bytes.length;
+    if (bytes.readError) {
+        // Only the lines that ended before the failing read are taken.
+        while (length > static_cast<size_t>(start) &&
+               !isTerminator(static_cast<unsigned char>(data[length - 1]))) {
+            --length;
+        }
+        data[length] = '\0';
+    }
+    iniArenaAdopt(&handle->arena, bytes.block);
+    int32_t result = buildLines(handle, data + start, length - static_cast<size_t>(start));
+    const int32_t finished = iniFinishRead(handle);
+    if (result == 0) result = finished;
+    if (result == 0 && bytes.readError) result = IniErrRead;
+    return result;
+}
+
 }  // namespace
+
+int32_t iniReadMemory(IniHandle* handle, const char* bytes, size_t length) {
+    if (handle == nullptr || (bytes == nullptr && length != 0)) return IniErrInvalid;
+    if (length > SIZE_MAX - k_IniArenaChunkHeader - k_Slack) return IniErrNoMemory;
+    FileBytes copy;
+    copy.block = static_cast<char*>(iniMalloc(k_IniArenaChunkHeader + length + k_Slack));
+    if (copy.block == nullptr) return IniErrNoMemory;
+    if (length != 0) memcpy(copy.block + k_IniArenaChunkHeader, bytes, length);
+    memset(copy.block + k_IniArenaChunkHeader + length, 0, k_Slack);
+    copy.length = length;
+    copy.readError = false;
+    return readBytes(handle, copy, nullptr, 0);
+}
 
 int32_t IniReadFile(IniHandle* handle, const char* path) {
     if (handle == nullptr) return IniErrInvalid;
@@ -180,28 +222,5 @@ int32_t IniReadFile(IniHandle* handle, const char* path) {
     const int32_t readResult = readWhole(fd, expected, &bytes);
     zqrtClose(fd);
     if (readResult < 0) return readResult;
-
-    char* const data = bytes.block + k_IniArenaChunkHeader;
-    const int32_t start = textStart(reinterpret_cast<unsigned char*>(data), bytes.length);
-    if (start < 0) {
-        iniFree(bytes.block);
-        return IniErrUnsupportedEncoding;
-    }
-    iniRememberFile(handle, path, haveStatus ? status.st_mtime : 0);
-
-    size_t length = bytes.length;
-    if (bytes.readError) {
-        // Only the lines that ended before the failing read are taken.
-        while (length > static_cast<size_t>(start) &&
-               !isTerminator(static_cast<unsigned char>(data[length - 1]))) {
-            --length;
-        }
-        data[length] = '\0';
-    }
-    iniArenaAdopt(&handle->arena, bytes.block);
-    int32_t result = buildLines(handle, data + start, length - static_cast<size_t>(start));
-    const int32_t finished = iniFinishRead(handle);
-    if (result == 0) result = finished;
-    if (result == 0 && bytes.readError) result = IniErrRead;
-    return result;
+    return readBytes(handle, bytes, path, haveStatus ? status.st_mtime : 0);
 }
