@@ -1,5 +1,6 @@
-// The document arena: bump allocation in chunks of 64 KiB, large requests in
-// chunks of their own, adopted blocks kept in the same list.
+// The document arena: bump allocation in chunks that start small (a small
+// document stays small) and double up to 64 KiB, large requests in chunks of
+// their own, adopted blocks kept in the same list.
 
 #include "ini/ini_arena.h"
 
@@ -18,6 +19,7 @@ static_assert(sizeof(IniArenaChunk) <= k_IniArenaChunkHeader, "the header must f
 
 namespace {
 
+constexpr size_t k_FirstChunk = 1024;
 constexpr size_t k_ChunkSize = 64 * 1024;
 constexpr size_t k_LargeRequest = k_ChunkSize / 4;
 constexpr size_t k_Alignment = alignof(void*) > 8 ? alignof(void*) : 8;
@@ -38,7 +40,10 @@ IniArenaChunk* newChunk(size_t size) {
 
 }  // namespace
 
-void iniArenaInit(IniArena* arena) { arena->chunks = nullptr; }
+void iniArenaInit(IniArena* arena) {
+    arena->chunks = nullptr;
+    arena->nextChunk = k_FirstChunk;
+}
 
 void iniArenaFree(IniArena* arena) {
     IniArenaChunk* chunk = arena->chunks;
@@ -48,6 +53,7 @@ void iniArenaFree(IniArena* arena) {
         chunk = next;
     }
     arena->chunks = nullptr;
+    arena->nextChunk = k_FirstChunk;
 }
 
 void* iniArenaAlloc(IniArena* arena, size_t size) {
@@ -73,8 +79,11 @@ void* iniArenaAlloc(IniArena* arena, size_t size) {
         }
         return chunkData(chunk);
     }
-    IniArenaChunk* chunk = newChunk(k_ChunkSize);
+    size_t chunkSize = arena->nextChunk;
+    while (chunkSize < size) chunkSize *= 2;
+    IniArenaChunk* chunk = newChunk(chunkSize);
     if (chunk == nullptr) return nullptr;
+    if (arena->nextChunk < k_ChunkSize) arena->nextChunk *= 2;
     chunk->next = head;
     arena->chunks = chunk;
     chunk->used = size;

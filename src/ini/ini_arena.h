@@ -12,6 +12,7 @@ struct IniArenaChunk;
 
 struct IniArena {
     IniArenaChunk* chunks;  // the first one is the one small allocations come from
+    size_t nextChunk;       // the size of the next chunk for small allocations
 };
 
 // Bytes to keep free in front of a block that is to be adopted.

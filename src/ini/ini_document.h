@@ -15,25 +15,79 @@
 
 #include "ini/ini.h"
 #include "ini/ini_arena.h"
+#include "ini/ini_index.h"
 #include "ini/ini_list.h"
+#include "ini/ini_name.h"
 
 struct IniEntry {
     char* key;        // without surrounding white space
     char* value;      // without surrounding white space or enclosing quotes
+    uint64_t prefix;  // of the key (ini_name.h)
     int32_t line;     // line number in the file read; 0 when made by a set
     uint8_t quoted;   // written back between double quotes
     uint8_t ownsText; // key is a heap block of its own (holding the value too,
                       // unless a join replaced it); otherwise both are in the arena
+    uint8_t plain;    // the key has no white space at either end
 };
 
 struct IniSection {
-    char* name;            // without surrounding white space
+    char* name;            // without surrounding white space, unless a set gave it
     ListMemBlock entries;  // of IniEntry, in document order or sorted
+    uint64_t prefix[2];    // of the name (ini_name.h)
     int32_t line;          // line number of the header; 0 when made by a set
     uint8_t sorted;        // entries are sorted and searched by binary search
     uint8_t ownsMemory;    // the record and its name are one heap block;
                            // otherwise both are in the arena
+    uint8_t plain;         // the name has no white space at either end
+    uint32_t sortedEpoch;  // the handle's case epoch when the entries were last sorted
+    mutable IniIndex index;  // of the entries, a cache (ini_index.h)
 };
+
+// Gives an entry's key, respectively a section's name, its prefix and plain
+// flag; every change of a key or name is followed by this.
+inline void iniNameEntry(IniEntry* entry, size_t keyLength) {
+    entry->prefix = iniPrefix(entry->key, keyLength, 0);
+    entry->plain = iniIsPlain(entry->key, keyLength) ? 1 : 0;
+}
+
+inline void iniNameSection(IniSection* section, size_t nameLength) {
+    section->prefix[0] = iniPrefix(section->name, nameLength, 0);
+    section->prefix[1] = iniPrefix(section->name, nameLength, k_IniPrefixBytes);
+    section->plain = iniIsPlain(section->name, nameLength) ? 1 : 0;
+}
+
+// The comparisons of the case-insensitive mode, exactly IniCompareNoCase's.
+inline int iniCompareQueryToEntry(const IniQuery& query, const IniEntry& entry) {
+    if (!query.plain || !entry.plain) return iniCompareNoCase(query.text, entry.key);
+    const int order = iniComparePrefixes(query.prefix[0], entry.prefix);
+    if (order != 0 || query.length < k_IniPrefixBytes) return order;
+    return iniCompareUpperFrom(query.trimmed + k_IniPrefixBytes, entry.key + k_IniPrefixBytes);
+}
+
+inline int iniCompareQueryToSection(const IniQuery& query, const IniSection& section) {
+    if (!query.plain || !section.plain) return iniCompareNoCase(query.text, section.name);
+    int order = iniComparePrefixes(query.prefix[0], section.prefix[0]);
+    if (order != 0 || query.length < k_IniPrefixBytes) return order;
+    order = iniComparePrefixes(query.prefix[1], section.prefix[1]);
+    if (order != 0 || query.length < 2 * k_IniPrefixBytes) return order;
+    return iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes);
+}
+
+inline int iniCompareEntryKeys(const IniEntry& a, const IniEntry& b) {
+    if (!a.plain || !b.plain) return iniCompareNoCase(a.key, b.key);
+    const int order = iniComparePrefixes(a.prefix, b.prefix);
+    if (order != 0 || (a.prefix & 0xFF) == 0) return order;
+    return iniCompareUpperFrom(a.key + k_IniPrefixBytes, b.key + k_IniPrefixBytes);
+}
+
+inline int iniCompareSectionNames(const IniSection& a, const IniSection& b) {
+    if (!a.plain || !b.plain) return iniCompareNoCase(a.name, b.name);
+    int order = iniComparePrefixes(a.prefix[0], b.prefix[0]);
+    if (order != 0 || (a.prefix[0] & 0xFF) == 0) return order;
+    order = iniComparePrefixes(a.prefix[1], b.prefix[1]);
+    if (order != 0 || (a.prefix[1] & 0xFF) == 0) return order;
+    return iniCompareUpperFrom(a.name + 2 * k_IniPrefixBytes, b.name + 2 * k_IniPrefixBytes);
+}
 
 struct IniStructForwardReferenceTag {
     ListMemBlock sections;        // of IniSection*
@@ -55,7 +109,17 @@ struct IniStructForwardReferenceTag {
     // must look for numbered runs to join; cleared by the join.
     uint8_t mayHoldNumberedKeys;
     IniArena arena;
+    // Counts the changes of the case mode, so that a list sorted in another
+    // mode is known not to be sorted in this one.
+    uint32_t caseEpoch;
+    uint32_t sectionsSortedEpoch;  // the case epoch when the sections were last sorted
+    mutable IniIndex sectionIndex;  // of the sections, a cache (ini_index.h)
 };
+
+// Every change of a list (an element added, removed, reordered or renamed)
+// is followed by one of these, which drop the list's index.
+inline void iniTouchEntries(const IniSection* section) { iniIndexDrop(&section->index); }
+inline void iniTouchSections(const IniHandle* handle) { iniIndexDrop(&handle->sectionIndex); }
 
 inline uint32_t iniSectionCount(const IniHandle* handle) { return listCount(&handle->sections); }
 

@@ -88,6 +88,7 @@ int32_t IniRemoveSection(IniHandle* handle, const char* section) {
     IniSection* found = iniSectionAt(handle, static_cast<uint32_t>(index));
     if (handle->currentSection == found) handle->currentSection = nullptr;
     ListMemBlockRemove(&handle->sections, index + 1, 1, nullptr);
+    iniTouchSections(handle);
     iniFreeSection(found);
     return 1;
 }
@@ -100,5 +101,6 @@ int32_t IniRemoveEntry(IniHandle* handle, const char* section, const char* key) 
     if (index < 0) return 0;
     iniFreeEntryText(iniEntryAt(found, static_cast<uint32_t>(index)));
     ListMemBlockRemove(&found->entries, index + 1, 1, nullptr);
+    iniTouchEntries(found);
     return 1;
 }

@@ -22,6 +22,7 @@
 #include "ini/ini_file_sink.h"
 #include "ini/ini_file_state.h"
 #include "ini/ini_path_parts.h"
+#include "ini/ini_writer.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {
@@ -68,7 +69,7 @@ int32_t writeContent(const IniHandle* handle, int fd) {
     if (sink == nullptr) return IniErrNoMemory;
     int32_t result = 0;
     if (handle->writeByteOrderMark) result = iniFileSinkWrite(sink, k_ByteOrderMark, 3);
-    if (result == 0) result = IniWrite(handle, iniFileSinkLine, sink);
+    if (result == 0) result = iniWriteLines(handle, iniFileSinkLine, sink);
     if (result == 0) result = iniFileSinkFlush(sink);
     iniFileSinkDispose(sink);
     if (result == 0 && zqrtFsync(fd) != 0) result = IniErrWrite;

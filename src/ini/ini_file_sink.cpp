@@ -70,10 +70,9 @@ int32_t iniFileSinkWrite(IniFileSink* sink, const char* bytes, size_t count) {
     return 0;
 }
 
-int32_t iniFileSinkLine(void* sinkPointer, const char* text) {
+int32_t iniFileSinkLine(void* sinkPointer, const char* text, size_t length) {
     IniFileSink* sink = static_cast<IniFileSink*>(sinkPointer);
     const char* p = text;
-    size_t length = strlen(text);
     for (;;) {
         const char* lineFeed = static_cast<const char*>(memchr(p, '\n', length));
         const size_t segment = lineFeed ? static_cast<size_t>(lineFeed - p) : length;

@@ -15,9 +15,9 @@ void iniFileSinkDispose(IniFileSink* sink);
 
 // Adds bytes as they are.  0 or IniErrWrite.
 int32_t iniFileSinkWrite(IniFileSink* sink, const char* bytes, size_t count);
-// The output function of IniWrite over the sink: the text with each line
+// The line function of the writer over the sink: the text with each line
 // feed turned into CR LF, then CR LF, as IniFileOutputFunc writes it.
-int32_t iniFileSinkLine(void* sink, const char* text);
+int32_t iniFileSinkLine(void* sink, const char* text, size_t length);
 // Writes what is buffered.  0 or IniErrWrite.
 int32_t iniFileSinkFlush(IniFileSink* sink);
 

@@ -75,6 +75,8 @@ int32_t joinSection(IniHandle* handle, IniSection* section) {
             first = iniEntryAt(section, index);
         }
         first->key[baseLength] = '\0';
+        iniNameEntry(first, baseLength);
+        iniTouchEntries(section);
         ++index;
     }
     return 0;

@@ -27,13 +27,17 @@ int32_t addSection(IniDocumentBuilder* builder, const IniParsedLine& parsed, int
         if (section->name == nullptr) return IniErrNoMemory;
     }
     if (ListMemBlockInit(&section->entries, sizeof(IniEntry), 0) < 0) return IniErrNoMemory;
+    iniNameSection(section, parsed.nameLength);
     section->line = lineNumber;
     section->sorted = handle->sorted;
     section->ownsMemory = 0;
+    section->sortedEpoch = handle->caseEpoch;
+    iniIndexInit(&section->index);
     if (listAppend<IniSection*>(&handle->sections, section) < 0) {
         ListMemBlockFree(&section->entries);
         return IniErrNoMemory;
     }
+    iniTouchSections(handle);
     builder->section = section;
     return 0;
 }
@@ -58,10 +62,12 @@ int32_t addEntry(IniDocumentBuilder* builder, const IniParsedLine& parsed, int32
         entry.key = text;
         entry.value = value;
     }
+    iniNameEntry(&entry, parsed.nameLength);
     entry.line = lineNumber;
     entry.quoted = parsed.quoted ? 1 : 0;
     entry.ownsText = 0;
     if (listAppend<IniEntry>(&builder->section->entries, entry) < 0) return IniErrNoMemory;
+    // Only sections made by this read get entries, and none has an index yet.
     if (iniKeyMayBeNumbered(parsed.name, parsed.nameLength)) handle->mayHoldNumberedKeys = 1;
     return 0;
 }

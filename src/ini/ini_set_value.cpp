@@ -39,6 +39,7 @@ bool makeEntry(const char* key, const char* value, int32_t quoted, IniEntry* ent
     block[keyLength + 1 + valueLength] = '\0';
     entry->key = block;
     entry->value = block + keyLength + 1;
+    iniNameEntry(entry, keyLength);
     entry->line = 0;
     entry->quoted = quoted ? 1 : 0;
     entry->ownsText = 1;
@@ -48,7 +49,9 @@ bool makeEntry(const char* key, const char* value, int32_t quoted, IniEntry* ent
 int32_t insertEntry(const IniHandle* handle, IniSection* section, const IniEntry& entry) {
     const uint32_t slot = section->sorted ? iniSortedEntrySlot(handle, section, entry.key)
                                           : iniEntryCount(section);
-    return ListMemBlockInsert(&section->entries, static_cast<int32_t>(slot) + 1, &entry, 1);
+    const int32_t result = ListMemBlockInsert(&section->entries, static_cast<int32_t>(slot) + 1, &entry, 1);
+    if (result == 0) iniTouchEntries(section);
+    return result;
 }
 
 int32_t setValue(IniHandle* handle, const char* sectionName, const char* key, const char* value,
@@ -73,6 +76,7 @@ int32_t setValue(IniHandle* handle, const char* sectionName, const char* key, co
             for (int32_t index; (index = iniFindEntryIndex(handle, section, entry.key)) >= 0;) {
                 iniFreeEntryText(iniEntryAt(section, static_cast<uint32_t>(index)));
                 ListMemBlockRemove(&section->entries, index + 1, 1, nullptr);
+                iniTouchEntries(section);
             }
         }
         if (insertEntry(handle, section, entry) < 0) {
@@ -100,6 +104,7 @@ int32_t setValue(IniHandle* handle, const char* sectionName, const char* key, co
             handle->currentSection = nullptr;
             return IniErrNoMemory;
         }
+        iniTouchSections(handle);
     }
     if (iniKeyMayBeNumbered(entry.key, strlen(entry.key))) handle->mayHoldNumberedKeys = 1;
     handle->currentSection = section;

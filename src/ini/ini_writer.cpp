@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "ini/ini_writer.h"
+
 #include "ini/ini_alloc.h"
 #include "ini/ini_document.h"
 #include "zqrt/zqrt_fs.h"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr char k_Equals[] = " = ";
 constexpr char k_Line[] = " Line";
+// How many entries ahead the writer asks for the texts it will write: a
+// sorted document's texts lie where the file had them, in another order.
+constexpr uint32_t k_PrefetchAhead = 8;
+
 // Room a piece line needs besides key and piece: " Line", four digits,
 // " = ", and the two quotes of a quoted entry.
 constexpr int64_t k_PieceOverhead = 12;
@@ -51,6 +57,7 @@ struct LineBuffer {
         text[length] = '\0';
         return text;
     }
+    int32_t emit(IniLineFunction line, void* sink) { return line(sink, finish(), length); }
 };
 
 // At least four digits, with leading zeros, as "%04d" writes a positive number.
@@ -66,7 +73,7 @@ void appendPieceNumber(LineBuffer& line, uint32_t number) {
 }
 
 int32_t writeEntry(const IniHandle* handle, const IniEntry& entry, LineBuffer& line,
-                   IniOutputFunction output, void* sink) {
+                   IniLineFunction output, void* sink) {
     const size_t keyLength = strlen(entry.key);
     const size_t valueLength = strlen(entry.value);
     const bool quoted = entry.quoted != 0;
@@ -82,7 +89,7 @@ int32_t writeEntry(const IniHandle* handle, const IniEntry& entry, LineBuffer& l
         if (quoted) line.append('"');
         line.append(entry.value, valueLength);
         if (quoted) line.append('"');
-        return output(sink, line.finish());
+        return line.emit(output, sink);
     }
 
     const int64_t piece =
@@ -117,12 +124,23 @@ int32_t writeEntry(const IniHandle* handle, const IniEntry& entry, LineBuffer& l
         if (quoted) line.append('"');
         line.append(entry.value + position, length);
         if (quoted) line.append('"');
-        const int32_t result = output(sink, line.finish());
+        const int32_t result = line.emit(output, sink);
         if (result < 0) return result;
         position += length;
         ++number;
     }
     return 0;
+}
+
+// The public output functions see lines without their length.
+struct OutputAdapter {
+    IniOutputFunction output;
+    void* sink;
+};
+
+int32_t adaptLine(void* adapter, const char* text, size_t) {
+    const OutputAdapter* target = static_cast<const OutputAdapter*>(adapter);
+    return target->output(target->sink, text);
 }
 
 }  // namespace
@@ -137,8 +155,7 @@ int32_t IniSetOutputOptions(IniHandle* handle, int32_t lineWidth, char lineBreak
     return 1;
 }
 
-int32_t IniWrite(const IniHandle* handle, IniOutputFunction output, void* sink) {
-    if (handle == nullptr || output == nullptr) return IniErrInvalid;
+int32_t iniWriteLines(const IniHandle* handle, IniLineFunction output, void* sink) {
     LineBuffer line;
     const uint32_t sections = iniSectionCount(handle);
     for (uint32_t s = 0; s < sections; ++s) {
@@ -149,17 +166,28 @@ int32_t IniWrite(const IniHandle* handle, IniOutputFunction output, void* sink) 
         line.append('[');
         line.append(section->name, nameLength);
         line.append(']');
-        int32_t result = output(sink, line.finish());
+        int32_t result = line.emit(output, sink);
         if (result < 0) return result;
         const uint32_t entries = iniEntryCount(section);
         for (uint32_t e = 0; e < entries; ++e) {
+            if (e + k_PrefetchAhead < entries) {
+                const IniEntry* ahead = iniEntryAt(section, e + k_PrefetchAhead);
+                __builtin_prefetch(ahead->key);
+                __builtin_prefetch(ahead->value);
+            }
             result = writeEntry(handle, *iniEntryAt(section, e), line, output, sink);
             if (result < 0) return result;
         }
-        result = output(sink, "");
+        result = output(sink, "", 0);
         if (result < 0) return result;
     }
     return 0;
+}
+
+int32_t IniWrite(const IniHandle* handle, IniOutputFunction output, void* sink) {
+    if (handle == nullptr || output == nullptr) return IniErrInvalid;
+    OutputAdapter adapter = {output, sink};
+    return iniWriteLines(handle, adaptLine, &adapter);
 }
 
 int32_t IniFileOutputFunc(void* stream, const char* text) {

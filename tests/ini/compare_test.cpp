@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "ini/ini.h"
 #include "ini/ini_document.h"
 #include "ini_test_util.h"
@@ -78,6 +82,40 @@ TEST(IniCompare, SortedDocumentsOrderByUpperCaseBytes) {
     ASSERT_EQ(ini_test::readBytes(exact.get(), "[s]\nab=1\na_b=2\nAA=3\nZ=4\n[B]\n[a]\n"), 0);
     IniSortAll(exact.get());
     EXPECT_EQ(ini_test::dump(exact.get(), false), "[B]\n[a]\n[s]\nAA=3\nZ=4\na_b=2\nab=1\n");
+}
+
+TEST(IniCompare, SearchesOrderNamesExactlyAsIniCompareNoCase) {
+    // The searches compare prepared prefixes; whatever the names, the order
+    // must be IniCompareNoCase's.  Names share long stems, cross the 8- and
+    // 16-byte marks, and some have white space at their ends.
+    std::mt19937 random(3);
+    const std::string alphabet = "aAbB_Z[ \t\xe4\xc4";
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+        std::string name = (i % 3 == 0) ? "" : std::string(random() % 18, 'S');
+        const size_t tail = random() % 6;
+        for (size_t k = 0; k < tail; ++k) name += alphabet[random() % alphabet.size()];
+        names.push_back(name);
+    }
+    std::vector<IniEntry> entries(names.size());
+    std::vector<IniSection> sections(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries[i].key = const_cast<char*>(names[i].c_str());
+        iniNameEntry(&entries[i], names[i].size());
+        sections[i].name = const_cast<char*>(names[i].c_str());
+        iniNameSection(&sections[i], names[i].size());
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const IniQuery query = iniMakeQuery(names[i].c_str());
+        for (size_t j = 0; j < names.size(); ++j) {
+            const int expected = sign(IniCompareNoCase(names[i].c_str(), names[j].c_str()));
+            ASSERT_EQ(sign(iniCompareQueryToEntry(query, entries[j])), expected) << names[i] << "|" << names[j];
+            ASSERT_EQ(sign(iniCompareQueryToSection(query, sections[j])), expected) << names[i] << "|" << names[j];
+            ASSERT_EQ(sign(iniCompareEntryKeys(entries[i], entries[j])), expected) << names[i] << "|" << names[j];
+            ASSERT_EQ(sign(iniCompareSectionNames(sections[i], sections[j])), expected)
+                << names[i] << "|" << names[j];
+        }
+    }
 }
 
 }  // namespace
