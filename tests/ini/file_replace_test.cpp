@@ -301,6 +301,43 @@ TEST(IniWriteFile, SyncsTheFileThenRenamesThenSyncsTheDirectory) {
     EXPECT_EQ(s_events, (std::vector<std::string>{"sync file", "rename", "sync directory"}));
 }
 
+// A directory that cannot be synced: the file is already replaced by then,
+// so the save still succeeds.
+int failingDirectorySync(int fd) {
+    struct stat status;
+    fstat(fd, &status);
+    if (S_ISDIR(status.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return reinterpret_cast<int (*)(int)>(zqrtGetSyscall("fsync"))(fd);
+}
+
+// The probe's own file cannot be removed again.
+int failingUnlink(const char*) {
+    errno = EBUSY;
+    return -1;
+}
+
+TEST(IniWriteFile, ADirectoryThatCannotBeSyncedStillSaves) {
+    vks_test::TempRoot root;
+    root.writeFile(k_Target, k_OldContent);
+    auto doc = registrationDocument(0);
+    zqrtSetSyscall("fsync", reinterpret_cast<zqrtSyscallPtr>(failingDirectorySync));
+    EXPECT_EQ(IniWriteFile(doc.get(), k_Target), 0);
+    zqrtResetSyscalls();
+    EXPECT_EQ(root.readFile(k_Target), expectedBytes(doc.get()));
+}
+
+TEST(IniWriteFile, AProbeThatCannotBeUndoneIsAnInputOutputError) {
+    // Probing a missing target creates it and removes it again.
+    vks_test::TempRoot root;
+    auto probing = registrationDocument(1);
+    zqrtSetSyscall("unlink", reinterpret_cast<zqrtSyscallPtr>(failingUnlink));
+    EXPECT_EQ(IniWriteFile(probing.get(), "/c/zq-rt/system/new.vkr"), IniErrIO);
+    zqrtResetSyscalls();
+}
+
 TEST(IniWriteFile, KeepsThePermissionBitsOfTheOldFile) {
     vks_test::TempRoot root;
     for (mode_t mode : {0640u, 0600u, 0604u}) {
