@@ -177,8 +177,16 @@ public:
     };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
+            // With --benchmark_repetitions the median stands for the runs.
             std::string name = run.benchmark_name();
+            const std::string median = "_median";
+            if (run.run_type == Run::RT_Aggregate) {
+                if (name.size() <= median.size() ||
+                    name.compare(name.size() - median.size(), median.size(), median) != 0) {
+                    continue;
+                }
+                name.erase(name.size() - median.size());
+            }
             const std::string realTime = "/real_time";
             if (name.size() > realTime.size() &&
                 name.compare(name.size() - realTime.size(), realTime.size(), realTime) == 0) {

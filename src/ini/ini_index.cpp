@@ -24,20 +24,11 @@ void iniIndexDrop(IniIndex* index) {
 
 uint32_t iniHashName(const char* text, bool exact) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    uint32_t hash = k_IniHashStart;
-    if (exact) {
-        for (; *p; ++p) hash = (hash ^ *p) * k_IniHashPrime;
-        return hash;
-    }
-    // One pass: the hash as it stood behind the last byte that is not white
-    // space leaves trailing white space out.
+    if (exact) return iniHashBytes(p, strlen(text), true);
     while (iniIsSpace(*p)) ++p;
-    uint32_t hashToLastWord = hash;
-    for (; *p; ++p) {
-        hash = (hash ^ k_IniUpperCase.table[*p]) * k_IniHashPrime;
-        if (!iniIsSpace(*p)) hashToLastWord = hash;
-    }
-    return hashToLastWord;
+    size_t length = strlen(reinterpret_cast<const char*>(p));
+    while (length > 0 && iniIsSpace(p[length - 1])) --length;
+    return iniHashBytes(p, length, false);
 }
 
 bool iniIndexWanted(IniIndex* index, uint32_t count) {

@@ -48,13 +48,39 @@ inline int iniCompareUpperFrom(const char* left, const char* right) {
     }
 }
 
-// The hash of names (FNV-1a), as the hash indexes of lists use it: in the
+// The hash of names, as the hash indexes of lists use it: in the
 // case-insensitive mode over the upper-case bytes without white space at
-// either end, else over every byte.
-constexpr uint32_t k_IniHashStart = 2166136261u;
+// either end (the names IniCompareNoCase finds equal hash alike), else over
+// every byte.  The first sixteen bytes enter as the two prefix words, which a
+// lookup has computed anyway; the rest byte by byte.
 constexpr uint32_t k_IniHashPrime = 16777619u;
 
-// A name being looked up, prepared in one pass for all probes of a search.
+inline uint32_t iniMixHash(uint64_t first, uint64_t second, size_t length) {
+    uint64_t h = first * 0x9E3779B97F4A7C15ull;
+    h ^= (second + static_cast<uint64_t>(length)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0x165667B19E3779F9ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
+
+// The hash of length bytes of a name that has no white space at either end
+// (after upper-casing when the case is ignored).
+inline uint32_t iniHashBytes(const unsigned char* text, size_t length, bool exact) {
+    uint64_t words[2] = {0, 0};
+    const size_t head = length < 2 * k_IniPrefixBytes ? length : 2 * k_IniPrefixBytes;
+    for (size_t i = 0; i < head; ++i) {
+        const unsigned c = exact ? text[i] : k_IniUpperCase.table[text[i]];
+        words[i / k_IniPrefixBytes] |= static_cast<uint64_t>(c) << (8 * (k_IniPrefixBytes - 1 - i % k_IniPrefixBytes));
+    }
+    uint32_t hash = iniMixHash(words[0], words[1], length);
+    for (size_t i = head; i < length; ++i) {
+        hash = (hash ^ (exact ? text[i] : k_IniUpperCase.table[text[i]])) * k_IniHashPrime;
+    }
+    return hash;
+}
+
+// A name being looked up, prepared once for all probes of a search.
 struct IniQuery {
     const char* text;     // as given: exact comparisons use it whole
     const char* trimmed;  // leading white space skipped
@@ -70,27 +96,32 @@ inline IniQuery iniMakeQuery(const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (iniIsSpace(*p)) ++p;
     query.trimmed = reinterpret_cast<const char*>(p);
-    uint64_t prefix[2] = {0, 0};
-    uint32_t hash = k_IniHashStart;
-    uint32_t hashToLastWord = hash;
+    uint64_t words[2] = {0, 0};
     size_t length = 0;
-    bool lastIsSpace = false;
-    for (; p[length]; ++length) {
-        const unsigned char c = p[length];
-        const unsigned upper = k_IniUpperCase.table[c];
-        if (length < 2 * k_IniPrefixBytes) {
-            prefix[length / k_IniPrefixBytes] |= static_cast<uint64_t>(upper)
-                                                 << (8 * (k_IniPrefixBytes - 1 - length % k_IniPrefixBytes));
-        }
-        hash = (hash ^ upper) * k_IniHashPrime;
-        lastIsSpace = iniIsSpace(c);
-        if (!lastIsSpace) hashToLastWord = hash;
+    for (; length < 2 * k_IniPrefixBytes && p[length]; ++length) {
+        words[length / k_IniPrefixBytes] |= static_cast<uint64_t>(k_IniUpperCase.table[p[length]])
+                                            << (8 * (k_IniPrefixBytes - 1 - length % k_IniPrefixBytes));
     }
+    const bool longName = p[length] != 0;
+    if (longName) length += strlen(reinterpret_cast<const char*>(p + length));
     query.length = length;
-    query.prefix[0] = prefix[0];
-    query.prefix[1] = prefix[1];
-    query.plain = !lastIsSpace;
-    query.hash = hashToLastWord;
+    query.prefix[0] = words[0];
+    query.prefix[1] = words[1];
+    query.plain = length == 0 || !iniIsSpace(p[length - 1]);
+    if (!query.plain) {
+        // Trailing white space stays out of the hash.
+        size_t effective = length;
+        while (effective > 0 && iniIsSpace(p[effective - 1])) --effective;
+        query.hash = iniHashBytes(p, effective, false);
+    } else if (longName) {
+        uint32_t hash = iniMixHash(words[0], words[1], length);
+        for (size_t i = 2 * k_IniPrefixBytes; i < length; ++i) {
+            hash = (hash ^ k_IniUpperCase.table[p[i]]) * k_IniHashPrime;
+        }
+        query.hash = hash;
+    } else {
+        query.hash = iniMixHash(words[0], words[1], length);
+    }
     return query;
 }
 
