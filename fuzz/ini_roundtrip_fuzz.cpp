@@ -130,6 +130,40 @@ bool promisesRoundTrip(const IniHandle* handle, bool splitting) {
     return true;
 }
 
+bool sameName(const IniHandle* handle, const char* a, const char* b) {
+    return (handle->caseSensitive ? strcmp(a, b) : IniCompareNoCase(a, b)) == 0;
+}
+
+// A lookup against the search of the list operations: the same position in
+// an unsorted list, an element of the name (or none) both ways in a sorted one.
+void checkLookup(const IniHandle* handle, const char* name) {
+    const ListMemBlockCompareFunction compare =
+        handle->caseSensitive ? IniCompareSectionToName : IniCompareISectionToName;
+    const int32_t expected = handle->sorted ? ListMemBlockBinaryFind(&handle->sections, name, compare)
+                                            : ListMemBlockFind(&handle->sections, -1, name, compare);
+    const int32_t got = iniFindSectionIndex(handle, name) + 1;
+    if (!handle->sorted) {
+        check(got == expected, "a section lookup differs from the list search");
+    } else {
+        check((got != 0) == (expected != 0), "a section lookup differs from the binary search");
+        if (got != 0) check(sameName(handle, name, iniSectionAt(handle, got - 1)->name), "a wrong section");
+    }
+}
+
+void checkEntryLookup(const IniHandle* handle, const IniSection* section, const char* key) {
+    const ListMemBlockCompareFunction compare =
+        handle->caseSensitive ? IniCompareEntryToName : IniCompareIEntryToName;
+    const int32_t expected = section->sorted ? ListMemBlockBinaryFind(&section->entries, key, compare)
+                                             : ListMemBlockFind(&section->entries, -1, key, compare);
+    const int32_t got = iniFindEntryIndex(handle, section, key) + 1;
+    if (!section->sorted) {
+        check(got == expected, "an entry lookup differs from the list search");
+    } else {
+        check((got != 0) == (expected != 0), "an entry lookup differs from the binary search");
+        if (got != 0) check(sameName(handle, key, iniEntryAt(section, got - 1)->key), "a wrong entry");
+    }
+}
+
 std::string s_directory;
 
 void removeDirectory() {
@@ -191,6 +225,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(firstDump == dump(reference, true), "the readers disagree");
     check(IniGetFirstErrorLine(first) == IniGetFirstErrorLine(reference), "first error lines differ");
     IniDispose(reference);
+
+    // The lookups answer as the list operations' own searches would, before
+    // and after the lists get their hash indexes.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (uint32_t s = 0; s < iniSectionCount(first); ++s) {
+            const IniSection* section = iniSectionAt(first, s);
+            checkLookup(first, section->name);
+            for (uint32_t e = 0; e < iniEntryCount(section); ++e) {
+                const IniSection* found = iniFindSection(first, section->name);
+                if (found != nullptr) checkEntryLookup(first, found, iniEntryAt(section, e)->key);
+            }
+        }
+    }
 
     // Typed getters on whatever the values hold.
     for (uint32_t s = 0; s < iniSectionCount(first) && s < 8; ++s) {

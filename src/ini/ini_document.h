@@ -4,9 +4,11 @@
 // The handle's section list holds pointers to IniSection records, which never
 // move, so the current section stays valid while other sections come and go.
 // A section's entry list holds the IniEntry records themselves: a binary
-// search then walks one array instead of chasing a pointer per probe.  Entry
-// records move when the list changes, but their key and value texts never do,
-// and the texts are what lookups hand out.
+// search then walks one array instead of chasing a pointer per probe, and
+// compares the prefixes kept in the records (ini_name.h) rather than the
+// texts.  Entry records move when the list changes, but their key and value
+// texts never do, and the texts are what lookups hand out.  Large lists that
+// serve many lookups get a hash index on the side (ini_index.h).
 #ifndef VKSUTILS_INI_INI_DOCUMENT_H
 #define VKSUTILS_INI_INI_DOCUMENT_H
 
