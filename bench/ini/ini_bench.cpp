@@ -1,0 +1,280 @@
+// The INI library against its peers, on the same generated files in the same
+// run: load (MB/s), lookup of every key in shuffled order (lookups/s), save
+// (MB/s) and the heap a loaded document holds per entry.  A summary table in
+// Markdown follows Google Benchmark's own output.
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+#include "heap_counter.h"
+#include "peers.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace ini_bench {
+
+std::vector<Peer*>& peers() {
+    static std::vector<Peer*> all;
+    return all;
+}
+
+namespace {
+
+// One loaded document at a time, shared by the lookup and save runs of a
+// peer and a file.
+std::unique_ptr<PeerDocument> s_loaded;
+std::string s_loadedName;
+
+PeerDocument* loadedDocument(Peer* peer, const BenchFile& file) {
+    const std::string name = std::string(peer->name()) + "/" + file.name;
+    if (s_loadedName != name) {
+        s_loaded.reset();
+        s_loaded = peer->load(file);
+        s_loadedName = name;
+    }
+    return s_loaded.get();
+}
+
+// Whether one load finishes within the peer's bound, tried in a child
+// process that an alarm ends.
+bool loadsInTime(Peer* peer, const BenchFile& file, int seconds) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(static_cast<unsigned>(seconds));
+        _exit(peer->load(file) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status);
+}
+
+// Why a peer's runs on a file are skipped, or "".  Found out when the first
+// of them runs, so that runs filtered out cost nothing.
+std::string skipReason(Peer* peer, const BenchFile& file) {
+    static std::map<std::string, std::string> s_reasons;
+    const std::string name = std::string(peer->name()) + "/" + file.name;
+    const auto known = s_reasons.find(name);
+    if (known != s_reasons.end()) return known->second;
+    std::string reason = peer->refuses(file);
+    const int bound = peer->loadBound(file);
+    if (reason.empty() && bound > 0 && !loadsInTime(peer, file, bound)) {
+        reason = "timeout: one load takes over " + std::to_string(bound) + " s";
+    }
+    s_reasons[name] = reason;
+    return reason;
+}
+
+void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
+    const std::string reason = skipReason(peer, *file);
+    if (!reason.empty()) {
+        state.SkipWithError(reason.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    s_loaded.reset();
+    s_loadedName.clear();
+    const int64_t before = iniBenchLiveHeapBytes();
+    std::unique_ptr<PeerDocument> document = peer->load(*file);
+    const int64_t after = iniBenchLiveHeapBytes();
+    if (!document) {
+        state.SkipWithError("the load failed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    document.reset();
+    for (auto _ : state) {
+        std::unique_ptr<PeerDocument> loaded = peer->load(*file);
+        benchmark::DoNotOptimize(loaded.get());
+        state.PauseTiming();
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file->bytes));
+    if (peer->canLookUp()) {
+        state.counters["heap_per_entry"] =
+            static_cast<double>(after - before) / static_cast<double>(file->entries);
+    }
+}
+
+void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
+    const std::string reason = skipReason(peer, *file);
+    PeerDocument* document = reason.empty() ? loadedDocument(peer, *file) : nullptr;
+    if (document == nullptr) {
+        state.SkipWithError(reason.empty() ? "the load failed" : reason.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    // Lookups may make a peer build caches (hash indexes, say): their heap
+    // shows as growth beside the heap of the load.
+    const int64_t before = iniBenchLiveHeapBytes();
+    size_t missing = 0;
+    for (const LookupKey& key : file->keys) missing += document->lookup(key) == 0;
+    if (missing != 0) {
+        state.SkipWithError("keys are missing");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const std::vector<LookupKey>& keys = file->keys;
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(document->lookup(keys[next]));
+        if (++next == keys.size()) next = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    // Google Benchmark runs this several times on the same document: the
+    // growth is that of the first run.
+    static std::map<std::string, double> s_growth;
+    const std::string name = std::string(peer->name()) + "/" + file->name;
+    if (s_growth.count(name) == 0) {
+        s_growth[name] =
+            static_cast<double>(iniBenchLiveHeapBytes() - before) / static_cast<double>(file->entries);
+    }
+    state.counters["heap_growth_per_entry"] = s_growth[name];
+}
+
+void runSave(benchmark::State& state, Peer* peer, const BenchFile* file) {
+    const std::string reason = skipReason(peer, *file);
+    PeerDocument* document = reason.empty() ? loadedDocument(peer, *file) : nullptr;
+    if (document == nullptr) {
+        state.SkipWithError(reason.empty() ? "the load failed" : reason.c_str());
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const std::string path = benchDirectory() + "/saved.ini";
+    bool saved = true;
+    for (auto _ : state) saved = document->save(path) && saved;
+    struct stat status;
+    if (!saved || stat(path.c_str(), &status) != 0) {
+        state.SkipWithError("the save failed");
+    } else {
+        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(status.st_size));
+    }
+    unlink(path.c_str());
+    s_loaded.reset();
+    s_loadedName.clear();
+}
+
+// Captures every run for the summary while the console shows them as usual.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    struct Cell {
+        std::string text;
+    };
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // With --benchmark_repetitions the median stands for the runs.
+            std::string name = run.benchmark_name();
+            const std::string median = "_median";
+            if (run.run_type == Run::RT_Aggregate) {
+                if (name.size() <= median.size() ||
+                    name.compare(name.size() - median.size(), median.size(), median) != 0) {
+                    continue;
+                }
+                name.erase(name.size() - median.size());
+            }
+            const std::string realTime = "/real_time";
+            if (name.size() > realTime.size() &&
+                name.compare(name.size() - realTime.size(), realTime.size(), realTime) == 0) {
+                name.erase(name.size() - realTime.size());
+            }
+            if (run.error_occurred) {
+                m_cells[name] = run.error_message;
+                continue;
+            }
+            char text[64];
+            const auto counter = [&](const char* key) {
+                const auto found = run.counters.find(key);
+                return found == run.counters.end() ? 0.0 : found->second.value;
+            };
+            if (name.rfind("lookup/", 0) == 0) {
+                snprintf(text, sizeof text, "%.2f M/s", counter("items_per_second") / 1e6);
+            } else {
+                snprintf(text, sizeof text, "%.0f MB/s", counter("bytes_per_second") / 1e6);
+            }
+            m_cells[name] = text;
+            if (run.counters.count("heap_per_entry")) {
+                snprintf(text, sizeof text, "%.0f", counter("heap_per_entry"));
+                m_cells["heap/" + name.substr(name.find('/') + 1)] = text;
+            }
+            if (run.counters.count("heap_growth_per_entry")) {
+                snprintf(text, sizeof text, "%+.0f", counter("heap_growth_per_entry"));
+                m_cells["growth/" + name.substr(name.find('/') + 1)] = text;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        printf("\n");
+        for (const BenchFile& file : benchFiles()) {
+            printf("\n%s (%zu entries, %.1f MB)\n\n", file.name.c_str(), file.entries,
+                   static_cast<double>(file.bytes) / 1e6);
+            printf("| peer | load | lookups | save | heap bytes per entry | after lookups |\n");
+            printf("|---|---|---|---|---|---|\n");
+            for (Peer* peer : peers()) {
+                const std::string suffix = file.name + "/" + peer->name();
+                printf("| %s | %s | %s | %s | %s | %s |\n", peer->name(), cell("load/" + suffix).c_str(),
+                       cell("lookup/" + suffix).c_str(), cell("save/" + suffix).c_str(),
+                       cell("heap/" + suffix).c_str(), cell("growth/" + suffix).c_str());
+            }
+        }
+    }
+
+private:
+    std::string cell(const std::string& name) const {
+        const auto found = m_cells.find(name);
+        return found == m_cells.end() ? "-" : found->second;
+    }
+    std::map<std::string, std::string> m_cells;
+};
+
+}  // namespace
+}  // namespace ini_bench
+
+int main(int argc, char** argv) {
+    using namespace ini_bench;
+    zqrtSetRoot("");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The module's own library first, then the peers in the order they
+    // registered.
+    std::vector<Peer*>& all = peers();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (std::string(all[i]->name()) == "vksutils INI") std::swap(all[0], all[i]);
+    }
+    for (const BenchFile& file : benchFiles()) {
+        for (Peer* peer : all) {
+            const std::string suffix = file.name + "/" + peer->name();
+            benchmark::RegisterBenchmark(("load/" + suffix).c_str(), runLoad, peer, &file)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            if (peer->canLookUp()) {
+                benchmark::RegisterBenchmark(("lookup/" + suffix).c_str(), runLookup, peer, &file);
+            }
+            if (peer->canSave()) {
+                benchmark::RegisterBenchmark(("save/" + suffix).c_str(), runSave, peer, &file)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

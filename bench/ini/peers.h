@@ -1,0 +1,48 @@
+// What the benchmark asks of every INI implementation: load a file, look a
+// key up, save the document.  Each peer registers itself when it is built.
+#ifndef VKS_BENCH_INI_PEERS_H
+#define VKS_BENCH_INI_PEERS_H
+
+#include <stddef.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+
+namespace ini_bench {
+
+class PeerDocument {
+public:
+    virtual ~PeerDocument() = default;
+    // The length of the value found (0 when missing); the value itself is
+    // read, so that lazy peers pay for it.
+    virtual size_t lookup(const LookupKey& key) = 0;
+    // False when the peer cannot save.
+    virtual bool save(const std::string& path) = 0;
+};
+
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual const char* name() const = 0;
+    // Why the peer cannot read this file faithfully, or "" when it can.
+    virtual std::string refuses(const BenchFile&) const { return ""; }
+    // Seconds a single load may take before it counts as a timeout (0: no bound).
+    virtual int loadBound(const BenchFile&) const { return 0; }
+    virtual bool canSave() const { return true; }
+    virtual bool canLookUp() const { return true; }
+    // Null when the file could not be loaded.
+    virtual std::unique_ptr<PeerDocument> load(const BenchFile& file) = 0;
+};
+
+std::vector<Peer*>& peers();
+
+struct PeerRegistration {
+    explicit PeerRegistration(Peer* peer) { peers().push_back(peer); }
+};
+
+}  // namespace ini_bench
+
+#endif  // VKS_BENCH_INI_PEERS_H

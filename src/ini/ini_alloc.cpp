@@ -1,0 +1,25 @@
+// The library's allocation seam: the C heap unless a test installs its own.
+
+#include "ini/ini_alloc.h"
+
+#include <stdlib.h>
+
+namespace {
+
+IniAllocator s_allocator = {malloc, realloc, free};
+
+}  // namespace
+
+void* iniMalloc(size_t size) { return s_allocator.malloc(size); }
+
+void* iniRealloc(void* block, size_t size) { return s_allocator.realloc(block, size); }
+
+void iniFree(void* block) {
+    if (block != nullptr) s_allocator.free(block);
+}
+
+void iniSetAllocator(const IniAllocator* allocator) {
+    s_allocator.malloc = (allocator && allocator->malloc) ? allocator->malloc : malloc;
+    s_allocator.realloc = (allocator && allocator->realloc) ? allocator->realloc : realloc;
+    s_allocator.free = (allocator && allocator->free) ? allocator->free : free;
+}

@@ -1,0 +1,126 @@
+// Writing a document to a file.  The file is replaced, never rewritten in
+// place: the new content goes to a temporary file of the same directory,
+// created exclusively, is written, flushed and synced to stable storage, and
+// is then renamed over the target in one step; the directory is synced so
+// that the rename survives a power cut.  Whatever fails, and wherever the
+// system stops, the target holds either its old content or the new one, and
+// no temporary file is left behind by a failure.
+//
+// Both settings of the handle's temporary-file option replace the file this
+// way.  With the option set, the target is first probed (it must be
+// writable, or creatable when missing), as callers of that setting expect.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/trace.h"
+#include "ini/ini_document.h"
+#include "ini/ini_file_sink.h"
+#include "ini/ini_file_state.h"
+#include "ini/ini_path_parts.h"
+#include "ini/ini_writer.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace {
+
+constexpr char k_ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr mode_t k_NewFileMode = 0666;  // less the umask, as for any new file
+constexpr size_t k_NameSize = k_IniMaxDrive + k_IniMaxDirectory + 16;
+
+// Whether the target can be written: opened for update when it exists,
+// created (and removed again) when it does not.
+int32_t probeTarget(const char* path) {
+    struct stat status;
+    if (zqrtStat(path, &status) != 0) {
+        const int fd = zqrtOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_NewFileMode);
+        if (fd >= 0) {
+            zqrtClose(fd);
+            return zqrtUnlink(path) == 0 ? 0 : IniErrIO;
+        }
+        if (errno != EEXIST) return IniErrAccess;
+        // It appeared meanwhile: probe it as an existing file.
+    }
+    const int fd = zqrtOpen(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0) return IniErrAccess;
+    zqrtClose(fd);
+    return 0;
+}
+
+// Creates the first free temporary name exclusively.  The descriptor, or
+// IniErrNoTempName when all are taken, IniErrOpenWrite when one cannot be
+// created for another reason.
+int createTemporary(const IniPathParts& parts, char* name, size_t size) {
+    for (uint32_t n = 0; n < k_IniTemporaryNames; ++n) {
+        if (!iniTemporaryName(parts, n, name, size)) return IniErrOpenWrite;
+        const int fd = zqrtOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_NewFileMode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return IniErrOpenWrite;
+    }
+    return IniErrNoTempName;
+}
+
+// Writes the whole file to fd and syncs it.  0 or a result code.
+int32_t writeContent(const IniHandle* handle, int fd) {
+    IniFileSink* sink = iniFileSinkNew(fd);
+    if (sink == nullptr) return IniErrNoMemory;
+    int32_t result = 0;
+    if (handle->writeByteOrderMark) result = iniFileSinkWrite(sink, k_ByteOrderMark, 3);
+    if (result == 0) result = iniWriteLines(handle, iniFileSinkLine, sink);
+    if (result == 0) result = iniFileSinkFlush(sink);
+    iniFileSinkDispose(sink);
+    if (result == 0 && zqrtFsync(fd) != 0) result = IniErrWrite;
+    return result;
+}
+
+int32_t writeToStandardOutput(const IniHandle* handle) {
+    const int32_t result = IniWrite(handle, IniFileOutputFunc, stdout);
+    if (zqrtFflush(stdout) != 0 && result == 0) return IniErrWrite;
+    return result;
+}
+
+}  // namespace
+
+int32_t IniWriteFile(IniHandle* handle, const char* path) {
+    if (handle == nullptr) return IniErrInvalid;
+    // Standard output leaves the remembered file as it was.
+    if (path == nullptr) return writeToStandardOutput(handle);
+    IniPathParts parts;
+    if (strlen(path) > k_IniMaxPath || !iniSplitPath(path, &parts)) return IniErrOpenWrite;
+
+    if (handle->useTemporaryFile) {
+        const int32_t probed = probeTarget(path);
+        if (probed < 0) return probed;
+    }
+    struct stat old;
+    const bool replacing = zqrtStat(path, &old) == 0;
+
+    char temporary[k_NameSize];
+    const int fd = createTemporary(parts, temporary, sizeof temporary);
+    if (fd < 0) return fd;
+    // The new file keeps the old one's permission bits.  Where the file
+    // system cannot set them, the file is still written.
+    if (replacing) zqrtFchmod(fd, old.st_mode & 07777);
+
+    int32_t result = writeContent(handle, fd);
+    struct stat written;
+    const bool haveStatus = zqrtFstat(fd, &written) == 0;
+    if (zqrtClose(fd) != 0 && result == 0) result = IniErrWrite;
+    if (result == 0 && zqrtRename(temporary, path) != 0) result = IniErrInvalid;
+    if (result < 0) {
+        zqrtUnlink(temporary);
+        return result;
+    }
+
+    char directory[k_NameSize];
+    iniDirectoryOf(parts, directory, sizeof directory);
+    if (zqrtSyncDirectory(directory) != 0) {
+        // The file is replaced; only its survival of a power cut is in doubt.
+        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved INI file");
+    }
+    iniRememberFile(handle, path, haveStatus ? written.st_mtime : 0);
+    return 0;
+}

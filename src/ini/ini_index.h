@@ -1,0 +1,101 @@
+// The hash index of a list of sections or entries: a cache that lets a
+// lookup in a large list that is read far more often than it changes probe a
+// table instead of searching the list.
+//
+// It gives exactly the answer of the search it stands for.  For an unsorted
+// list that is the first element of the name (equal names hash alike and are
+// entered in list order, so a probe meets the first one first).  For a sorted
+// list any element of the name may be the answer, and the index is used only
+// while the list is sorted in the current case mode and every name in it is
+// plain (ini_name.h), when the binary search finds a name exactly when it is
+// there.  Every change of a list drops its index; it is built again once the
+// list has served enough lookups to repay the work.
+#ifndef VKSUTILS_INI_INI_INDEX_H
+#define VKSUTILS_INI_INI_INDEX_H
+
+#include <stdint.h>
+
+#include "ini/ini_name.h"
+
+struct IniIndex {
+    // Position + 1 of an element, 0 for a free slot; null when there is no
+    // index.  Slots are 16 bits wide for lists of fewer than 65535 elements,
+    // which keeps the tables of most lists in the cache, else 32 bits.
+    void* slots;
+    uint32_t mask;      // slots - 1, a power of two less one
+    uint8_t wide;       // 32-bit slots
+    uint32_t lookups;   // searches since the list last changed
+    uint8_t exact;      // built for the case-sensitive mode
+    uint8_t allPlain;   // every name in the list is plain
+};
+
+inline void iniIndexInit(IniIndex* index) {
+    index->slots = nullptr;
+    index->mask = 0;
+    index->lookups = 0;
+    index->exact = 0;
+    index->allPlain = 0;
+    index->wide = 0;
+}
+
+// Frees the table and starts counting lookups anew.
+void iniIndexDrop(IniIndex* index);
+
+// The hash of a name in a case mode (ini_name.h).
+uint32_t iniHashName(const char* text, bool exact);
+
+// Whether a list of count elements should have its index built now.
+bool iniIndexWanted(IniIndex* index, uint32_t count);
+
+// Builds the table over count names given by name(position); false when
+// memory ran out (the list is then searched as before).
+template <typename Name>
+bool iniIndexBuild(IniIndex* index, uint32_t count, bool exact, Name name);
+
+// Allocates a table for count elements, or returns false.
+bool iniIndexAllocate(IniIndex* index, uint32_t count, bool exact);
+
+template <typename Slot, typename Name>
+void iniIndexFill(IniIndex* index, uint32_t count, bool exact, Name name) {
+    Slot* slots = static_cast<Slot*>(index->slots);
+    bool allPlain = true;
+    for (uint32_t position = 0; position < count; ++position) {
+        const char* text = name(position);
+        allPlain = allPlain && iniIsPlain(text, strlen(text));
+        uint32_t slot = iniHashName(text, exact) & index->mask;
+        while (slots[slot] != 0) slot = (slot + 1) & index->mask;
+        slots[slot] = static_cast<Slot>(position + 1);
+    }
+    index->allPlain = allPlain ? 1 : 0;
+}
+
+template <typename Name>
+bool iniIndexBuild(IniIndex* index, uint32_t count, bool exact, Name name) {
+    if (!iniIndexAllocate(index, count, exact)) return false;
+    if (index->wide) {
+        iniIndexFill<uint32_t>(index, count, exact, name);
+    } else {
+        iniIndexFill<uint16_t>(index, count, exact, name);
+    }
+    return true;
+}
+
+template <typename Slot, typename Equal>
+int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
+    const Slot* slots = static_cast<const Slot*>(index->slots);
+    for (uint32_t slot = hash & index->mask;; slot = (slot + 1) & index->mask) {
+        const uint32_t entry = slots[slot];
+        if (entry == 0) return -1;
+        if (equal(entry - 1)) return static_cast<int32_t>(entry - 1);
+    }
+}
+
+// The position of the first element for which equal(position) holds among
+// those of the query's hash, or -1.
+template <typename Equal>
+int32_t iniIndexFind(const IniIndex* index, uint32_t hash, Equal equal) {
+    return index->wide ? iniIndexProbe<uint32_t>(index, hash, equal)
+                       : iniIndexProbe<uint16_t>(index, hash, equal);
+}
+
+#endif  // VKSUTILS_INI_INI_INDEX_H

@@ -1,0 +1,132 @@
+// The lookups of a document answer as the searches of the list operations
+// would, whatever the document went through: many lookups (which give large
+// lists a hash index), sets and removals in between, repeated names, names
+// with white space at their ends, and changes of the case mode after sorting.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ini/ini.h"
+#include "ini/ini_document.h"
+#include "ini_test_util.h"
+
+namespace {
+
+using ini_test::newDoc;
+
+// The search the list operations define: binary in a sorted list, linear
+// from the first element otherwise, with the comparators of the case mode.
+int32_t referenceSection(const IniHandle* handle, const char* name) {
+    const ListMemBlockCompareFunction compare =
+        handle->caseSensitive ? IniCompareSectionToName : IniCompareISectionToName;
+    return handle->sorted ? ListMemBlockBinaryFind(&handle->sections, name, compare)
+                          : ListMemBlockFind(&handle->sections, -1, name, compare);
+}
+
+int32_t referenceEntry(const IniHandle* handle, const IniSection* section, const char* key) {
+    const ListMemBlockCompareFunction compare =
+        handle->caseSensitive ? IniCompareEntryToName : IniCompareIEntryToName;
+    return section->sorted ? ListMemBlockBinaryFind(&section->entries, key, compare)
+                           : ListMemBlockFind(&section->entries, -1, key, compare);
+}
+
+int sameName(const IniHandle* handle, const char* a, const char* b) {
+    return (handle->caseSensitive ? strcmp(a, b) : IniCompareNoCase(a, b)) == 0;
+}
+
+// Looks name up both ways: the same position for unsorted lists, an element
+// of the name (or none) both ways for sorted ones.
+void expectSameSection(const IniHandle* handle, const std::string& name) {
+    const int32_t expected = referenceSection(handle, name.c_str());
+    const int32_t got = iniFindSectionIndex(handle, name.c_str()) + 1;
+    if (!handle->sorted) {
+        ASSERT_EQ(got, expected) << "[" << name << "]";
+    } else {
+        ASSERT_EQ(got != 0, expected != 0) << "[" << name << "]";
+        if (got != 0) {
+            ASSERT_TRUE(sameName(handle, name.c_str(), iniSectionAt(handle, static_cast<uint32_t>(got - 1))->name));
+        }
+    }
+}
+
+void expectSameEntry(const IniHandle* handle, const IniSection* section, const std::string& key) {
+    const int32_t expected = referenceEntry(handle, section, key.c_str());
+    const int32_t got = iniFindEntryIndex(handle, section, key.c_str()) + 1;
+    if (!section->sorted) {
+        ASSERT_EQ(got, expected) << key;
+    } else {
+        ASSERT_EQ(got != 0, expected != 0) << key;
+        if (got != 0) {
+            ASSERT_TRUE(sameName(handle, key.c_str(), iniEntryAt(section, static_cast<uint32_t>(got - 1))->key));
+        }
+    }
+}
+
+std::string randomName(std::mt19937& random, const char* stem) {
+    static const char* const k_Variants[] = {"", " ", "\t", "  "};
+    std::string name = std::string(stem) + std::to_string(random() % 60);
+    if (random() % 2) name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+    if (random() % 10 == 0) name = k_Variants[random() % 4] + name + k_Variants[random() % 4];
+    return name;
+}
+
+TEST(IniLookupIndex, AnswersAsTheListSearches) {
+    for (int32_t sorted : {0, 1}) {
+        for (int32_t unique : {1, 0}) {
+            std::mt19937 random(static_cast<unsigned>(sorted * 2 + unique));
+            auto doc = newDoc(sorted);
+            IniSetUniqueEntries(doc.get(), unique);
+            // Names with white space at the ends come from reading runs (a
+            // joined run's base) and from sets (section names as given).
+            ASSERT_EQ(ini_test::readBytes(doc.get(), "[s1]\nk2  Line0001=a\nk3 Line0001=b\n"), 0);
+            for (int step = 0; step < 6000; ++step) {
+                const std::string section = randomName(random, "s");
+                const std::string key = randomName(random, "k");
+                const unsigned action = random() % 100;
+                if (action < 25) {
+                    ASSERT_GE(IniSetInt32(doc.get(), section.c_str(), key.c_str(), step), 1);
+                } else if (action < 30) {
+                    IniRemoveEntry(doc.get(), section.c_str(), key.c_str());
+                } else if (action < 31) {
+                    IniRemoveSection(doc.get(), section.c_str());
+                } else if (action < 32) {
+                    IniSetCaseSensitive(doc.get(), !doc->caseSensitive);
+                } else if (action < 33 && sorted) {
+                    IniSortAll(doc.get());
+                } else {
+                    expectSameSection(doc.get(), section);
+                    const IniSection* found = iniFindSection(doc.get(), section.c_str());
+                    if (found != nullptr) expectSameEntry(doc.get(), found, key);
+                }
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(IniLookupIndex, LargeSectionsStayCorrectAcrossChanges) {
+    auto doc = newDoc(1);
+    std::string text = "[big]\n";
+    for (int i = 0; i < 3000; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    ASSERT_EQ(ini_test::readBytes(doc.get(), text), 0);
+    int32_t value = -1;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_EQ(IniGetInt32(doc.get(), "BIG", ("KEY" + std::to_string(i)).c_str(), &value), 1);
+            ASSERT_EQ(value, i + round);
+            ASSERT_EQ(IniGetInt32(doc.get(), "big", ("key" + std::to_string(i) + "x").c_str(), &value), 0);
+        }
+        ASSERT_NE(iniFindSection(doc.get(), "big")->index.slots, nullptr);  // the index is in use
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_EQ(IniSetInt32(doc.get(), "big", ("key" + std::to_string(i)).c_str(), i + round + 1), 1);
+        }
+    }
+    EXPECT_EQ(IniRemoveEntry(doc.get(), "big", "key7"), 1);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(IniEntryExists(doc.get(), "big", "key7"), 0);
+    EXPECT_EQ(IniEntryExists(doc.get(), "big", "key8"), 1);
+}
+
+}  // namespace
