@@ -94,13 +94,18 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     if (handle->useTemporaryFile) {
         const int32_t probed = probeTarget(path);
         if (probed < 0) return probed;
+    } else if (zqrtAccess(path, F_OK) == 0 && zqrtAccess(path, W_OK) != 0) {
+        // Rewriting in place has always refused a target it may not write;
+        // replacing the file must not quietly lift that protection.
+        return IniErrOpenWrite;
     }
     struct stat old;
     const bool replacing = zqrtStat(path, &old) == 0;
 
     char temporary[k_NameSize];
     const int fd = createTemporary(parts, temporary, sizeof temporary);
-    if (fd < 0) return fd;
+    // In place, any failure to create the output file is IniErrOpenWrite.
+    if (fd < 0) return handle->useTemporaryFile ? fd : IniErrOpenWrite;
     // The new file keeps the old one's permission bits.  Where the file
     // system cannot set them, the file is still written.
     if (replacing) zqrtFchmod(fd, old.st_mode & 07777);

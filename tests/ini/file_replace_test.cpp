@@ -121,12 +121,39 @@ TEST(IniWriteFile, FailsWhenEveryTemporaryNameIsTaken) {
     for (int n = 0; n < 1000; ++n) {
         root.writeFile(std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP", "");
     }
-    for (int32_t setting : {1, 0}) {
-        auto doc = registrationDocument(setting);
-        EXPECT_EQ(IniWriteFile(doc.get(), k_Target), IniErrNoTempName);
+    const struct {
+        int32_t setting;
+        int32_t expected;
+    } cases[] = {{1, IniErrNoTempName}, {0, IniErrOpenWrite}};
+    for (const auto& c : cases) {
+        auto doc = registrationDocument(c.setting);
+        EXPECT_EQ(IniWriteFile(doc.get(), k_Target), c.expected);
         EXPECT_EQ(root.readFile(k_Target), k_OldContent);
     }
     EXPECT_EQ(listing(root).size(), 1001u);
+}
+
+// Tests run as root, for whom every file is writable: the refusal comes from
+// the file system's answer.
+int refuseWriteAccess(const char* path, int mode) {
+    using Access = int (*)(const char*, int);
+    if (mode & W_OK) {
+        errno = EACCES;
+        return -1;
+    }
+    return reinterpret_cast<Access>(zqrtGetSyscall("access"))(path, mode);
+}
+
+TEST(IniWriteFile, InPlaceRefusesATargetItMayNotWrite) {
+    vks_test::TempRoot root;
+    root.writeFile(k_Target, k_OldContent);
+    auto doc = registrationDocument(0);
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    EXPECT_EQ(IniWriteFile(doc.get(), k_Target), IniErrOpenWrite);
+    EXPECT_EQ(IniWriteFile(doc.get(), "/c/zq-rt/system/new.vkr"), 0);
+    zqrtResetSyscalls();
+    EXPECT_EQ(root.readFile(k_Target), k_OldContent);
+    EXPECT_EQ(listing(root), (std::vector<std::string>{"new.vkr", "vks.vkr"}));
 }
 
 TEST(IniWriteFile, AMissingDirectory) {
