@@ -87,7 +87,8 @@ bench: build
 	bash bench/run.sh build
 
 demo: build
-	build/bin/vkstool examples/system
+	@if [ -x build/bin/vkstool ]; then build/bin/vkstool examples/system; \
+	else echo "the command-line tool is not built yet"; fi
 
 clean:
 	rm -rf build
