@@ -6,6 +6,15 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 FUZZ_SECONDS ?= 30
+# The fuzz leg of `make check` (and so of CI) shares this many seconds among
+# its targets, so that the leg, build included, stays under ten minutes on two
+# cores however many targets there are.  `make fuzz` runs longer.
+FUZZ_BUDGET ?= 300
+FUZZ_LONG_SECONDS ?= 300
+# Rounds of `make soak`: every test that uses threads, processes, locks or
+# timing, this many times in a row under each leg, on two cores.
+SOAK_ROUNDS ?= 50
+SOAK_CPUS ?= 0,1
 
 # Debian packages each leg needs.
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
@@ -17,7 +26,7 @@ PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 SETUP_STAMP := build/.setup-done
 
 .PHONY: setup build test check check-native check-asan check-tsan check-ppc check-fuzz \
-        bench demo clean
+        fuzz soak bench demo clean
 
 setup: $(SETUP_STAMP)
 
@@ -75,10 +84,24 @@ check-fuzz: setup
 	@start=$$(date +%s); \
 	echo "=== leg fuzz"; \
 	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS) && \
-	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build/fuzz; \
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUDGET=$(FUZZ_BUDGET) bash fuzz/run.sh build/fuzz; \
 	status=$$?; \
 	echo "=== leg fuzz: $$(( $$(date +%s) - start )) s, status $$status"; \
 	exit $$status
+
+# Every fuzz target for FUZZ_LONG_SECONDS seconds, with no budget for the whole.
+fuzz: setup
+	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_LONG_SECONDS) FUZZ_BUDGET=0 bash fuzz/run.sh build/fuzz
+
+# The tests that use threads, processes, locks or timing, SOAK_ROUNDS times in
+# a row under each leg, pinned to two cores as a small CI machine would be.
+# Never part of `make check`: it takes an hour or more.
+soak: setup
+	@for leg in native asan tsan ppc; do \
+	  cmake --preset $$leg >/dev/null && cmake --build --preset $$leg -j $(JOBS) || exit 1; \
+	done
+	SOAK_ROUNDS=$(SOAK_ROUNDS) SOAK_CPUS=$(SOAK_CPUS) bash tests/soak.sh
 
 check: check-native check-asan check-tsan check-ppc check-fuzz
 

@@ -124,7 +124,16 @@ HRESULT CvksIniMgr::GetValue(const char* section, const char* key, char* buffer,
 
 HRESULT CvksIniMgr::SetValue(const char* section, const char* key, const char* value, int32_t quoted) {
     if (section == nullptr || key == nullptr || value == nullptr) return E_POINTER;
-    iniMgrSetEntry(m_sections[section], key, value, strlen(value), quoted);
+    const auto found = m_sections.find(section);
+    if (found != m_sections.end()) {
+        iniMgrSetEntry(found->second, key, value, strlen(value), quoted);
+    } else {
+        // A new section goes in only with its entry, so that running out of
+        // memory leaves no empty section behind.
+        IniMgrSection added;
+        iniMgrSetEntry(added, key, value, strlen(value), quoted);
+        m_sections.emplace(section, std::move(added));
+    }
     m_dirty = true;
     return S_OK;
 }

@@ -74,7 +74,8 @@ public:
     // (which keeps its place) the new value and flag.  A value text enclosed
     // in double quotes (two characters or more) is stored without them; the
     // quoted flag decides alone whether the saved line has quotes.  Marks the
-    // document dirty.  S_OK, E_POINTER for a null string.
+    // document dirty.  S_OK, E_POINTER for a null string.  Raises
+    // std::bad_alloc when memory runs out, with the document as it was.
     HRESULT SetValue(const char* section, const char* key, const char* value, int32_t quoted);
 
     // S_OK, E_POINTER, or E_FAIL when the section or key does not exist; the
