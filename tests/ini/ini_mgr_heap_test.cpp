@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -88,6 +90,7 @@ TEST_F(IniMgrHeap, AnOpeningThatRunsOutGivesItsLockBack) {
     }
     EXPECT_EQ(m_root.readFile(k_Settings), k_Old);
     EXPECT_GE(k, 3u);
+    printf("CvksIniMgr opening: %u allocation points\n", k - 1);
 }
 
 TEST_F(IniMgrHeap, AChangeThatRunsOutLeavesTheDocumentAsItWas) {
@@ -127,6 +130,7 @@ TEST_F(IniMgrHeap, AChangeThatRunsOutLeavesTheDocumentAsItWas) {
             EXPECT_EQ(mgr.Save(), S_OK);
         }
         EXPECT_GE(k, 2u) << change.key;
+        printf("CvksIniMgr::SetValue %s.%s: %u allocation points\n", change.section, change.key, k - 1);
     }
 }
 
@@ -156,6 +160,7 @@ TEST_F(IniMgrHeap, ASaveThatRunsOutLeavesTheFileAndTheNextSaveWritesIt) {
     }
     EXPECT_NE(saved.find("Server = \"host:2\""), std::string::npos) << saved;
     EXPECT_GE(k, 2u);
+    printf("CvksIniMgr::Save: %u allocation points\n", k - 1);
 }
 
 }  // namespace

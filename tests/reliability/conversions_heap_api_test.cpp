@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <functional>
 #include <string>
 
@@ -51,7 +53,7 @@ TEST(ConversionsOnAnExhaustedHeap, AnswerANullTextUntilTheHeapHasRoom) {
             if (text != nullptr) vksFree(text);
         }
         EXPECT_GE(k, 2u) << c.label << " allocated nothing";
-        RecordProperty(c.label, static_cast<int>(k - 1));
+        printf("%s: %u allocation points\n", c.label, k - 1);
     }
 }
 

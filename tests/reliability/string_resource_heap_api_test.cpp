@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 
 #include "support/allocation_fault.h"
@@ -56,6 +58,7 @@ TEST(StringResourceOnAnExhaustedHeap, FailsWholeOrAnswersTheWholeText) {
             }
         }
         EXPECT_GE(k, 3u);
+        printf("vksGetStringResource, %s separator: %u allocation points\n", separator ? "with a" : "without", k - 1);
     }
 }
 
