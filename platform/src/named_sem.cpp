@@ -253,8 +253,7 @@ extern "C" int zqrtSemHostPath(const char* name, char* out, size_t size) {
 extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value) {
     const bool lock = (oflag & ZQRT_SEM_LOCK) != 0;
     oflag &= ~ZQRT_SEM_LOCK;
-    if (name == nullptr || (oflag & ~(O_CREAT | O_EXCL)) != 0 ||
-        (oflag & (O_CREAT | O_EXCL)) == O_EXCL || value > k_maxCount) {
+    if (name == nullptr || (oflag & ~(O_CREAT | O_EXCL)) != 0 || value > k_maxCount) {
         errno = EINVAL;
         return ZQRT_SEM_FAILED;
     }
@@ -272,7 +271,7 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
     Table& t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     try {
-        if ((oflag & O_EXCL) != 0) {
+        if ((oflag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
             handle->mapping = createNew(t, path, hostName, mode, value);
         } else if ((oflag & O_CREAT) == 0) {
             handle->mapping = openExisting(t, path);

@@ -145,15 +145,9 @@ TEST_F(NamedSemaphoreLocks, RefusesWhatIsNoSemaphoreAndCountsBeyondTheLimit) {
     }
     unlink(path);
 
-    struct Refused {
-        int oflag;
-        unsigned value;
-    };
-    for (const Refused& r : {Refused{O_EXCL, 0}, Refused{k_plain, 0x80000000u}}) {
-        errno = 0;
-        EXPECT_EQ(zqrtSemOpen("other", r.oflag, 0, r.value), ZQRT_SEM_FAILED);
-        EXPECT_EQ(errno, EINVAL);
-    }
+    errno = 0;
+    EXPECT_EQ(zqrtSemOpen("other", k_plain, 0, 0x80000000u), ZQRT_SEM_FAILED);
+    EXPECT_EQ(errno, EINVAL);
 
     zqrt_sem_t* full = zqrtSemOpen("full", k_plain, 0, 0x7FFFFFFFu);
     ASSERT_NE(full, ZQRT_SEM_FAILED);
