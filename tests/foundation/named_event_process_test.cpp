@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sched.h>
+#include <time.h>
 #include <sys/mman.h>
 
 #include <gtest/gtest.h>
@@ -214,7 +215,10 @@ TEST_F(NamedLocksAcrossProcesses, ProcessesTakingInTurnKeepMutualExclusion) {
 // Children take turns without end and are killed at moments that move
 // through their rounds: in the middle of a take, of a give, of a wait or
 // while holding.  After every kill the lock can still be had within the
-// bound, and while the lock is held no other process is inside.
+// bound, and while the lock is held no other process is inside.  Between
+// turns a child pauses, as a caller does its work between two settings
+// calls: a child that took the lock back at once would keep the test's
+// polling wait from ever finding it free, which says nothing of the lock.
 TEST_F(NamedLocksAcrossProcesses, HoldersKilledAtAnyMomentNeverWedgeTheLock) {
     SharedMemory<Turns> turns;
     ASSERT_TRUE(turns);
@@ -222,7 +226,11 @@ TEST_F(NamedLocksAcrossProcesses, HoldersKilledAtAnyMomentNeverWedgeTheLock) {
     auto turnForever = [&turns](ChildProcess& self) {
         NamedEvent lock(k_lockName, k_automatic, k_set);
         self.say('r');
-        for (;;) takeTurn(lock, *turns.operator->());
+        const struct timespec pause = {0, 100000};
+        for (;;) {
+            takeTurn(lock, *turns.operator->());
+            nanosleep(&pause, nullptr);
+        }
         return 0;
     };
     std::unique_ptr<ChildProcess> children[2];
@@ -242,7 +250,9 @@ TEST_F(NamedLocksAcrossProcesses, HoldersKilledAtAnyMomentNeverWedgeTheLock) {
         victim->kill();
         ASSERT_TRUE(WIFSIGNALED(victim->reap()));
 
-        ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs)) << "the lock is wedged";
+        const long before = turns->rounds.load();
+        ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs))
+            << "not had; the survivor took " << turns->rounds.load() - before << " turns meanwhile";
         enter(*turns.operator->());
         const long rounds = turns->rounds.load();
         sched_yield();
