@@ -11,10 +11,6 @@ FUZZ_SECONDS ?= 30
 # cores however many targets there are.  `make fuzz` runs longer.
 FUZZ_BUDGET ?= 300
 FUZZ_LONG_SECONDS ?= 300
-# Rounds of `make soak`: every test that uses threads, processes, locks or
-# timing, this many times in a row under each leg, on two cores.
-SOAK_ROUNDS ?= 50
-SOAK_CPUS ?= 0,1
 
 # Debian packages each leg needs.
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
@@ -94,16 +90,28 @@ fuzz: setup
 	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_LONG_SECONDS) FUZZ_BUDGET=0 bash fuzz/run.sh build/fuzz
 
-# The tests that use threads, processes, locks or timing, SOAK_ROUNDS times in
-# a row under each leg, pinned to two cores as a small CI machine would be.
-# Never part of `make check`: it takes an hour or more.
+check: check-native check-asan check-tsan check-ppc check-fuzz
+
+# Soak: every test that uses threads, processes, locks or timing, each run
+# SOAK_RUNS times in a row under every leg on two cores, as CI may have them,
+# stopping at a test's first failure.  A family of such tests joins by adding
+# its suites to SOAK_SUITES.  Not part of `make check`: it takes a while.
+SOAK_RUNS ?= 50
+SOAK_JOBS ?= 2
+SOAK_CPUS ?= 0,1
+SOAK_LEGS ?= native asan tsan ppc
+SOAK_SUITES := AtomicInt32 CreateGuid MakeGUID GuidMakers Mutex MutexSemaphores \
+               NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
+               Semaphores Sleep TaskDelay TaskLock Tasks Thread Timestamp \
+               KilledWriters RegistrarThreads CvksIniMgr SettingsFileLoad CrashRounds FullDisk
+SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
+
 soak: setup
-	@for leg in native asan tsan ppc; do \
+	@for leg in $(SOAK_LEGS); do \
 	  cmake --preset $$leg >/dev/null && cmake --build --preset $$leg -j $(JOBS) || exit 1; \
 	done
-	SOAK_ROUNDS=$(SOAK_ROUNDS) SOAK_CPUS=$(SOAK_CPUS) bash tests/soak.sh
-
-check: check-native check-asan check-tsan check-ppc check-fuzz
+	SOAK_RUNS=$(SOAK_RUNS) SOAK_JOBS=$(SOAK_JOBS) SOAK_CPUS=$(SOAK_CPUS) SOAK_LEGS="$(SOAK_LEGS)" \
+	  SOAK_PATTERN='$(SOAK_PATTERN)' bash tests/soak.sh
 
 bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)
