@@ -8,7 +8,6 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -32,13 +31,6 @@ std::string sampleBytes() {
         bytes += "[s" + std::to_string(i) + "]\nk = \"v\\t" + std::to_string(i) + "\"\nz Line0001=a\nz Line0002=b\n";
     }
     return bytes;
-}
-
-bool noTemporaryFile(const vks_test::TempRoot& root) {
-    for (const auto& entry : std::filesystem::directory_iterator(root.hostPath("/c/zq-rt/system"))) {
-        if (entry.path().filename().string().rfind("ini$$", 0) == 0) return false;
-    }
-    return true;
 }
 
 // Runs operation with the k-th allocation refused, for k = 1, 2, ... until it
@@ -153,7 +145,7 @@ TEST(IniOnAnExhaustedHeap, EachAllocationRefusedOnce) {
                         EXPECT_EQ(result, IniErrNoMemory) << "save, allocation " << k;
                         EXPECT_EQ(root.readFile(k_Path), bytes) << "save, allocation " << k;
                     }
-                    EXPECT_TRUE(noTemporaryFile(root)) << "save, allocation " << k;
+                    EXPECT_TRUE(root.temporaryFiles().empty()) << "save, allocation " << k;
                 },
                 [&] { root.writeFile(k_Path, bytes); });
         }

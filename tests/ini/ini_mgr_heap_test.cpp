@@ -9,8 +9,6 @@
 
 #include <stdio.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -26,18 +24,8 @@ namespace {
 
 using vks_test::AllocationFault;
 
-constexpr char k_Directory[] = "/c/zq-rt/system";
 constexpr char k_Settings[] = "/c/zq-rt/system/zul.ini";
 const char k_Old[] = "[A]\nk = \"old\"\n[S]\nServer = \"host:1\"\nTextLine0001 = ab\nTextLine0002 = cd\n";
-
-std::vector<std::string> listing(const vks_test::TempRoot& root) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root.hostPath(k_Directory))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Everything the manager answers about the sections it is asked for.
 std::string answers(CvksIniMgr& mgr) {
@@ -154,7 +142,7 @@ TEST_F(IniMgrHeap, ASaveThatRunsOutLeavesTheFileAndTheNextSaveWritesIt) {
         }
         EXPECT_EQ(hr, E_FAIL) << "allocation " << k;
         EXPECT_EQ(m_root.readFile(k_Settings), k_Old) << "allocation " << k;
-        EXPECT_EQ(listing(m_root), std::vector<std::string>{"zul.ini"}) << "allocation " << k;
+        EXPECT_EQ(m_root.listing(), std::vector<std::string>{"zul.ini"}) << "allocation " << k;
         EXPECT_EQ(mgr.Save(), S_OK) << "allocation " << k;
         EXPECT_NE(m_root.readFile(k_Settings), k_Old) << "allocation " << k;
     }

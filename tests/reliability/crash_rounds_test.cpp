@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
@@ -59,14 +58,6 @@ long completeGeneration() {
     return answer;
 }
 
-int temporaryFiles(const vks_test::TempRoot& root) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(root.hostPath("/c/zq-rt/system"))) {
-        if (entry.path().filename().string().rfind("ini$$", 0) == 0) ++count;
-    }
-    return count;
-}
-
 pid_t forkSavingLoop(uint32_t from) {
     const pid_t child = fork();
     if (child == 0) {
@@ -103,13 +94,13 @@ TEST(CrashRounds, TheRegistrationFileIsAlwaysOneWholeGeneration) {
         ASSERT_GE(generation, last) << "round " << round << ": the file is damaged or went back";
         if (generation > last) ++advanced;
         last = generation;
-        EXPECT_LE(temporaryFiles(root), 1) << "round " << round;
+        EXPECT_LE(static_cast<int>(root.temporaryFiles().size()), 1) << "round " << round;
     }
     // The next save takes back what a killed one left.
     IniHandle* doc = generationDocument(static_cast<uint32_t>(last) + 1);
     EXPECT_EQ(IniWriteFile(doc, k_Registration), 0);
     IniDispose(doc);
-    EXPECT_EQ(temporaryFiles(root), 0);
+    EXPECT_EQ(static_cast<int>(root.temporaryFiles().size()), 0);
     EXPECT_EQ(completeGeneration(), last + 1);
     printf("registration file crash rounds: %d survived, %d of them after new saves\n", k_Rounds, advanced);
 }

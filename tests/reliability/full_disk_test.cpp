@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -81,13 +80,6 @@ struct Report {
     }
 };
 
-bool noTemporaryFile(const std::string& hostDirectory) {
-    for (const auto& entry : std::filesystem::directory_iterator(hostDirectory)) {
-        if (entry.path().filename().string().rfind("ini$$", 0) == 0) return false;
-    }
-    return true;
-}
-
 // The child's work; its exit status is the number of failed checks, or
 // k_Skip when no tmpfs could be mounted.
 int saveOntoAFullDisk(const vks_test::TempRoot& root) {
@@ -137,7 +129,7 @@ int saveOntoAFullDisk(const vks_test::TempRoot& root) {
     report.check(root.readFile(registration) == oldRegistration, "the registration file changed");
     report.check(root.readFile(settings) == oldSettings, "the settings file changed");
     report.check(root.readFile(digestFile) == oldDigest, "the digest file changed");
-    report.check(noTemporaryFile(hostSystem), "a temporary file was left on the full disk");
+    report.check(root.temporaryFiles().empty(), "a temporary file was left on the full disk");
 
     unlink(filler.c_str());
     saveAll(false);

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,8 +26,6 @@
 #include "zqrt/zqrt_fs.h"
 
 namespace {
-
-constexpr char k_Directory[] = "/c/zq-rt/system";
 
 enum Call { k_open, k_write, k_fsync, k_close, k_rename, k_unlink, k_stat, k_fstat, k_fchmod,
             k_access, k_fopen, k_fwrite, k_fflush, k_fclose, k_Calls };
@@ -154,15 +151,6 @@ public:
     FaultyCalls& operator=(const FaultyCalls&) = delete;
 };
 
-std::vector<std::string> temporaryFiles(const vks_test::TempRoot& root) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root.hostPath(k_Directory))) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("ini$$", 0) == 0) names.push_back(name);
-    }
-    return names;
-}
-
 // One kind of save: the file it replaces, its old content, the content it
 // writes, and the save itself (true when it reports success).
 struct SaveKind {
@@ -197,11 +185,11 @@ int runFaultPoints(vks_test::TempRoot& root, const SaveKind& kind) {
             }
             EXPECT_EQ(root.readFile(kind.target), saved ? kind.newBytes : kind.oldBytes) << where;
             if (c != k_unlink) {
-                EXPECT_TRUE(temporaryFiles(root).empty()) << where;
+                EXPECT_TRUE(root.temporaryFiles().empty()) << where;
             }
             EXPECT_TRUE(kind.save()) << where << ": the next save fails";
             EXPECT_EQ(root.readFile(kind.target), kind.newBytes) << where;
-            EXPECT_TRUE(temporaryFiles(root).empty()) << where << ": a leftover was not taken back";
+            EXPECT_TRUE(root.temporaryFiles().empty()) << where << ": a leftover was not taken back";
         }
     }
     return points;
