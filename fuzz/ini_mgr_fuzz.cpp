@@ -93,14 +93,20 @@ bool isPieceKey(const std::string& key) {
     return key.size() > 8 && key.compare(key.size() - 8, 4, "Line") == 0;
 }
 
+// A word the reader takes for a section header.
+bool looksLikeHeader(const std::string& word) {
+    return word.size() >= 2 && word.front() == '[' && word.back() == ']';
+}
+
 // Whether a saved document reads back as itself.  Joining numbered pieces
 // can make what one line cannot carry: a key that is itself a piece name
-// (joined anew on the next read), an unquoted value that looks quoted or
-// begins with a space (which a read skips).
+// (joined anew on the next read) or looks like a section header ("[]]Line0001"
+// joins to "[]]"), an unquoted value that looks quoted or begins with a space
+// (which a read skips).
 bool promisesRoundTrip(const IniMgrSections& sections) {
     for (const auto& section : sections) {
         for (const auto& entry : section.second) {
-            if (isPieceKey(entry.first)) return false;
+            if (isPieceKey(entry.first) || looksLikeHeader(entry.first)) return false;
             const std::string& value = entry.second.value;
             if (entry.second.quoted) continue;
             if (!value.empty() && value[0] == ' ') return false;
