@@ -54,6 +54,24 @@ constexpr uint32_t k_DefaultClientObjectCacheFlushPercentage = 20;
 constexpr uint32_t k_DefaultClientBufferCacheLimit = 0x2000000;
 constexpr uint32_t k_DefaultClientBufferCacheFlushPercentage = 50;
 
+// An endpoint or protocol key of a settings index with the default it has
+// for index 3.
+struct IndexedSetting {
+    const char* keyFormat;
+    const char* defaultOfIndex3;
+};
+
+constexpr IndexedSetting k_BootstrapEndpoint = {k_BootstrapEndpointKey, k_DefaultBootstrapEndpoint};
+constexpr IndexedSetting k_RemoteServerProtocol = {k_RemoteServerProtocolKey,
+                                                   k_DefaultRemoteServerProtocol};
+constexpr IndexedSetting k_RemoteServerEndpoint = {k_RemoteServerEndpointKey,
+                                                   k_DefaultRemoteServerEndpoint};
+constexpr IndexedSetting k_RemoteEventPort = {k_RemoteEventPortKey, k_DefaultRemoteEventPort};
+constexpr IndexedSetting k_LocalServerProtocol = {k_LocalServerProtocolKey,
+                                                  k_DefaultLocalServerProtocol};
+constexpr IndexedSetting k_LocalServerEndpoint = {k_LocalServerEndpointKey,
+                                                  k_DefaultLocalServerEndpoint};
+
 // --- The jar ------------------------------------------------------------------
 
 constexpr char k_ServerSection[] = "ServerSection";

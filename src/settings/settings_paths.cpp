@@ -8,16 +8,23 @@ namespace zq {
 namespace vyn {
 namespace settings {
 
+WideString namedSettingsFilePath(const WCHAR* name) {
+    WideString path(k_SystemDirectoryWide);
+    path += name;
+    path += k_SettingsFileExtension;
+    return path;
+}
+
 HRESULT settingsFilePath(int32_t namedFile, const WCHAR* name, WideString& path) {
-    WideString built(k_SystemDirectoryWide);
     if (namedFile != 0 && name != nullptr) {
         if (!isAcceptableStorageName(name)) return E_INVALIDARG;
-        built += name;
-        built += k_SettingsFileExtension;
+        WideString built = namedSettingsFilePath(name);
+        path.swap(built);
     } else {
+        WideString built(k_SystemDirectoryWide);
         built += k_DefaultSettingsFileName;
+        path.swap(built);
     }
-    path.swap(built);
     return S_OK;
 }
 

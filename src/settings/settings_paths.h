@@ -19,6 +19,9 @@ namespace settings {
 // isAcceptableStorageName refuses gives E_INVALIDARG and no path; else S_OK.
 HRESULT settingsFilePath(int32_t namedFile, const WCHAR* name, WideString& path);
 
+// "/c/zq-rt/system/" + name + ".ini", unchecked.
+WideString namedSettingsFilePath(const WCHAR* name);
+
 // "/c/zq-rt/system/vksjar.ini".
 WideString jarPath();
 
