@@ -103,7 +103,8 @@ SOAK_LEGS ?= native asan tsan ppc
 SOAK_SUITES := AtomicInt32 CreateGuid MakeGUID GuidMakers Mutex MutexSemaphores \
                NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
                Semaphores Sleep TaskDelay TaskLock Tasks Thread Timestamp \
-               KilledWriters RegistrarThreads CvksIniMgr SettingsFileLoad CrashRounds FullDisk
+               KilledWriters RegistrarThreads CvksIniMgr SettingsFileLoad CrashRounds FullDisk \
+               JarSharing JarCrash FirstCalls
 SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
 
 soak: setup
