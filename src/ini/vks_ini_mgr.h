@@ -95,7 +95,9 @@ public:
 
     // Writes a dirty document over the file (a clean one leaves the file
     // alone).  S_OK, or E_FAIL when the file could not be replaced; the
-    // document then stays dirty and a later Save tries again.
+    // document then stays dirty and a later Save tries again.  A manager that
+    // did not take the file in (it could not be updated when it was opened)
+    // never replaces it: its document lacks what the file holds.
     HRESULT Save();
 
     // Saves, then reads the file back and hands out its MD5 in a new block of
@@ -115,6 +117,9 @@ private:
     // The file's bytes as they were, kept only when reading stopped at a
     // fault, until the first save has copied them to the ".bad" file.
     std::unique_ptr<std::string> m_unreadOriginal;
+    // Set when an existing file was not read because it could not be
+    // updated: a save would replace it with what little the manager holds.
+    bool m_notTakenIn = false;
     IniMgrSections m_sections;
     std::unique_ptr<zq::vyn::osdep::NamedEvent> m_lock;
 };

@@ -152,7 +152,8 @@ public:
 };
 
 // One kind of save: the file it replaces, its old content, the content it
-// writes, and the save itself (true when it reports success).
+// writes (empty: what the first save without a fault writes), and the save
+// itself (true when it reports success).
 struct SaveKind {
     const char* label;
     std::string target;
@@ -163,7 +164,7 @@ struct SaveKind {
 
 // Runs the whole table of fault points of one kind of save; answers how many
 // points were run.
-int runFaultPoints(vks_test::TempRoot& root, const SaveKind& kind) {
+int runFaultPoints(vks_test::TempRoot& root, SaveKind kind) {
     root.writeFile(kind.target, kind.oldBytes);
     int counts[k_Calls];
     {
@@ -171,6 +172,8 @@ int runFaultPoints(vks_test::TempRoot& root, const SaveKind& kind) {
         EXPECT_TRUE(kind.save()) << kind.label << " fails without a fault";
         std::copy(std::begin(s_seen), std::end(s_seen), counts);
     }
+    if (kind.newBytes.empty()) kind.newBytes = root.readFile(kind.target);
+    EXPECT_NE(kind.newBytes, kind.oldBytes) << kind.label;
     EXPECT_EQ(root.readFile(kind.target), kind.newBytes) << kind.label;
     int points = 0;
     for (int c = 0; c < k_Calls; ++c) {
@@ -252,6 +255,15 @@ TEST(SaveIoFaults, EveryCallOfEverySaveMayFail) {
                       std::string(reinterpret_cast<const char*>(digest), k_DigestSize), [&digest] {
                           return WriteDigestFile(u"/c/zq-rt/system/cache.dat", digest) == S_OK;
                       }};
+        const int points = runFaultPoints(root, kind);
+        printf("%s: %d fault points\n", kind.label, points);
+        total += points;
+    }
+    // The jar, through the exported function that records the cookie.
+    {
+        SaveKind kind{"vksSetServerCookie (the jar)", "/c/zq-rt/system/vksjar.ini",
+                      "[OfflineStorageSection]\nNextEndpt = 61950\n", "",
+                      [] { return vksSetServerCookie(77) == S_OK; }};
         const int points = runFaultPoints(root, kind);
         printf("%s: %d fault points\n", kind.label, points);
         total += points;
