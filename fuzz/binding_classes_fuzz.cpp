@@ -76,7 +76,8 @@ bool same(const BindingClassList& a, const std::vector<GUID>& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data),
+                           strnlen(reinterpret_cast<const char*>(data), size));
 
     BindingClassTable table;
     parseBindingClasses(text.c_str(), table);

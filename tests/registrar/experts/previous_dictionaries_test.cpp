@@ -1,15 +1,16 @@
 // The folder of previous dictionaries: made when missing, listed by the
 // case-sensitive "*.out" pattern, handed out as heap copies and cleared.
 
-#include <gtest/gtest.h>
+#include "registrar/didevur/previous_dictionaries.h"
+
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/previous_dictionaries.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
