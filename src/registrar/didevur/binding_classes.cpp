@@ -8,11 +8,10 @@
 
 #include "foundation/c_numbers.h"
 #include "foundation/guid_text.h"
+#include "registrar/didevur/identifier_text.h"
 #include "vksutils/vksutils.h"
 
 namespace {
-
-const GUID k_ZeroGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 // One field of the text: [begin, end), where end is the position of the ":"
 // that closes it or the end of the text.
@@ -34,19 +33,9 @@ uint32_t after(const Field& field, uint32_t length) {
     return field.end < length ? field.end + 1 : length;
 }
 
-// GUID text as the registrar reads identifiers everywhere: a field holding a
-// "{" must be the braced form, any other the form without braces; anything
-// else is the all-zero GUID.
+// An identifier or class: GUID text, braced or not.
 GUID guidOfField(const char* text, const Field& field) {
-    GUID guid = k_ZeroGuid;
-    const char* first = text + field.begin;
-    const uint32_t count = field.end - field.begin;
-    if (memchr(first, '{', count) != nullptr) {
-        zq::vyn::parseGuidText(first, count, guid);
-    } else {
-        zq::vyn::parseBareGuidText(first, count, guid);
-    }
-    return guid;
+    return identifierFromText(text + field.begin, field.end - field.begin);
 }
 
 // The count field, read as strtol reads the text from its start: leading
