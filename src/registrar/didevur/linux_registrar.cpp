@@ -1,0 +1,5 @@
+#include "registrar/didevur/linux_registrar.h"
+
+CvksLinuxRegistrar::CvksLinuxRegistrar(const WCHAR* path) : CvksDidevurRegistrar(path, false) {
+    Initialise();
+}
