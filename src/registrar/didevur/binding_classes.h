@@ -46,6 +46,15 @@ struct FileNameOrder {
 // that file's sections.
 typedef std::map<zq::vyn::WideString, BindingClassTable, FileNameOrder> BindingClassCache;
 
+// What a registrar knows of binding classes: one index per kind of expert
+// and the tables read per component file.  Filled while the registrar is
+// constructed, only read afterwards.
+struct BindingClassIndexes {
+    BindingClassIndex resourceExperts;
+    BindingClassIndex objectExperts;
+    BindingClassCache cache;
+};
+
 // The name of the key that holds the groups.
 constexpr char k_BindingClassesKey[] = "BINDING_CLASSES";
 

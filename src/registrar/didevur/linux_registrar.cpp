@@ -3,3 +3,5 @@
 CvksLinuxRegistrar::CvksLinuxRegistrar(const WCHAR* path) : CvksDidevurRegistrar(path, false) {
     Initialise();
 }
+
+CvksLinuxRegistrar::~CvksLinuxRegistrar() = default;
