@@ -68,8 +68,9 @@ TEST_F(LoadDataDictionaries, LoadsAndLetsGoEveryDictionaryThatExists) {
     // a copy of the beta module.
     EXPECT_EQ(events(), (std::vector<std::string>{"load beta", "unload beta", "load alpha",
                                                   "unload alpha", "load beta", "unload beta"}));
-    EXPECT_EQ(traces,
-              (std::vector<std::string>{"failed to load dictionary \"/c/zq-rt/system/ghost.out\""}));
+    EXPECT_EQ(
+        traces,
+        (std::vector<std::string>{"failed to load dictionary \"/c/zq-rt/system/ghost.out\""}));
 }
 
 TEST_F(LoadDataDictionaries, DictionariesThatAllFailGiveOneTraceEachAndSOk) {
@@ -95,8 +96,9 @@ TEST_F(LoadDataDictionaries, AFileThatIsNoModuleIsReportedLikeAMissingOne) {
     HRESULT hr = E_FAIL;
     const std::vector<std::string> traces = tracedBy([&] { hr = vksLoadDataDictionaries(); });
     EXPECT_EQ(hr, S_OK);
-    EXPECT_EQ(traces, (std::vector<std::string>{
-                          "failed to load dictionary \"/c/zq-rt/system/vksdd.out\""}));
+    EXPECT_EQ(
+        traces,
+        (std::vector<std::string>{"failed to load dictionary \"/c/zq-rt/system/vksdd.out\""}));
 }
 
 TEST(LoadDataDictionaries2, WithoutRegistrarAnswersEPointer) {
