@@ -82,7 +82,9 @@ TEST(InterruptedMerge, FileStaysWholeAndTheNextRunConverges) {
     vks_test::SystemDirectory dir;
     writeProducts(dir);
     std::mt19937 random(1224);
-    std::uniform_int_distribution<long> moment(0, duration.count() + duration.count() / 4);
+    // Early moments, so that most runs die part way and each goes on from
+    // where the one before it was cut short.
+    std::uniform_int_distribution<long> moment(0, duration.count() / 8);
     int interrupted = 0;
     for (int kill = 0; kill < k_Kills; ++kill) {
         fflush(stdout);
