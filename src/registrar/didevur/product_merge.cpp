@@ -123,9 +123,14 @@ std::vector<Product> listProducts(const RegistrationDocument& document) {
 }  // namespace
 
 void dropProductContributions(IniHandle* registration, const char* productPath) {
+    // Only the product's own entries are kept from the walk: it runs once
+    // for every product merged, over the entries of every product.
+    std::vector<ContentsEntry> contributions;
+    forEachContentsEntry(registration, [&](const ContentsEntry& entry) {
+        if (equalsNoCase(entry.path, productPath)) contributions.push_back(entry);
+    });
     KeyList removal;
-    for (const ContentsEntry& entry : walkContents(registration)) {
-        if (!equalsNoCase(entry.path, productPath)) continue;
+    for (const ContentsEntry& entry : contributions) {
         IniRemoveSection(registration, entry.name);
         IniRemoveEntry(registration, k_ComponentsSection, entry.name);
         collectContentsKeys(registration, entry.first, entry.last, removal);
