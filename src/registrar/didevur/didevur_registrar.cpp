@@ -41,7 +41,7 @@ void CvksDidevurRegistrar::Initialise() {
 
 void CvksDidevurRegistrar::WriteRegistrationFile() {
     MutexHolder hold(RegistrarLock());
-    m_document->write();
+    if (!m_holdWrites) m_document->write();
 }
 
 HRESULT CvksDidevurRegistrar::QueryInterface(REFIID iid, void** object) {
