@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "linux_registrar_fixture.h"
+#include "support/allocation_fault.h"
 
 namespace {
 
@@ -137,6 +139,42 @@ TEST_F(ExpertRegistration, AResourceExpertOverAnObjectExpertLeavesItsDetailAlone
     EXPECT_EQ(record->detail.expert.value1, 0u);
     EXPECT_EQ(record->detail.expert.value2, 0u);
     EXPECT_EQ(stored("objx", "PnP"), "pnp");
+}
+
+TEST_F(ExpertRegistration, AnExhaustedHeapNeverLeavesTheRegisteredExpertWithoutItsTexts) {
+    CvksLinuxRegistrar& registrar = construct(twoExperts());
+    ExpertRecord resource(vksResourceExpert, u"resy", k_Y, u"/c/zq-rt/system/experts.vke", u"new");
+    // The refresh of the registered record makes the last allocations of a
+    // registration; count them once the file is in its steady state, then
+    // refuse each of the last few in turn.
+    ASSERT_EQ(registrar.RegisterComponent(resource.get()), S_OK);
+    uint32_t total = 0;
+    {
+        vks_test::AllocationFault counting(0);
+        ASSERT_EQ(registrar.RegisterComponent(resource.get()), S_OK);
+        total = counting.allocations();
+    }
+    ASSERT_GT(total, 8u);
+    for (uint32_t k = total - 8; k <= total; ++k) {
+        // A write that failed part way may have left its temporary file,
+        // which would change the allocations of the next one.
+        for (const auto& entry :
+             std::filesystem::directory_iterator(m_root.hostPath("/c/zq-rt/system"))) {
+            if (entry.path().extension() == ".TMP") std::filesystem::remove(entry.path());
+        }
+        HRESULT hr = E_FAIL;
+        {
+            vks_test::AllocationFault fault(k);
+            hr = registrar.RegisterComponent(resource.get());
+            EXPECT_TRUE(fault.struck()) << k;
+        }
+        EXPECT_TRUE(hr == S_OK || hr == E_OUTOFMEMORY) << k;
+        Record record(registrar, k_Y);
+        ASSERT_EQ(record.result(), S_OK) << k;
+        EXPECT_EQ(narrow(record->name), "resy") << k;
+        EXPECT_EQ(narrow(record->fileName), "experts.vke") << k;
+        EXPECT_EQ(narrow(record->detail.resource.pnp), "new") << k;
+    }
 }
 
 }  // namespace
