@@ -10,6 +10,7 @@
 
 #include "registrar_client.h"
 #include "registrar_scenario.h"
+#include "support/allocation_fault.h"
 
 namespace {
 
@@ -99,6 +100,31 @@ TEST_F(LoadDataDictionaries, AFileThatIsNoModuleIsReportedLikeAMissingOne) {
     EXPECT_EQ(
         traces,
         (std::vector<std::string>{"failed to load dictionary \"/c/zq-rt/system/vksdd.out\""}));
+}
+
+TEST_F(LoadDataDictionaries, ADictionaryWithoutFileIsAnInvalidRegistration) {
+    installModule(VKS_DICTIONARY_BETA, systemPath("vksdd.out"));
+    writeProduct("a.vkr",
+                 "[ZULComponents]\nnofile=nofile\n[nofile]\n"
+                 "Identifier={A1A1A1A1-0000-0000-0000-000000000009}\nSchemaVersion=1\n");
+    HRESULT hr = E_FAIL;
+    const std::vector<std::string> traces = tracedBy([&] { hr = vksLoadDataDictionaries(); });
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(traces,
+              (std::vector<std::string>{"invalid dictionary registration, missing file path"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"load beta", "unload beta"}));
+}
+
+TEST_F(LoadDataDictionaries, WithoutRegistrarReportsWhy) {
+    vksGetTraceFlags();
+    HRESULT hr = S_OK;
+    const std::vector<std::string> traces = tracedBy([&] {
+        vks_test::AllocationFault fault(1, vks_test::AllocationFault::k_FromThat);
+        hr = vksLoadDataDictionaries();
+    });
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(traces, (std::vector<std::string>{"Could not get path to ZUL in vksGetRegistrar", "",
+                                                "failed to get registrar"}));
 }
 
 TEST(LoadDataDictionaries2, WithoutRegistrarAnswersEPointer) {
