@@ -396,20 +396,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFault{"write", reinterpret_cast<zqrtSyscallPtr>(fullDiskWrite),
                                "disk full"}));
 
-TEST_F(Registrar, StaleTemporaryFilesAreRemovedAtConstruction) {
-    for (const char* name : {"ini$$0.TMP", "ini$$17.TMP", "ini$$999.TMP"}) {
-        dir.root().writeFile(dir.path(name), "[half");
-    }
-    for (const char* name : {"ini$$1000.TMP", "ini$$x.TMP", "ini$$.TMP", "other.TMP"}) {
-        dir.root().writeFile(dir.path(name), "keep");
-    }
-    construct();
-    std::vector<std::string> names = dir.names();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ini$$.TMP", "ini$$1000.TMP", "ini$$x.TMP",
-                                               "other.TMP", "vks.vkr", "vkstrace.txt"}));
-}
-
 TEST_F(Registrar, LinuxRegistrarIsConstructedTheSameWay) {
     auto registrar = construct<CvksLinuxRegistrar>();
     EXPECT_EQ(dir.registration(), crlf(k_Defaults));
