@@ -29,12 +29,8 @@ void work(CvksDidevurRegistrar& registrar, int thread) {
 
         WCHAR name[] = u"vksdd";
         WCHAR file[] = u"/c/zq-rt/system/vksdd.out";
-        _vksComponent2 record = {};
-        record.size = 80;
-        record.type = vksDataDictionary;
-        record.name = name;
-        record.fileName = file;
-        record.identifier = vks_test::k_ZulDictionaryID;
+        _vksComponent2 record =
+            vks_test::recordOf(vksDataDictionary, name, file, vks_test::k_ZulDictionaryID);
         record.detail.dictionary.fragmentRegistered = 23;
         EXPECT_EQ(registrar.RegisterComponent(&record), S_OK);
         EXPECT_EQ(registrar.ResetDDUpdatedFlags(), S_OK);

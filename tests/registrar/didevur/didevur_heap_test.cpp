@@ -74,12 +74,8 @@ TEST(DidevurHeap, RegisterDataDictionaryLeavesTheRecordWholeOnFailure) {
     WCHAR name[] = u"renamed";
     WCHAR file[] = u"/opt/renamed.out";
     WCHAR prefix[] = u"rn";
-    _vksComponent2 record = {};
-    record.size = 80;
-    record.type = vksDataDictionary;
-    record.name = name;
-    record.fileName = file;
-    record.identifier = vks_test::k_ZulDictionaryID;
+    _vksComponent2 record =
+        vks_test::recordOf(vksDataDictionary, name, file, vks_test::k_ZulDictionaryID);
     record.detail.dictionary.prefix = prefix;
     const uint32_t count = allocationsOf([&] { registrar->RegisterComponent(&record); });
     WCHAR original[] = u"vksdd";

@@ -17,6 +17,7 @@ namespace {
 using vks_test::construct;
 using vks_test::crlf;
 using vks_test::k_ZulDictionaryID;
+using vks_test::recordOf;
 using vks_test::wide;
 
 const std::vector<std::string> k_Defaults = {
@@ -44,16 +45,6 @@ int countingRename(const char* from, const char* to) {
     ++s_renames;
     using Rename = int (*)(const char*, const char*);
     return reinterpret_cast<Rename>(zqrtGetSyscall("rename"))(from, to);
-}
-
-_vksComponent2 recordOf(_vksComponentType type, WCHAR* name, WCHAR* fileName, GUID identifier) {
-    _vksComponent2 record = {};
-    record.size = 80;
-    record.type = type;
-    record.name = name;
-    record.fileName = fileName;
-    record.identifier = identifier;
-    return record;
 }
 
 class Registrar : public testing::Test {
