@@ -78,9 +78,11 @@ void registerAndReplace(IvksRegistrar2* registrar, uint32_t seed, Tally& tally) 
     }
 }
 
+// Only odd identifiers come and go: the even ones, registered before the
+// threads start, are always there to be found.
 void unregister(IvksRegistrar2* registrar, uint32_t seed, Tally& tally) {
     for (int round = 0; round < k_Rounds; ++round) {
-        const uint32_t id = (seed + static_cast<uint32_t>(round) * 5) % k_Identifiers + 1;
+        const uint32_t id = 2 * ((seed + static_cast<uint32_t>(round) * 5) % (k_Identifiers / 2)) + 1;
         if (registrar->UnregisterComponent(guidOf(id)) != S_OK) ++tally.failures;
     }
 }
@@ -140,6 +142,10 @@ TEST(RegistrarThreads, CallersOnEveryThreadGetConsistentCopiesAndTheLastReleaseD
     vks_test::TestRegistrar* made = new vks_test::TestRegistrar(&destroyed);
     IvksRegistrar2* registrar = made;
     registrar->AddRef();
+    for (uint32_t id = 1; id <= k_Identifiers; ++id) {
+        Registration registration(id, 0);
+        ASSERT_EQ(registrar->RegisterComponent(&registration.record), S_OK);
+    }
     Tally tally;
 
     std::vector<std::thread> threads;
@@ -170,7 +176,8 @@ TEST(RegistrarThreads, CallersOnEveryThreadGetConsistentCopiesAndTheLastReleaseD
     EXPECT_EQ(tally.failures.load(), 0);
     EXPECT_EQ(tally.inconsistent.load(), 0);
     EXPECT_EQ(tally.outOfOrder.load(), 0);
-    EXPECT_GT(tally.found.load(), 0);
+    // Half the lookups ask for an identifier that is always registered.
+    EXPECT_GE(tally.found.load(), 2 * k_Rounds / 2);
 }
 
 }  // namespace

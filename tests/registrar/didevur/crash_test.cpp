@@ -101,7 +101,7 @@ TEST(InterruptedMerge, FileStaysWholeAndTheNextRunConverges) {
         interrupted += WIFSIGNALED(status) ? 1 : 0;
         expectComplete(dir, kill);
         // At most the one temporary file of the write that was cut short:
-        // each construction clears what earlier deaths left.
+        // the next write takes over what a dead writer left.
         EXPECT_LE(temporaryFiles(dir), 1) << "kill " << kill;
     }
     EXPECT_GT(interrupted, 0);

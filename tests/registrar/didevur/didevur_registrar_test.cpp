@@ -17,6 +17,7 @@ namespace {
 using vks_test::construct;
 using vks_test::crlf;
 using vks_test::k_ZulDictionaryID;
+using vks_test::recordOf;
 using vks_test::wide;
 
 const std::vector<std::string> k_Defaults = {
@@ -44,16 +45,6 @@ int countingRename(const char* from, const char* to) {
     ++s_renames;
     using Rename = int (*)(const char*, const char*);
     return reinterpret_cast<Rename>(zqrtGetSyscall("rename"))(from, to);
-}
-
-_vksComponent2 recordOf(_vksComponentType type, WCHAR* name, WCHAR* fileName, GUID identifier) {
-    _vksComponent2 record = {};
-    record.size = 80;
-    record.type = type;
-    record.name = name;
-    record.fileName = fileName;
-    record.identifier = identifier;
-    return record;
 }
 
 class Registrar : public testing::Test {
@@ -395,20 +386,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "renamed"},
                     WriteFault{"write", reinterpret_cast<zqrtSyscallPtr>(fullDiskWrite),
                                "disk full"}));
-
-TEST_F(Registrar, StaleTemporaryFilesAreRemovedAtConstruction) {
-    for (const char* name : {"ini$$0.TMP", "ini$$17.TMP", "ini$$999.TMP"}) {
-        dir.root().writeFile(dir.path(name), "[half");
-    }
-    for (const char* name : {"ini$$1000.TMP", "ini$$x.TMP", "ini$$.TMP", "other.TMP"}) {
-        dir.root().writeFile(dir.path(name), "keep");
-    }
-    construct();
-    std::vector<std::string> names = dir.names();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ini$$.TMP", "ini$$1000.TMP", "ini$$x.TMP",
-                                               "other.TMP", "vks.vkr", "vkstrace.txt"}));
-}
 
 TEST_F(Registrar, LinuxRegistrarIsConstructedTheSameWay) {
     auto registrar = construct<CvksLinuxRegistrar>();

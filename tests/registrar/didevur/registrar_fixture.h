@@ -72,6 +72,18 @@ RegistrarHandle construct() {
 constexpr GUID k_ZulDictionaryID = {
     0x790F6A90, 0xE0D8, 0x11D3, {0xAA, 0x15, 0x00, 0x50, 0x04, 0xD1, 0x31, 0xEE}};
 
+// A record the registrar is asked to register; the strings stay the caller's.
+inline _vksComponent2 recordOf(_vksComponentType type, WCHAR* name, WCHAR* fileName,
+                               GUID identifier) {
+    _vksComponent2 record = {};
+    record.size = 80;
+    record.type = type;
+    record.name = name;
+    record.fileName = fileName;
+    record.identifier = identifier;
+    return record;
+}
+
 inline std::u16string wide(const WCHAR* text) { return text ? std::u16string(text) : u"<null>"; }
 
 }  // namespace vks_test
