@@ -7,9 +7,11 @@
 #include "foundation/guid_text.h"
 #include "frame/trace.h"
 #include "registrar/didevur/contents_walk.h"
+#include "registrar/didevur/owned_ini_handle.h"
 #include "registrar/didevur/registration_keys.h"
 #include "registrar/didevur/registration_layout.h"
 #include "registrar/didevur/registration_stamp.h"
+#include "registrar/didevur/section_entries.h"
 
 namespace vks_registration {
 
@@ -31,23 +33,16 @@ bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) 
 class ProductDocument {
 public:
     explicit ProductDocument(const char* productPath) : m_handle(IniNew(1)) {
-        if (m_handle == nullptr) {
-            m_result = IniErrNoMemory;
-            return;
-        }
-        m_result = IniReadFile(m_handle, productPath);
+        m_result = m_handle ? IniReadFile(m_handle.get(), productPath) : IniErrNoMemory;
     }
-    ~ProductDocument() { IniDispose(m_handle); }
-    ProductDocument(const ProductDocument&) = delete;
-    ProductDocument& operator=(const ProductDocument&) = delete;
 
     // Null unless the whole file was read: a file cut short by a read error
     // is not merged half.
-    IniHandle* handle() const { return m_result >= 0 ? m_handle : nullptr; }
+    IniHandle* handle() const { return m_result >= 0 ? m_handle.get() : nullptr; }
     int32_t result() const { return m_result; }
 
 private:
-    IniHandle* m_handle;
+    OwnedIniHandle m_handle;
     int32_t m_result;
 };
 
@@ -69,20 +64,11 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
 
     const bool dictionary = IniEntryExists(product, section, k_SchemaVersionKey) == 1;
     const bool components = equalsNoCase(section, k_ComponentsSection);
-    const int32_t count = IniGetNumEntries(product, section);
-    for (int32_t position = 1; position <= count; ++position) {
-        const char* key = nullptr;
-        const char* stored = nullptr;
-        if (IniGetEntryName(product, section, position, &key) != 1 ||
-            IniGetEntryValue(product, section, position, &stored) != 1) {
-            continue;
-        }
-        char value[k_ValueLimit + 1];
-        IniUnescapeString(stored, value, sizeof value);
+    forEachSectionEntry(product, section, [&](int32_t, const char* key, char* value) {
         if (equalsNoCase(key, k_FileNameKey)) {
             char completed[k_ValueLimit + 1];
             completeFileName(directory, value, dictionary, completed, sizeof completed);
-            memcpy(value, completed, sizeof value);
+            memcpy(value, completed, sizeof completed);
         } else if (equalsNoCase(key, k_IdentifierKey)) {
             stripIdentifierBraces(value);
         }
@@ -98,7 +84,7 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
                 traceWarning("Warning: Component %s cannot be recorded in VKRContentsSection", value);
             }
         }
-    }
+    });
     if (dictionary) {
         IniSetUInt32(registration, section, k_FragmentRegisteredKey,
                      changed ? k_FragmentMerged : 0);
