@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "support/allocation_fault.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -18,6 +19,24 @@ std::string mapped(const char* target) {
     char out[ZQRT_HOST_PATH_MAX];
     if (zqrtHostPath(target, out, sizeof out) != 0) return "<error>";
     return out;
+}
+
+// The module's C code (the INI library) calls through the mapping and has
+// no way to let an exception pass, and the board's file calls take nothing
+// from the module's heap: the mapping needs no memory at all, so an
+// exhausted heap neither fails the call nor raises through it.
+TEST(RootMapping, AHostPathNeedsNoMemory) {
+    zqrtSetRoot("/srv/board");
+    char out[ZQRT_HOST_PATH_MAX];
+    int result = -1;
+    {
+        vks_test::AllocationFault fault(1, vks_test::AllocationFault::k_FromThat);
+        result = zqrtHostPath("/c/zq-rt/system/a-product-file-of-some-length.vkr", out, sizeof out);
+        EXPECT_EQ(fault.allocations(), 0u);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(out, "/srv/board/c/zq-rt/system/a-product-file-of-some-length.vkr");
+    zqrtSetRoot("");
 }
 
 TEST(RootMapping, PlacesAbsolutePathsUnderTheRoot) {
