@@ -104,7 +104,7 @@ SOAK_SUITES := AtomicInt32 CreateGuid MakeGUID GuidMakers Mutex MutexSemaphores 
                NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
                Semaphores Sleep TaskDelay TaskLock Tasks Thread Timestamp \
                KilledWriters RegistrarThreads CvksIniMgr SettingsFileLoad CrashRounds FullDisk \
-               JarSharing JarCrash FirstCalls
+               JarSharing JarCrash FirstCalls ConcurrentConstruction ConcurrentRegistrar InterruptedMerge
 SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
 
 soak: setup
