@@ -43,6 +43,10 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/c_heap.h"
 #include "foundation/little_endian.h"
 #include "foundation/osdep/text_conversion.h"
@@ -192,8 +196,48 @@ inline int32_t compareUnits(const C* a, uint32_t na, const C* b, uint32_t nb) {
     return compareRuns<false>(a, na, b, nb);
 }
 
+#if defined(__SSE2__)
+// Sixteen narrow characters with a-z folded to A-Z.
+inline __m128i foldBlock(__m128i v) {
+    // Signed compares: the lanes 'a'..'z' lie above 'a' - 1 and below 'z' + 1,
+    // bytes from 0x80 up are negative and never letters.
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    return _mm_xor_si128(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+}
+
+// The folded comparison of narrow texts of sixteen characters or more,
+// sixteen at a time, the last block overlapping the one before it.
+inline int32_t compareNarrowNoCaseBlocks(const char* a, uint32_t na, const char* b, uint32_t nb) {
+    const uint32_t n = na < nb ? na : nb;
+    for (uint32_t i = 0;; i += 16) {
+        if (n - i < 16) {
+            if (i == n) break;
+            i = n - 16;  // the characters before were equal
+        }
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i fx = foldBlock(x);
+        const __m128i fy = foldBlock(y);
+        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(fx, fy)));
+        if (equal != 0xFFFFu) {
+            const uint32_t k = i + static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
+            return static_cast<int32_t>(foldCase(unitValue(a[k]))) -
+                   static_cast<int32_t>(foldCase(unitValue(b[k])));
+        }
+        if (i + 16 == n) break;
+    }
+    return lengthDifference(na, nb);
+}
+#endif
+
 template <typename C>
 inline int32_t compareUnitsNoCase(const C* a, uint32_t na, const C* b, uint32_t nb) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(C) == 1) {
+        if (na >= 16 && nb >= 16) return compareNarrowNoCaseBlocks(a, na, b, nb);
+    }
+#endif
     return compareRuns<true>(a, na, b, nb);
 }
 
