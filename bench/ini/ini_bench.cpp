@@ -260,15 +260,34 @@ int main(int argc, char** argv) {
     for (const BenchFile& file : benchFiles()) {
         for (Peer* peer : all) {
             const std::string suffix = file.name + "/" + peer->name();
-            benchmark::RegisterBenchmark(("load/" + suffix).c_str(), runLoad, peer, &file)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            if (peer->canLoad()) {
+                benchmark::RegisterBenchmark(("load/" + suffix).c_str(), runLoad, peer, &file)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
             if (peer->canLookUp()) {
                 benchmark::RegisterBenchmark(("lookup/" + suffix).c_str(), runLookup, peer, &file);
             }
             if (peer->canSave()) {
                 benchmark::RegisterBenchmark(("save/" + suffix).c_str(), runSave, peer, &file)
                     ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+    // Load and save over file sizes, named "loadsize/<bytes>/<peer>".
+    for (const BenchFile& file : scalingFiles()) {
+        for (Peer* peer : all) {
+            if (!peer->scales()) continue;
+            const std::string suffix = file.name + "/" + peer->name();
+            if (peer->canLoad()) {
+                benchmark::RegisterBenchmark(("loadsize/" + suffix).c_str(), runLoad, peer, &file)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+            }
+            if (peer->canSave()) {
+                benchmark::RegisterBenchmark(("savesize/" + suffix).c_str(), runSave, peer, &file)
+                    ->Unit(benchmark::kMicrosecond)
                     ->UseRealTime();
             }
         }

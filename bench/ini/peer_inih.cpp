@@ -60,6 +60,7 @@ public:
 class HashPeer : public Peer {
 public:
     const char* name() const override { return "inih + hash map"; }
+    bool scales() const override { return true; }
     std::string refuses(const BenchFile& file) const override { return refusal(file); }
     bool canSave() const override { return false; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {

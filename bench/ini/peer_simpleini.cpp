@@ -23,6 +23,7 @@ public:
 class SimpleIniPeer : public Peer {
 public:
     const char* name() const override { return "SimpleIni"; }
+    bool scales() const override { return true; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {
         auto document = std::make_unique<SimpleIniDocument>();
         if (document->m_ini.LoadFile(file.path.c_str()) < 0) return nullptr;

@@ -33,6 +33,9 @@ public:
     virtual int loadBound(const BenchFile&) const { return 0; }
     virtual bool canSave() const { return true; }
     virtual bool canLookUp() const { return true; }
+    virtual bool canLoad() const { return true; }
+    // Whether the peer takes part in the runs over file sizes.
+    virtual bool scales() const { return false; }
     // Null when the file could not be loaded.
     virtual std::unique_ptr<PeerDocument> load(const BenchFile& file) = 0;
 };

@@ -206,26 +206,32 @@ inline __m128i foldBlock(__m128i v) {
     return _mm_xor_si128(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
 }
 
+// The first differing folded character of the sixteen at a and b, as the
+// difference of the folded characters, or 0 when all are equal.
+inline int32_t compareNarrowBlock(const char* a, const char* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+    if (equal == 0xFFFFu) return 0;
+    equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(foldBlock(x), foldBlock(y))));
+    if (equal == 0xFFFFu) return 0;
+    const uint32_t k = static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
+    return static_cast<int32_t>(foldCase(unitValue(a[k]))) - static_cast<int32_t>(foldCase(unitValue(b[k])));
+}
+
 // The folded comparison of narrow texts of sixteen characters or more,
 // sixteen at a time, the last block overlapping the one before it.
 inline int32_t compareNarrowNoCaseBlocks(const char* a, uint32_t na, const char* b, uint32_t nb) {
     const uint32_t n = na < nb ? na : nb;
-    for (uint32_t i = 0;; i += 16) {
-        if (n - i < 16) {
-            if (i == n) break;
-            i = n - 16;  // the characters before were equal
-        }
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i fx = foldBlock(x);
-        const __m128i fy = foldBlock(y);
-        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(fx, fy)));
-        if (equal != 0xFFFFu) {
-            const uint32_t k = i + static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
-            return static_cast<int32_t>(foldCase(unitValue(a[k]))) -
-                   static_cast<int32_t>(foldCase(unitValue(b[k])));
-        }
-        if (i + 16 == n) break;
+    uint32_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        const int32_t order = compareNarrowBlock(a + i, b + i);
+        if (order != 0) return order;
+    }
+    if (i < n) {
+        // The characters before n - 16 were equal.
+        const int32_t order = compareNarrowBlock(a + n - 16, b + n - 16);
+        if (order != 0) return order;
     }
     return lengthDifference(na, nb);
 }
