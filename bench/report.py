@@ -121,10 +121,10 @@ def plot(program, measurement, series, docs):
     for index, (implementation, points) in enumerate(series.items()):
         rows = "\n".join(f"{n} {t}" for n, t in sorted(points))
         data.append(rows + "\ne\n")
-        title = implementation.replace('"', "'").replace("_", "\\_")
+        title = implementation.replace('"', "'")
         lines.append(f"'-' using 1:2 with linespoints title \"{title}\"")
     script = (
-        "set terminal png size 900,560\n"
+        "set terminal png size 900,560 noenhanced\n"
         f"set output '{os.path.join(docs, image)}'\n"
         "set logscale xy\nset grid\nset key left top\n"
         f"set title \"{program}: {measurement} (median time per operation)\"\n"
