@@ -1,0 +1,200 @@
+// CvksRegistrar: the registry, its lock and the reference count.
+
+#include "registrar/registrar.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "frame/entry_frame.h"
+#include "registrar/component_record.h"
+#include "registrar/enum_component_registrar.h"
+#include "vksutils/vksguids.h"
+
+using zq::vyn::osdep::MutexHolder;
+
+namespace {
+
+bool isNullGuid(const GUID& guid) {
+    static constexpr GUID k_Null = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    return guid == k_Null;
+}
+
+}  // namespace
+
+CvksRegistrar::CvksRegistrar() : m_refCount(0) {}
+
+CvksRegistrar::~CvksRegistrar() {
+    // The components go under the lock, so that a lookup still running on
+    // another thread (which could only be a fault of the caller's counting)
+    // never sees a half-destroyed entry.
+    MutexHolder hold(m_lock);
+    m_registry.clear();
+}
+
+HRESULT CvksRegistrar::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IvksRegistrar2 || iid == IID_IvksRegistrar) {
+        AddRef();
+        *object = static_cast<IvksRegistrar2*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CvksRegistrar::AddRef() { return static_cast<ULONG>(m_refCount.increment()); }
+
+ULONG CvksRegistrar::Release() {
+    const int32_t count = m_refCount.decrement();
+    if (count == 0) {
+        delete this;
+        return 0;
+    }
+    return static_cast<ULONG>(count);
+}
+
+HRESULT CvksRegistrar::GetConfigurationPath(WCHAR**) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetConfigurationPath(const WCHAR*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetSDKPath(WCHAR**) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetSDKPath(const WCHAR*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetSchemaVersion(ULONG*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetSchemaVersion(ULONG) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetStorageServerCacheSize(ULONG*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetStorageServerCacheSize(ULONG) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetStorageClientCacheSize(ULONG*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetStorageClientCacheSize(ULONG) { return E_NOTIMPL; }
+
+HRESULT CvksRegistrar::RegisterComponent(_vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        if (record == nullptr || record->name == nullptr || record->fileName == nullptr ||
+            isNullGuid(record->identifier)) {
+            return E_POINTER;
+        }
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        // The copy is made before the lock is taken: the heap is the slow
+        // part, and the registry changes only in InsertComponent.
+        std::unique_ptr<CvksComponent> component(new CvksComponent(*record, false));
+        InsertComponent(std::move(component));
+        return S_OK;
+    });
+}
+
+HRESULT CvksRegistrar::UnregisterComponent(GUID identifier) {
+    return vksGuarded([&]() -> HRESULT {
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        RemoveComponent(identifier);
+        return S_OK;
+    });
+}
+
+HRESULT CvksRegistrar::GetComponent(GUID identifier, _vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        if (record == nullptr) return E_POINTER;
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        HRESULT copied = E_INVALIDARG;
+        WithComponent(identifier, [&](CvksComponent& component) {
+            copied = CopyComponentRecord(record, &component);
+        });
+        return copied;
+    });
+}
+
+HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
+                                           _vksComponent2* record) {
+    size_t position = 0;
+    return CopyComponentOfType(identifier, type, record, &position);
+}
+
+HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
+                                           _vksComponent2* record, size_t* position) {
+    return vksGuarded([&]() -> HRESULT {
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        MutexHolder hold(m_lock);
+        const RegistryEntry* found = FindEntry(identifier, position);
+        if (found == nullptr || found->component->type != type) return S_FALSE;
+        return CopyComponentRecord(record, found->component.get());
+    });
+}
+
+HRESULT CvksRegistrar::EnumComponents(_vksComponentType type, IvksEnumComponent** enumerator) {
+    return vksGuarded([&]() -> HRESULT {
+        if (enumerator == nullptr) return E_POINTER;
+        *enumerator = nullptr;
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        return MakeEnumerator(type, enumerator);
+    });
+}
+
+HRESULT CvksRegistrar::MakeEnumerator(_vksComponentType type, IvksEnumComponent** enumerator) {
+    return vksGuarded([&]() -> HRESULT {
+        *enumerator = nullptr;
+        MutexHolder hold(m_lock);
+        std::vector<GUID> snapshot;
+        snapshot.reserve(m_registry.size());
+        for (const RegistryEntry& entry : m_registry) snapshot.push_back(identifierOf(entry.key));
+        CvksEnumComponentRegistrar* made =
+            new CvksEnumComponentRegistrar(this, type, std::move(snapshot));
+        return made->QueryInterface(IID_IvksEnumComponent, reinterpret_cast<void**>(enumerator));
+    });
+}
+
+// The first entry whose key is not less than key, found by halving without
+// a branch on the comparison: the step taken depends on it only through a
+// conditional move.
+CvksRegistrar::Registry::iterator CvksRegistrar::LowerBound(const RegistryKey& key) noexcept {
+    size_t count = m_registry.size();
+    if (count == 0) return m_registry.begin();
+    const RegistryEntry* base = m_registry.data();
+    while (count > 1) {
+        const size_t half = count / 2;
+        base = base[half].key < key ? base + half : base;
+        count -= half;
+    }
+    const size_t index = static_cast<size_t>(base - m_registry.data()) + (base->key < key);
+    return m_registry.begin() + static_cast<ptrdiff_t>(index);
+}
+
+CvksRegistrar::RegistryEntry* CvksRegistrar::FindEntry(const GUID& identifier,
+                                                      size_t* position) noexcept {
+    const RegistryKey key = registryKeyOf(identifier);
+    if (position != nullptr && *position < m_registry.size() &&
+        m_registry[*position].key == key) {
+        return &m_registry[(*position)++];
+    }
+    const Registry::iterator place = LowerBound(key);
+    if (position != nullptr) *position = static_cast<size_t>(place - m_registry.begin());
+    if (place == m_registry.end() || !(place->key == key)) return nullptr;
+    if (position != nullptr) ++*position;
+    return &*place;
+}
+
+void CvksRegistrar::InsertComponent(std::unique_ptr<CvksComponent> component) {
+    const RegistryKey key = registryKeyOf(component->identifier);
+    // The one that is replaced is destroyed when `component` goes, after the
+    // lock is given back: nobody can reach it any more, and its strings go
+    // back to the heap outside the lock.
+    MutexHolder hold(m_lock);
+    const Registry::iterator place = LowerBound(key);
+    if (place != m_registry.end() && place->key == key) {
+        place->component.swap(component);
+        return;
+    }
+    // When the array cannot grow, insert leaves it as it was (the entries
+    // move without throwing) and the new component goes with the temporary.
+    m_registry.insert(place, RegistryEntry{key, std::move(component)});
+}
+
+void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
+    std::unique_ptr<CvksComponent> removed;
+    MutexHolder hold(m_lock);
+    RegistryEntry* found = FindEntry(identifier);
+    if (found == nullptr) return;
+    removed = std::move(found->component);
+    m_registry.erase(m_registry.begin() + (found - m_registry.data()));
+}
