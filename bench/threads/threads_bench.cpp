@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <mutex>
+#include <thread>
 
 #include "foundation/osdep/make_guid.h"
 #include "foundation/osdep/mutex.h"
@@ -70,6 +71,19 @@ void BM_Uncontended(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Uncontended, Mutex)->Name("LockUncontended_vks Mutex");
 BENCHMARK_TEMPLATE(BM_Uncontended, std::recursive_mutex)->Name("LockUncontended_std::recursive_mutex");
 
+// The same in a process that has started a thread, as every controller has:
+// from then on glibc's mutexes, like the module's, use locked instructions,
+// which they skip while the process has a single thread.
+template <typename Lock>
+void BM_UncontendedThreaded(benchmark::State& state) {
+    static const bool s_threaded = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(s_threaded);
+    BM_Uncontended<Lock>(state);
+}
+
 // Taken again by its owner, as a registrar method that calls another does.
 template <typename Lock>
 void BM_Nested(benchmark::State& state) {
@@ -82,6 +96,10 @@ void BM_Nested(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_Nested, Mutex)->Name("LockNested_vks Mutex");
 BENCHMARK_TEMPLATE(BM_Nested, std::recursive_mutex)->Name("LockNested_std::recursive_mutex");
+
+BENCHMARK_TEMPLATE(BM_UncontendedThreaded, Mutex)->Name("LockUncontendedThreaded_vks Mutex");
+BENCHMARK_TEMPLATE(BM_UncontendedThreaded, std::recursive_mutex)
+    ->Name("LockUncontendedThreaded_std::recursive_mutex");
 
 // Every thread of the benchmark on one lock.
 template <typename Lock>

@@ -89,6 +89,37 @@ TEST_F(MutexSemaphores, LeavingWaitersNeverSwallowAWakeUp) {
     EXPECT_EQ(semGive(m_mutex), OK);
 }
 
+// Each test runs in a process of its own, so this one starts with a single
+// thread, where takes and gives skip the locked instructions: the word they
+// leave must still refuse, queue and wake the first tasks started.
+TEST_F(MutexSemaphores, StateLeftByTheOnlyThreadServesTheFirstTasks) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(semTake(m_mutex, NO_WAIT), OK);
+        ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
+        ASSERT_EQ(semGive(m_mutex), OK);
+        ASSERT_EQ(semGive(m_mutex), OK);
+    }
+    EXPECT_EQ(semGive(m_mutex), ERROR);  // not held
+    ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
+
+    STATUS refused = OK;
+    std::atomic<int> taken{0};
+    ASSERT_NE(spawn("tRefused", [&] { refused = semTake(m_mutex, NO_WAIT); }), ERROR);
+    waitForTasks();
+    EXPECT_EQ(refused, ERROR);
+    ASSERT_NE(spawn("tQueued", [&] {
+        if (semTake(m_mutex, k_bound) != OK) return;
+        ++taken;
+        semGive(m_mutex);
+    }), ERROR);
+    ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
+    EXPECT_EQ(semGive(m_mutex), OK);
+    waitForTasks();
+    EXPECT_EQ(taken.load(), 1);
+    EXPECT_EQ(semTake(m_mutex, NO_WAIT), OK);
+    EXPECT_EQ(semGive(m_mutex), OK);
+}
+
 TEST_F(MutexSemaphores, WaitersOfAHeldMutexAreCounted) {
     ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
     std::atomic<int> taken{0};
