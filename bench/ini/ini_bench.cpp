@@ -84,9 +84,9 @@ void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
     }
     s_loaded.reset();
     s_loadedName.clear();
-    const int64_t before = iniBenchLiveHeapBytes();
+    const int64_t before = benchLiveHeapBytes();
     std::unique_ptr<PeerDocument> document = peer->load(*file);
-    const int64_t after = iniBenchLiveHeapBytes();
+    const int64_t after = benchLiveHeapBytes();
     if (!document) {
         state.SkipWithError("the load failed");
         for (auto _ : state) {
@@ -119,7 +119,7 @@ void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
     }
     // Lookups may make a peer build caches (hash indexes, say): their heap
     // shows as growth beside the heap of the load.
-    const int64_t before = iniBenchLiveHeapBytes();
+    const int64_t before = benchLiveHeapBytes();
     size_t missing = 0;
     for (const LookupKey& key : file->keys) missing += document->lookup(key) == 0;
     if (missing != 0) {
@@ -141,7 +141,7 @@ void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
     const std::string name = std::string(peer->name()) + "/" + file->name;
     if (s_growth.count(name) == 0) {
         s_growth[name] =
-            static_cast<double>(iniBenchLiveHeapBytes() - before) / static_cast<double>(file->entries);
+            static_cast<double>(benchLiveHeapBytes() - before) / static_cast<double>(file->entries);
     }
     state.counters["heap_growth_per_entry"] = s_growth[name];
 }

@@ -25,7 +25,7 @@ static void* counted(void* block) {
     return block;
 }
 
-int64_t iniBenchLiveHeapBytes(void) { return atomic_load_explicit(&s_live, memory_order_relaxed); }
+int64_t benchLiveHeapBytes(void) { return atomic_load_explicit(&s_live, memory_order_relaxed); }
 
 void* malloc(size_t size) { return counted(__libc_malloc(size)); }
 

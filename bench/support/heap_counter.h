@@ -4,8 +4,8 @@
  * live on the heap are counted, each block with its usable size and the
  * allocator's header word.
  */
-#ifndef VKS_BENCH_INI_HEAP_COUNTER_H
-#define VKS_BENCH_INI_HEAP_COUNTER_H
+#ifndef VKS_BENCH_SUPPORT_HEAP_COUNTER_H
+#define VKS_BENCH_SUPPORT_HEAP_COUNTER_H
 
 #include <stdint.h>
 
@@ -13,10 +13,10 @@
 extern "C" {
 #endif
 
-int64_t iniBenchLiveHeapBytes(void);
+int64_t benchLiveHeapBytes(void);
 
 #ifdef __cplusplus
 }
 #endif
 
-#endif /* VKS_BENCH_INI_HEAP_COUNTER_H */
+#endif /* VKS_BENCH_SUPPORT_HEAP_COUNTER_H */
