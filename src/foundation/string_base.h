@@ -48,6 +48,7 @@
 #endif
 
 #include "foundation/c_heap.h"
+#include "foundation/fold_word.h"
 #include "foundation/little_endian.h"
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/source_position.h"
@@ -110,21 +111,10 @@ inline uint64_t loadWord(const void* p) {
     return word;
 }
 
-// a-z folded to A-Z in every character of a word, without branches: a
-// lane's top bit is set in geA when the lane (less its top bit) is at least
-// 'a', in gtZ when it is above 'z'; lanes whose top bit was set to begin
-// with are no letters.  The flag, shifted down to 0x20, clears the
-// lower-case bit.
-inline uint64_t foldWord(uint64_t word, char) {
-    const uint64_t ones = 0x0101010101010101ull;
-    const uint64_t high = 0x8080808080808080ull;
-    const uint64_t low7 = word & ~high;
-    const uint64_t geA = low7 + ones * (0x80 - 'a');
-    const uint64_t gtZ = low7 + ones * (0x80 - 'z' - 1);
-    const uint64_t lower = geA & ~gtZ & ~word & high;
-    return word ^ (lower >> 2);
-}
+// a-z folded to A-Z in every character of a word, without branches.
+inline uint64_t foldWord(uint64_t word, char) { return foldNarrowWord(word); }
 
+// As foldNarrowWord (foundation/fold_word.h), in four 16-bit lanes.
 inline uint64_t foldWord(uint64_t word, WCHAR) {
     const uint64_t ones = 0x0001000100010001ull;
     const uint64_t high = 0x8000800080008000ull;

@@ -15,6 +15,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "foundation/fold_word.h"
 #include "ini/ini_compare.h"
 
 constexpr size_t k_IniPrefixBytes = 8;
@@ -90,20 +91,8 @@ struct IniQuery {
     uint32_t hash;        // the case-insensitive hash
 };
 
-// Eight bytes with a-z turned to A-Z, as k_IniUpperCase does byte by byte,
-// without branches: a lane's top bit is set in geA when the lane (less its
-// top bit) is at least 'a', in gtZ when it is above 'z'; lanes whose top
-// bit was set to begin with are no letters.  The flag, shifted down to 0x20,
-// clears the lower-case bit.
-inline uint64_t iniUpperWord(uint64_t word) {
-    const uint64_t ones = 0x0101010101010101ull;
-    const uint64_t high = 0x8080808080808080ull;
-    const uint64_t low7 = word & ~high;
-    const uint64_t geA = low7 + ones * (0x80 - 'a');
-    const uint64_t gtZ = low7 + ones * (0x80 - 'z' - 1);
-    const uint64_t lower = geA & ~gtZ & ~word & high;
-    return word ^ (lower >> 2);
-}
+// Eight bytes with a-z turned to A-Z, as k_IniUpperCase does byte by byte.
+inline uint64_t iniUpperWord(uint64_t word) { return zq::vyn::foldNarrowWord(word); }
 
 // Eight bytes of memory as a word whose most significant byte is the first.
 inline uint64_t iniLoadBigEndian(const unsigned char* bytes) {

@@ -25,6 +25,20 @@ protected:
         zqrt_test::TaskTest::TearDown();
         semDelete(m_mutex);
     }
+    // With the mutex held by the test: one task queues for it, the give
+    // hands it over, and the task takes it exactly once.
+    void giveServesOneQueuedTask() {
+        std::atomic<int> taken{0};
+        ASSERT_NE(spawn("tServed", [&] {
+            if (semTake(m_mutex, k_bound) != OK) return;
+            ++taken;
+            semGive(m_mutex);
+        }), ERROR);
+        ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
+        EXPECT_EQ(semGive(m_mutex), OK);
+        waitForTasks();
+        EXPECT_EQ(taken.load(), 1);
+    }
     SEM_ID m_mutex = 0;
 };
 
@@ -39,17 +53,7 @@ TEST_F(MutexSemaphores, TimedTakeRunsOutOrIsServedByTheGive) {
     waitForTasks();
     EXPECT_EQ(result, ERROR);
     EXPECT_EQ(error, ETIMEDOUT);
-
-    std::atomic<int> taken{0};
-    ASSERT_NE(spawn("tServed", [&] {
-        if (semTake(m_mutex, k_bound) != OK) return;
-        ++taken;
-        semGive(m_mutex);
-    }), ERROR);
-    ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
-    EXPECT_EQ(semGive(m_mutex), OK);
-    waitForTasks();
-    EXPECT_EQ(taken.load(), 1);
+    giveServesOneQueuedTask();
 }
 
 // Waiters that give up on their time mixed with waiters that never do: if
@@ -103,19 +107,10 @@ TEST_F(MutexSemaphores, StateLeftByTheOnlyThreadServesTheFirstTasks) {
     ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
 
     STATUS refused = OK;
-    std::atomic<int> taken{0};
     ASSERT_NE(spawn("tRefused", [&] { refused = semTake(m_mutex, NO_WAIT); }), ERROR);
     waitForTasks();
     EXPECT_EQ(refused, ERROR);
-    ASSERT_NE(spawn("tQueued", [&] {
-        if (semTake(m_mutex, k_bound) != OK) return;
-        ++taken;
-        semGive(m_mutex);
-    }), ERROR);
-    ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
-    EXPECT_EQ(semGive(m_mutex), OK);
-    waitForTasks();
-    EXPECT_EQ(taken.load(), 1);
+    giveServesOneQueuedTask();
     EXPECT_EQ(semTake(m_mutex, NO_WAIT), OK);
     EXPECT_EQ(semGive(m_mutex), OK);
 }
