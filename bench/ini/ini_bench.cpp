@@ -85,8 +85,10 @@ void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
     s_loaded.reset();
     s_loadedName.clear();
     const int64_t before = benchLiveHeapBytes();
+    benchResetPeakHeap();
     std::unique_ptr<PeerDocument> document = peer->load(*file);
     const int64_t after = benchLiveHeapBytes();
+    const int64_t peak = benchPeakHeapBytes();
     if (!document) {
         state.SkipWithError("the load failed");
         for (auto _ : state) {
@@ -105,6 +107,8 @@ void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
     if (peer->canLookUp()) {
         state.counters["heap_per_entry"] =
             static_cast<double>(after - before) / static_cast<double>(file->entries);
+        state.counters["peak_heap_per_entry"] =
+            static_cast<double>(peak - before) / static_cast<double>(file->entries);
     }
 }
 

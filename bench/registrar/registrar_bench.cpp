@@ -7,7 +7,8 @@
 //
 // RegisterAll/N and EnumerateAll/N grow the same work from 10 to 100,000
 // components: every record registered into an empty registrar (counter
-// heap_per_component: the heap the filled registrar holds, per component),
+// heap_per_component: the heap the filled registrar holds, per component;
+// peak_heap_per_component: the most it held on the way, per component),
 // and one full enumeration.
 //
 //   build/bench/registrar_bench --benchmark_counters_tabular=true
@@ -232,15 +233,19 @@ void BM_RegisterAll_Registrar(benchmark::State& state) {
     const uint32_t n = static_cast<uint32_t>(state.range(0));
     std::vector<Texts> texts = textsOf(n);
     double heap = 0;
+    double peak = 0;
     for (auto _ : state) {
         const int64_t before = benchLiveHeapBytes();
+        benchResetPeakHeap();
         BenchRegistrar* registrar = filledRegistrar(texts);
         heap = static_cast<double>(benchLiveHeapBytes() - before);
+        peak = static_cast<double>(benchPeakHeapBytes() - before);
         state.PauseTiming();
         registrar->Release();
         state.ResumeTiming();
     }
     state.counters["heap_per_component"] = heap / n;
+    state.counters["peak_heap_per_component"] = peak / n;
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -248,15 +253,19 @@ void BM_RegisterAll_StdMap(benchmark::State& state) {
     const uint32_t n = static_cast<uint32_t>(state.range(0));
     std::vector<Texts> texts = textsOf(n);
     double heap = 0;
+    double peak = 0;
     for (auto _ : state) {
         const int64_t before = benchLiveHeapBytes();
+        benchResetPeakHeap();
         MapRegistry* map = new MapRegistry(texts);
         heap = static_cast<double>(benchLiveHeapBytes() - before);
+        peak = static_cast<double>(benchPeakHeapBytes() - before);
         state.PauseTiming();
         delete map;
         state.ResumeTiming();
     }
     state.counters["heap_per_component"] = heap / n;
+    state.counters["peak_heap_per_component"] = peak / n;
     state.SetItemsProcessed(state.iterations() * n);
 }
 
