@@ -99,13 +99,11 @@ IvksRegistrar2* sharedRegistrar() {
 // The peer: the same records in a std::map under a std::mutex.
 class MapRegistry {
 public:
-    MapRegistry() : MapRegistry(textsOf(k_Components)) {}
-    explicit MapRegistry(std::vector<Texts> texts) {
-        for (uint32_t i = 0; i < texts.size(); ++i) {
-            const _vksComponent2 source = recordOf(i, texts[i]);
-            CopyComponentRecord(&m_records[source.identifier], &source);
-        }
+    MapRegistry() {
+        std::vector<Texts> texts = textsOf(k_Components);
+        fill(texts);
     }
+    explicit MapRegistry(std::vector<Texts>& texts) { fill(texts); }
     ~MapRegistry() {
         for (auto& entry : m_records) vksutilsFreeComponent2(&entry.second);
     }
@@ -130,6 +128,13 @@ public:
     }
 
 private:
+    void fill(std::vector<Texts>& texts) {
+        for (uint32_t i = 0; i < texts.size(); ++i) {
+            const _vksComponent2 source = recordOf(i, texts[i]);
+            CopyComponentRecord(&m_records[source.identifier], &source);
+        }
+    }
+
     std::mutex m_lock;
     std::map<GUID, _vksComponent2> m_records;
 };
@@ -287,7 +292,8 @@ void BM_EnumerateAll_Registrar(benchmark::State& state) {
 
 void BM_EnumerateAll_StdMap(benchmark::State& state) {
     const uint32_t n = static_cast<uint32_t>(state.range(0));
-    MapRegistry map(textsOf(n));
+    std::vector<Texts> texts = textsOf(n);
+    MapRegistry map(texts);
     enumerateRuns(state, map, n);
 }
 BENCHMARK(BM_EnumerateAll_Registrar)->Name("EnumerateAll_vks Registrar")->Apply(scalingRange);
