@@ -187,13 +187,16 @@ inline int32_t compareUnits(const C* a, uint32_t na, const C* b, uint32_t nb) {
 }
 
 #if defined(__SSE2__)
-// Sixteen narrow characters with a-z folded to A-Z.
-inline __m128i foldBlock(__m128i v) {
-    // Signed compares: the lanes 'a'..'z' lie above 'a' - 1 and below 'z' + 1,
-    // bytes from 0x80 up are negative and never letters.
-    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
-                                        _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
-    return _mm_xor_si128(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+// The lanes of sixteen narrow characters where x and y are one letter in
+// both cases: they differ in the 0x20 bit alone, and x with that bit set is
+// a lower-case letter.  The range test is a signed compare after moving 'a'
+// to -128; bytes from 0x80 up never land in it.
+inline __m128i sameLetterOtherCase(__m128i x, __m128i y) {
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i onlyCase = _mm_cmpeq_epi8(_mm_xor_si128(x, y), caseBit);
+    const __m128i moved = _mm_add_epi8(_mm_or_si128(x, caseBit), _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+    const __m128i letter = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    return _mm_and_si128(onlyCase, letter);
 }
 
 // The first differing folded character of the sixteen at a and b, as the
@@ -201,9 +204,8 @@ inline __m128i foldBlock(__m128i v) {
 inline int32_t compareNarrowBlock(const char* a, const char* b) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
     const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-    if (equal == 0xFFFFu) return 0;
-    equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(foldBlock(x), foldBlock(y))));
+    const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(x, y), sameLetterOtherCase(x, y));
+    const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
     if (equal == 0xFFFFu) return 0;
     const uint32_t k = static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
     return static_cast<int32_t>(foldCase(unitValue(a[k]))) - static_cast<int32_t>(foldCase(unitValue(b[k])));
