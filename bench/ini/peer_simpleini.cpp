@@ -14,7 +14,7 @@ class SimpleIniDocument : public PeerDocument {
 public:
     size_t lookup(const LookupKey& key) override {
         const char* value = m_ini.GetValue(key.section.c_str(), key.key.c_str(), nullptr);
-        return value ? strlen(value) : 0;
+        return lookupAnswer(value);
     }
     bool save(const std::string& path) override { return m_ini.SaveFile(path.c_str(), false) >= 0; }
     CSimpleIniA m_ini;

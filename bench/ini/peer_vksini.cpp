@@ -16,13 +16,11 @@ class VksDocument : public PeerDocument {
 public:
     explicit VksDocument(IniHandle* handle) : m_handle(handle) {}
     ~VksDocument() override { IniDispose(m_handle); }
-    // The library hands out the value as a C string in its scratch buffer;
-    // its length is not part of the answer (a peer's size() costs nothing),
-    // so only the first byte is read, as a caller's parse would begin.
+    // The value is handed out as a copy in the handle's scratch buffer.
     size_t lookup(const LookupKey& key) override {
         const char* value = nullptr;
         if (IniGetRawString(m_handle, key.section.c_str(), key.key.c_str(), &value) != 1) return 0;
-        return 1 + static_cast<unsigned char>(value[0]);
+        return lookupAnswer(value);
     }
     bool save(const std::string& path) override {
         IniSetOutputOptions(m_handle, -1, '0', 0, 0);
