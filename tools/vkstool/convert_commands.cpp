@@ -114,7 +114,7 @@ void addConvertCommands(CLI::App& app) {
     addConversion(*convert, "f64", "a double (15 significant digits back)", convertF64);
     addConversion(*convert, "bool", "a boolean: true, t, yes, y in any case are True, all else False",
                   convertBool);
-    addConversion(*convert, "type", "an attribute type by any of its names, with all its names",
+    addConversion(*convert, "type", "an attribute type by its name (i32, string, ref, guid array, ...), with all its names",
                   convertType);
 }
 
