@@ -11,10 +11,9 @@
 #define VKSUTILS_VKSUTILS_H
 
 #include "vksutils/vksenums.h"
+#include "vksutils/vksregistrar.h"
 #include "vksutils/vkstypes.h"
 
-typedef struct _vksComponent2 _vksComponent2;
-typedef struct IvksRegistrar IvksRegistrar;
 typedef struct IvksObject IvksObject;
 
 VKS_BEGIN_C

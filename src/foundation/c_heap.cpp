@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "foundation/allocation_fault.h"
 #include "foundation/exception.h"
 
 namespace zq {
@@ -9,8 +10,10 @@ namespace vyn {
 
 namespace {
 
-void* cAllocate(size_t bytes) { return malloc(bytes); }
-void* cReallocate(void* block, size_t bytes) { return realloc(block, bytes); }
+void* cAllocate(size_t bytes) { return allocationRefused() ? nullptr : malloc(bytes); }
+void* cReallocate(void* block, size_t bytes) {
+    return allocationRefused() ? nullptr : realloc(block, bytes);
+}
 void cRelease(void* block) { free(block); }
 
 }  // namespace

@@ -18,7 +18,9 @@ struct CHeapCalls {
     void (*release)(void* block);
 };
 
-// malloc, realloc and free unless a test has put something else here.  Tests
+// malloc, realloc and free (asking the allocation seam of
+// foundation/allocation_fault.h first) unless a test has put something else
+// here.  Tests
 // that replace an entry put the previous one back before they end.
 extern CHeapCalls g_CHeap;
 

@@ -24,8 +24,8 @@ HRESULT vksGuarded(Body&& body) noexcept {
 }
 
 // For functions that answer a value or a text pointer: the body's result, or
-// the fall-back its Part gives for unusable input (a null text pointer for
-// text) when any exception was raised.
+// the fall-back the function documents for unusable input (a null text
+// pointer for text) when any exception was raised.
 template <typename Result, typename Body>
 Result vksGuardedValue(Result fallback, Body&& body) noexcept {
     try {

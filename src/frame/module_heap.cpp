@@ -3,8 +3,11 @@
 
 #include <stdlib.h>
 
+#include "foundation/allocation_fault.h"
 #include "vksutils/vksutils.h"
 
-extern "C" void* vksAlloc(uint32_t size) { return malloc(size); }
+extern "C" void* vksAlloc(uint32_t size) {
+    return zq::vyn::allocationRefused() ? nullptr : malloc(size);
+}
 
 extern "C" void vksFree(void* block) { free(block); }

@@ -1,8 +1,12 @@
-// The library's allocation seam: the C heap unless a test installs its own.
+// The library's allocation seam: the C heap unless a test installs its own;
+// either way the module-wide seam (foundation/allocation_fault.h) is asked
+// first.
 
 #include "ini/ini_alloc.h"
 
 #include <stdlib.h>
+
+#include "foundation/allocation_fault.h"
 
 namespace {
 
@@ -10,9 +14,13 @@ IniAllocator s_allocator = {malloc, realloc, free};
 
 }  // namespace
 
-void* iniMalloc(size_t size) { return s_allocator.malloc(size); }
+void* iniMalloc(size_t size) {
+    return zq::vyn::allocationRefused() ? nullptr : s_allocator.malloc(size);
+}
 
-void* iniRealloc(void* block, size_t size) { return s_allocator.realloc(block, size); }
+void* iniRealloc(void* block, size_t size) {
+    return zq::vyn::allocationRefused() ? nullptr : s_allocator.realloc(block, size);
+}
 
 void iniFree(void* block) {
     if (block != nullptr) s_allocator.free(block);

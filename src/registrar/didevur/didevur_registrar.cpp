@@ -1,0 +1,144 @@
+#include "registrar/didevur/didevur_registrar.h"
+
+#include <vector>
+
+#include "foundation/guid_order.h"
+#include "frame/entry_frame.h"
+#include "registrar/component_record.h"
+#include "registrar/didevur/registration_layout.h"
+#include "registrar/didevur/stale_temporaries.h"
+
+using zq::vyn::NarrowString;
+using zq::vyn::WideString;
+using zq::vyn::osdep::MutexHolder;
+
+CvksDidevurRegistrar::CvksDidevurRegistrar(const WCHAR* path, bool initialise)
+    : m_path(path),
+      m_document(std::make_unique<vks_registration::RegistrationDocument>(m_path)) {
+    if (initialise) Initialise();
+}
+
+CvksDidevurRegistrar::~CvksDidevurRegistrar() = default;
+
+void CvksDidevurRegistrar::Initialise() {
+    MutexHolder hold(RegistrarLock());
+    vks_registration::removeStaleTemporaries(m_document->directory());
+    if (m_document->read() < 0) ApplyDefaults();
+    UpdateRegistrationFile();
+
+    // The keys are taken first: reading a component may change the document.
+    std::vector<WideString> names;
+    IniHandle* handle = m_document->handle();
+    const int32_t count = IniGetNumEntries(handle, vks_registration::k_ComponentsSection);
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* key = nullptr;
+        if (IniGetEntryName(handle, vks_registration::k_ComponentsSection, position, &key) == 1) {
+            names.push_back(WideString(key));
+        }
+    }
+    for (WideString& name : names) ReadComponent(name.begin());
+}
+
+void CvksDidevurRegistrar::WriteRegistrationFile() {
+    MutexHolder hold(RegistrarLock());
+    m_document->write();
+}
+
+HRESULT CvksDidevurRegistrar::QueryInterface(REFIID iid, void** object) {
+    return vksGuarded([&]() -> HRESULT {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IvksRegistrar2 || iid == IID_IvksRegistrar) {
+            *object = static_cast<IvksRegistrar2*>(this);
+        } else if (iid == IID_IvksDidevurRegistrarEx) {
+            *object = static_cast<IvksDidevurRegistrarEx*>(this);
+        } else if (iid == IID_IvksDynamicRegistrar) {
+            *object = static_cast<IvksDynamicRegistrar*>(this);
+        } else if (iid == IID_IvksDowngradeRegistrar) {
+            *object = static_cast<IvksDowngradeRegistrar*>(this);
+        } else {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    });
+}
+
+ULONG CvksDidevurRegistrar::AddRef() { return CvksRegistrar::AddRef(); }
+
+ULONG CvksDidevurRegistrar::Release() { return CvksRegistrar::Release(); }
+
+HRESULT CvksDidevurRegistrar::GetSDKPath(WCHAR** /*path*/) { return E_FAIL; }
+HRESULT CvksDidevurRegistrar::SetSDKPath(const WCHAR* /*path*/) { return E_FAIL; }
+HRESULT CvksDidevurRegistrar::GetStorageClientCacheSize(ULONG* /*size*/) { return E_FAIL; }
+HRESULT CvksDidevurRegistrar::SetStorageClientCacheSize(ULONG /*size*/) { return E_FAIL; }
+HRESULT CvksDidevurRegistrar::GetSnapshotPath(WCHAR** /*path*/) { return E_FAIL; }
+HRESULT CvksDidevurRegistrar::SetSnapshotPath(const WCHAR* /*path*/) { return E_FAIL; }
+HRESULT CvksDidevurRegistrar::UnregisterComponent(GUID /*identifier*/) { return E_FAIL; }
+
+HRESULT CvksDidevurRegistrar::Scan() { return S_OK; }
+
+HRESULT CvksDidevurRegistrar::RegisterComponent(_vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        if (record == nullptr) return E_POINTER;
+        switch (record->type) {
+            case vksDataDictionary:
+                return RegisterDataDictionary(record);
+            case vksObjectExpert:
+                return RegisterObjectExpert(record);
+            case vksResourceExpert:
+                return RegisterResourceExpert(record);
+            default:
+                return E_FAIL;
+        }
+    });
+}
+
+HRESULT CvksDidevurRegistrar::GetComponent(GUID identifier, _vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        if (record == nullptr) return E_POINTER;
+        HRESULT result = E_INVALIDARG;
+        WithComponent(identifier,
+                      [&](CvksComponent& component) { result = Duplicate(record, &component); });
+        return result;
+    });
+}
+
+HRESULT CvksDidevurRegistrar::EnumComponents(_vksComponentType type,
+                                             IvksEnumComponent** enumerator) {
+    return vksGuarded([&]() -> HRESULT {
+        if (enumerator == nullptr) return E_POINTER;
+        return MakeEnumerator(type, enumerator);
+    });
+}
+
+HRESULT CvksDidevurRegistrar::Duplicate(_vksComponent2* destination,
+                                        const _vksComponent2* source) {
+    return CopyComponentRecord(destination, source);
+}
+
+HRESULT CvksDidevurRegistrar::GetComponentsForBindingClass(_vksComponentType /*type*/,
+                                                           GUID /*bindingClass*/,
+                                                           ULONG* /*count*/,
+                                                           GUID** /*components*/) {
+    return E_NOTIMPL;
+}
+
+HRESULT CvksDidevurRegistrar::GetPreviousDictionaries(const _vksStartupOptions* /*options*/,
+                                                      ULONG* /*count*/, WCHAR*** /*paths*/) {
+    return E_NOTIMPL;
+}
+
+HRESULT CvksDidevurRegistrar::RemovePreviousDictionaries(const _vksStartupOptions* /*options*/) {
+    return E_NOTIMPL;
+}
+
+HRESULT CvksDidevurRegistrar::GetPrevDictsLastFolder(
+    zq::vyn::Vector<WideString>& /*paths*/) {
+    return E_NOTIMPL;
+}
+
+HRESULT CvksDidevurRegistrar::RegisterResourceExpert(_vksComponent2* /*record*/) { return S_OK; }
+HRESULT CvksDidevurRegistrar::RegisterObjectExpert(_vksComponent2* /*record*/) { return S_OK; }
+HRESULT CvksDidevurRegistrar::ReadComponent(WCHAR* /*name*/) { return S_OK; }
+HRESULT CvksDidevurRegistrar::PopulateBindingClasses(_vksComponent2* /*record*/) { return S_OK; }

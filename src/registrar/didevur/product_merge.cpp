@@ -1,0 +1,193 @@
+#include "registrar/didevur/product_merge.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "foundation/osdep/path.h"
+#include "foundation/guid_text.h"
+#include "frame/trace.h"
+#include "registrar/didevur/contents_walk.h"
+#include "registrar/didevur/registration_keys.h"
+#include "registrar/didevur/registration_layout.h"
+#include "registrar/didevur/registration_stamp.h"
+
+namespace vks_registration {
+
+namespace path = zq::vyn::osdep::path;
+using zq::vyn::NarrowString;
+using zq::vyn::WideString;
+using zq::vyn::osdep::Timestamp128;
+
+namespace {
+
+struct Product {
+    WideString path;
+    Timestamp128 lastWrite;
+};
+
+bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) == 0; }
+
+// A product document read from its file; disposed with the object.
+class ProductDocument {
+public:
+    explicit ProductDocument(const char* productPath) : m_handle(IniNew(1)) {
+        if (m_handle == nullptr) {
+            m_result = IniErrNoMemory;
+            return;
+        }
+        m_result = IniReadFile(m_handle, productPath);
+    }
+    ~ProductDocument() { IniDispose(m_handle); }
+    ProductDocument(const ProductDocument&) = delete;
+    ProductDocument& operator=(const ProductDocument&) = delete;
+
+    // Null unless the whole file was read: a file cut short by a read error
+    // is not merged half.
+    IniHandle* handle() const { return m_result >= 0 ? m_handle : nullptr; }
+    int32_t result() const { return m_result; }
+
+private:
+    IniHandle* m_handle;
+    int32_t m_result;
+};
+
+// Drops the braces of an identifier written in the 38-character text form.
+void stripIdentifierBraces(char* value) {
+    const size_t length = strlen(value);
+    if (length == zq::vyn::k_GuidTextLength && value[0] == '{' && value[length - 1] == '}') {
+        memmove(value, value + 1, length - 2);
+        value[length - 2] = '\0';
+    }
+}
+
+void mergeSection(IniHandle* registration, const char* directory, const char* productPath,
+                  IniHandle* product, const char* section, RegistrationSteps& steps) {
+    WideString wideSection(section);
+    bool changed = false;
+    IniHandle* productHandle = product;
+    steps.hasDDChanged(productHandle, wideSection.begin(), changed);
+
+    const bool dictionary = IniEntryExists(product, section, k_SchemaVersionKey) == 1;
+    const bool components = equalsNoCase(section, k_ComponentsSection);
+    const int32_t count = IniGetNumEntries(product, section);
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* key = nullptr;
+        const char* stored = nullptr;
+        if (IniGetEntryName(product, section, position, &key) != 1 ||
+            IniGetEntryValue(product, section, position, &stored) != 1) {
+            continue;
+        }
+        char value[k_ValueLimit + 1];
+        IniUnescapeString(stored, value, sizeof value);
+        if (equalsNoCase(key, k_FileNameKey)) {
+            char completed[k_ValueLimit + 1];
+            completeFileName(directory, value, dictionary, completed, sizeof completed);
+            memcpy(value, completed, sizeof value);
+        } else if (equalsNoCase(key, k_IdentifierKey)) {
+            stripIdentifierBraces(value);
+        }
+        IniSetString(registration, section, key, value);
+        if (components) {
+            if (isWritableKey(value)) {
+                IniSetString(registration, k_ContentsSection, value, productPath);
+            } else {
+                traceWarning("Warning: Component name %s cannot be recorded as a key", value);
+            }
+        }
+    }
+    if (dictionary) {
+        IniSetUInt32(registration, section, k_FragmentRegisteredKey,
+                     changed ? k_FragmentMerged : 0);
+    }
+}
+
+// The product files of the directory, with their times read before any of
+// them is merged.  The registration file itself is never one of them.
+std::vector<Product> listProducts(const RegistrationDocument& document) {
+    const WideString& directory = document.directory();
+    const WideString merged = directory + k_RegistrationFileNameWide;
+    std::vector<Product> products;
+    for (const WideString& listed : path::findFiles(directory + k_ProductFilePattern)) {
+        WideString full = path::isAbsolute(listed) ? listed : directory + listed;
+        if (full == merged) continue;
+        const Timestamp128 lastWrite = path::lastWriteTime(full);
+        products.push_back(Product{full, lastWrite});
+    }
+    return products;
+}
+
+}  // namespace
+
+void dropProductContributions(IniHandle* registration, const char* productPath) {
+    KeyList removal;
+    for (const ContentsEntry& entry : walkContents(registration)) {
+        if (!equalsNoCase(entry.path, productPath)) continue;
+        IniRemoveSection(registration, entry.name);
+        IniRemoveEntry(registration, k_ComponentsSection, entry.name);
+        collectContentsKeys(registration, entry.first, entry.last, removal);
+    }
+    removeContentsKeys(registration, removal);
+}
+
+void mergeProductDocument(IniHandle* registration, const char* directory,
+                          const char* productPath, IniHandle* product, RegistrationSteps& steps) {
+    const int32_t count = IniGetNumSections(product);
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* section = nullptr;
+        if (IniGetSectionName(product, position, &section) != 1) continue;
+        mergeSection(registration, directory, productPath, product, section, steps);
+    }
+}
+
+bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
+                  const Timestamp128& lastWrite, RegistrationSteps& steps) {
+    IniHandle* registration = document.handle();
+    const NarrowString key(productPath);
+    const RegistrationStamp stamp = stampOf(lastWrite);
+
+    char stored[k_StampValueLimit + 1];
+    if (IniGetStringBuffer(registration, k_RegistrationSection, key.c_str(), stored,
+                           sizeof stored) == 1 &&
+        storedStampMatches(stored, stamp)) {
+        return false;
+    }
+
+    dropProductContributions(registration, key.c_str());
+    {
+        ProductDocument product(key.c_str());
+        if (product.handle() != nullptr) {
+            const NarrowString directory(document.directory());
+            mergeProductDocument(registration, directory.c_str(), key.c_str(), product.handle(),
+                                 steps);
+        } else {
+            char message[k_TraceLineCapacity];
+            snprintf(message, sizeof message,
+                     "Warning: Could not read product registration file %s, result = %d",
+                     key.c_str(), static_cast<int>(product.result()));
+            VKS_TRACE(TRACE_WARNING, message);
+        }
+    }
+
+    char text[32];
+    formatStamp(stamp, text, sizeof text);
+    IniSetString(registration, k_RegistrationSection, key.c_str(), text);
+    steps.writeRegistrationFile();
+    return true;
+}
+
+HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps) {
+    for (const Product& product : listProducts(document)) {
+        const NarrowString key(product.path);
+        if (!isWritableKey(key.c_str())) {
+            traceWarning("Warning: Product registration file %s skipped: its name cannot be "
+                         "recorded as a key",
+                         key.c_str());
+            continue;
+        }
+        mergeProduct(document, product.path, product.lastWrite, steps);
+    }
+    steps.removeDeletedComponents();
+    return S_OK;
+}
+
+}  // namespace vks_registration

@@ -1,0 +1,40 @@
+// The defaults a registration file is given when it cannot be read, most
+// often because it does not exist yet: the store's configuration file, schema
+// version 0, and the store's own data dictionary "vksdd".  Each of them
+// writes the file, so a fresh system directory holds a complete registration
+// file once the registrar has been constructed.
+
+#include "frame/system_paths.h"
+#include "registrar/component_record.h"
+#include "registrar/didevur/didevur_registrar.h"
+#include "registrar/didevur/registration_layout.h"
+
+namespace {
+
+// ZulDictionaryID: the identifier of the store's own data dictionary.
+constexpr GUID k_ZulDictionaryID = {
+    0x790F6A90, 0xE0D8, 0x11D3, {0xAA, 0x15, 0x00, 0x50, 0x04, 0xD1, 0x31, 0xEE}};
+
+constexpr uint32_t k_DictionaryRevision = 2;
+
+}  // namespace
+
+void CvksDidevurRegistrar::ApplyDefaults() {
+    const zq::vyn::WideString configFile =
+        zq::vyn::WideString(k_SystemDirectoryWide) + vks_registration::k_ConfigFileBareNameWide;
+    SetConfigurationPath(configFile.c_str());
+    SetSchemaVersion(0);
+
+    WCHAR name[] = u"vksdd";
+    WCHAR fileName[] = u"/c/zq-rt/system/vksdd.out";
+    WCHAR prefix[] = u"vk";
+    _vksComponent2 dictionary = {};
+    dictionary.size = k_ComponentRecordSize;
+    dictionary.revision = k_DictionaryRevision;
+    dictionary.type = vksDataDictionary;
+    dictionary.name = name;
+    dictionary.identifier = k_ZulDictionaryID;
+    dictionary.fileName = fileName;
+    dictionary.detail.dictionary.prefix = prefix;
+    RegisterDataDictionary(&dictionary);
+}

@@ -1,0 +1,56 @@
+// The registration document: the whole registration file held in memory as
+// one sorted INI document, with the output options the file is always
+// written with (lines of at most 80 characters, long values cut behind a
+// "0", no byte-order mark, the file replaced through a temporary file of its
+// own directory).  Every change is followed by a write of the whole
+// document, so the file on disk always holds a complete document: the old
+// one or the new one, never a mixture.
+//
+// No lock of its own: the registrar that owns it holds its lock around every
+// use.
+#ifndef VKSUTILS_REGISTRAR_DIDEVUR_REGISTRATION_DOCUMENT_H
+#define VKSUTILS_REGISTRAR_DIDEVUR_REGISTRATION_DOCUMENT_H
+
+#include "foundation/string_base.h"
+#include "ini/ini.h"
+
+namespace vks_registration {
+
+class RegistrationDocument {
+public:
+    // An empty document for the file at path (a path of the board).  Raises
+    // std::bad_alloc when the document cannot be created.
+    explicit RegistrationDocument(const zq::vyn::WideString& path);
+    ~RegistrationDocument();
+    RegistrationDocument(const RegistrationDocument&) = delete;
+    RegistrationDocument& operator=(const RegistrationDocument&) = delete;
+
+    IniHandle* handle() const { return m_handle; }
+    const zq::vyn::WideString& path() const { return m_path; }
+    const zq::vyn::NarrowString& narrowPath() const { return m_narrowPath; }
+
+    // The directory of the file with "/" appended: where product files lie.
+    const zq::vyn::WideString& directory() const { return m_directory; }
+
+    // Reads the file into the document.  0 or the INI library's result code.
+    int32_t read();
+
+    // Writes the whole document over the file.  A failure is not answered:
+    // the file keeps its previous content, the document keeps the change,
+    // and one error line is traced naming the file and the reason.
+    // Answers whether the write succeeded, for callers that care.
+    bool write();
+
+private:
+    IniHandle* m_handle;
+    zq::vyn::WideString m_path;
+    zq::vyn::NarrowString m_narrowPath;
+    zq::vyn::WideString m_directory;
+};
+
+// What a result code of the INI library's file writer means, in words.
+const char* describeWriteFailure(int32_t result);
+
+}  // namespace vks_registration
+
+#endif  // VKSUTILS_REGISTRAR_DIDEVUR_REGISTRATION_DOCUMENT_H

@@ -1,0 +1,158 @@
+// CvksRegistrar: the registry, its lock and the reference count.
+
+#include "registrar/registrar.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "frame/entry_frame.h"
+#include "registrar/component_record.h"
+#include "registrar/enum_component_registrar.h"
+#include "vksutils/vksguids.h"
+
+using zq::vyn::osdep::MutexHolder;
+
+namespace {
+
+bool isNullGuid(const GUID& guid) {
+    static constexpr GUID k_Null = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    return guid == k_Null;
+}
+
+}  // namespace
+
+CvksRegistrar::CvksRegistrar() : m_refCount(0) {}
+
+CvksRegistrar::~CvksRegistrar() {
+    // The components go under the lock, so that a lookup still running on
+    // another thread (which could only be a fault of the caller's counting)
+    // never sees a half-destroyed entry.
+    MutexHolder hold(m_lock);
+    m_registry.clear();
+}
+
+HRESULT CvksRegistrar::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IvksRegistrar2 || iid == IID_IvksRegistrar) {
+        AddRef();
+        *object = static_cast<IvksRegistrar2*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CvksRegistrar::AddRef() { return static_cast<ULONG>(m_refCount.increment()); }
+
+ULONG CvksRegistrar::Release() {
+    const int32_t count = m_refCount.decrement();
+    if (count == 0) {
+        delete this;
+        return 0;
+    }
+    return static_cast<ULONG>(count);
+}
+
+HRESULT CvksRegistrar::GetConfigurationPath(WCHAR**) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetConfigurationPath(const WCHAR*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetSDKPath(WCHAR**) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetSDKPath(const WCHAR*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetSchemaVersion(ULONG*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetSchemaVersion(ULONG) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetStorageServerCacheSize(ULONG*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetStorageServerCacheSize(ULONG) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::GetStorageClientCacheSize(ULONG*) { return E_NOTIMPL; }
+HRESULT CvksRegistrar::SetStorageClientCacheSize(ULONG) { return E_NOTIMPL; }
+
+HRESULT CvksRegistrar::RegisterComponent(_vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        if (record == nullptr || record->name == nullptr || record->fileName == nullptr ||
+            isNullGuid(record->identifier)) {
+            return E_POINTER;
+        }
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        // The copy is made before the lock is taken: the heap is the slow
+        // part, and the registry changes only in InsertComponent.
+        std::unique_ptr<CvksComponent> component(new CvksComponent(*record, false));
+        InsertComponent(std::move(component));
+        return S_OK;
+    });
+}
+
+HRESULT CvksRegistrar::UnregisterComponent(GUID identifier) {
+    return vksGuarded([&]() -> HRESULT {
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        RemoveComponent(identifier);
+        return S_OK;
+    });
+}
+
+HRESULT CvksRegistrar::GetComponent(GUID identifier, _vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        if (record == nullptr) return E_POINTER;
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        HRESULT copied = E_INVALIDARG;
+        WithComponent(identifier, [&](CvksComponent& component) {
+            copied = CopyComponentRecord(record, &component);
+        });
+        return copied;
+    });
+}
+
+HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
+                                           _vksComponent2* record) {
+    return vksGuarded([&]() -> HRESULT {
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        HRESULT copied = S_FALSE;
+        WithComponent(identifier, [&](CvksComponent& component) {
+            if (component.type == type) copied = CopyComponentRecord(record, &component);
+        });
+        return copied;
+    });
+}
+
+HRESULT CvksRegistrar::EnumComponents(_vksComponentType type, IvksEnumComponent** enumerator) {
+    return vksGuarded([&]() -> HRESULT {
+        if (enumerator == nullptr) return E_POINTER;
+        *enumerator = nullptr;
+        const HRESULT scanned = Scan();
+        if (FAILED(scanned)) return scanned;
+        return MakeEnumerator(type, enumerator);
+    });
+}
+
+HRESULT CvksRegistrar::MakeEnumerator(_vksComponentType type, IvksEnumComponent** enumerator) {
+    return vksGuarded([&]() -> HRESULT {
+        *enumerator = nullptr;
+        MutexHolder hold(m_lock);
+        std::vector<GUID> snapshot;
+        snapshot.reserve(m_registry.size());
+        for (const Registry::value_type& entry : m_registry) snapshot.push_back(entry.first);
+        CvksEnumComponentRegistrar* made =
+            new CvksEnumComponentRegistrar(this, type, std::move(snapshot));
+        return made->QueryInterface(IID_IvksEnumComponent, reinterpret_cast<void**>(enumerator));
+    });
+}
+
+void CvksRegistrar::InsertComponent(std::unique_ptr<CvksComponent> component) {
+    const GUID identifier = component->identifier;
+    // The one that is replaced is destroyed when `component` goes, after the
+    // lock is given back: its strings go back to the heap outside the lock.
+    MutexHolder hold(m_lock);
+    std::unique_ptr<CvksComponent>& slot = m_registry[identifier];
+    slot.swap(component);
+}
+
+void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
+    std::unique_ptr<CvksComponent> removed;
+    MutexHolder hold(m_lock);
+    const Registry::iterator found = m_registry.find(identifier);
+    if (found == m_registry.end()) return;
+    removed = std::move(found->second);
+    m_registry.erase(found);
+}

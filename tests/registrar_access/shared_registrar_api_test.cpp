@@ -1,0 +1,194 @@
+// The shared registrar through the exported functions, from a caller written
+// in C: one registrar for the whole module, made on first use over the
+// system directory's product files, with its dictionaries, its experts and
+// their binding classes.
+
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "registrar_client.h"
+#include "registrar_scenario.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace {
+
+using vks_test::systemPath;
+
+const GUID k_StoreDictionary = {0x790F6A90, 0xE0D8, 0x11D3, {0xAA, 0x15, 0x00, 0x50, 0x04, 0xD1, 0x31, 0xEE}};
+const GUID k_Alpha = {0xA1A1A1A1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+const GUID k_Ghost = {0xA1A1A1A1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}};
+const GUID k_ObjectX = {0xE0000001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID k_ResourceY = {0xE0000002, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID k_ObjectZ = {0xE0000003, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID k_ClassB1 = {0xB0000001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID k_ClassB2 = {0xB0000002, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+const GUID k_ClassB3 = {0xB0000003, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+// Dictionaries alpha (installed) and ghost (never installed), and two
+// experts that share the file experts.vke.
+const char k_ProductA[] =
+    "[ZULComponents]\n"
+    "alphadd=alphadd\n"
+    "ghostdd=ghostdd\n"
+    "objx=objx\n"
+    "resy=resy\n"
+    "[alphadd]\n"
+    "Identifier={A1A1A1A1-0000-0000-0000-000000000001}\n"
+    "FileName=alpha\n"
+    "SchemaVersion=4\n"
+    "Prefix=al\n"
+    "[ghostdd]\n"
+    "Identifier=A1A1A1A1-0000-0000-0000-000000000002\n"
+    "FileName=ghost\n"
+    "SchemaVersion=1\n"
+    "[objx]\n"
+    "Identifier={E0000001-0000-0000-0000-000000000000}\n"
+    "FileName=experts.vke\n"
+    "BINDING_CLASSES={E0000001-0000-0000-0000-000000000000}:2:"
+    "{B0000001-0000-0000-0000-000000000000}:{B0000002-0000-0000-0000-000000000000}\n"
+    "[resy]\n"
+    "Identifier={E0000002-0000-0000-0000-000000000000}\n"
+    "FileName=experts.vke\n"
+    "PnP=usb:1234\n"
+    "BINDING_CLASSES={E0000002-0000-0000-0000-000000000000}:1:"
+    "{B0000001-0000-0000-0000-000000000000}\n";
+
+// An object expert of another file that serves B1 as well.
+const char k_ProductB[] =
+    "[ZULComponents]\n"
+    "objz=objz\n"
+    "[objz]\n"
+    "Identifier={E0000003-0000-0000-0000-000000000000}\n"
+    "FileName=/opt/other/other.vke\n"
+    "BINDING_CLASSES={E0000003-0000-0000-0000-000000000000}:1:"
+    "{B0000001-0000-0000-0000-000000000000}\n";
+
+bool same(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+std::vector<std::string> namesOf(const std::vector<ClientComponent>& components) {
+    std::vector<std::string> names;
+    for (const ClientComponent& c : components) names.push_back(c.name);
+    return names;
+}
+
+class SharedRegistrar : public vks_test::RegistrarScenario {
+protected:
+    IvksRegistrar* get() {
+        IvksRegistrar* registrar = nullptr;
+        EXPECT_EQ(vksGetRegistrar(&registrar), S_OK);
+        EXPECT_NE(registrar, nullptr);
+        return registrar;
+    }
+
+    std::vector<ClientComponent> list(IvksRegistrar* registrar, _vksComponentType type) {
+        std::vector<ClientComponent> components(16);
+        const int n = clientListComponents(registrar, type, components.data(), 16);
+        EXPECT_GE(n, 0);
+        components.resize(n < 0 ? 0 : n);
+        return components;
+    }
+
+    std::vector<GUID> forClass(IvksRegistrar* registrar, _vksComponentType type, GUID cls,
+                               HRESULT expected = S_OK) {
+        GUID found[8];
+        ULONG count = 99;
+        EXPECT_EQ(clientComponentsForBindingClass(registrar, type, cls, found, 8, &count),
+                  expected);
+        return std::vector<GUID>(found, found + (SUCCEEDED(expected) ? count : 0));
+    }
+};
+
+TEST_F(SharedRegistrar, AFreshSystemDirectoryGetsTheStoresOwnDictionary) {
+    IvksRegistrar* registrar = get();
+    ClientComponent dictionary;
+    ASSERT_EQ(clientGetComponent(registrar, k_StoreDictionary, &dictionary), S_OK);
+    EXPECT_STREQ(dictionary.name, "vksdd");
+    EXPECT_STREQ(dictionary.fileName, "/c/zq-rt/system/vksdd.out");
+    EXPECT_STREQ(dictionary.detailText, "vk");
+    EXPECT_EQ(dictionary.type, vksDataDictionary);
+    EXPECT_EQ(dictionary.revision, 2u);
+    EXPECT_EQ(dictionary.schemaVersion, 0u);
+    EXPECT_EQ(dictionary.fragmentRegistered, 0u);
+    EXPECT_EQ(dictionary.lastInstalledSchemaVersion, 0u);
+    EXPECT_TRUE(m_root.exists(systemPath("vks.vkr")));
+    clientRelease(registrar);
+}
+
+TEST_F(SharedRegistrar, EveryCallerGetsTheSameObjectWhichOutlivesItsCallers) {
+    IvksRegistrar* first = get();
+    IvksRegistrar* second = get();
+    EXPECT_EQ(first, second);
+    // The module's reference, the two callers' and this one.
+    EXPECT_EQ(clientAddRef(first), 4u);
+    EXPECT_EQ(clientRelease(first), 3u);
+    EXPECT_EQ(clientRelease(first), 2u);
+    EXPECT_EQ(clientRelease(second), 1u);
+    // Still there, still answering.
+    EXPECT_EQ(list(first, vksDataDictionary).size(), 1u);
+    IvksRegistrar* third = get();
+    EXPECT_EQ(third, first);
+    clientRelease(third);
+}
+
+TEST_F(SharedRegistrar, ProductFilesBringDictionariesAndExpertsInIdentifierOrder) {
+    writeProduct("a.vkr", k_ProductA);
+    writeProduct("b.vkr", k_ProductB);
+    IvksRegistrar* registrar = get();
+
+    const std::vector<ClientComponent> dictionaries = list(registrar, vksDataDictionary);
+    EXPECT_EQ(namesOf(dictionaries), (std::vector<std::string>{"vksdd", "alphadd", "ghostdd"}));
+    ASSERT_EQ(dictionaries.size(), 3u);
+    EXPECT_STREQ(dictionaries[1].fileName, "/c/zq-rt/system/alpha.out");
+    EXPECT_STREQ(dictionaries[1].detailText, "al");
+    EXPECT_EQ(dictionaries[1].schemaVersion, 4u);
+    EXPECT_EQ(dictionaries[1].fragmentRegistered, 23u);
+    EXPECT_EQ(dictionaries[1].lastInstalledSchemaVersion, 0xFFFFFFFFu);
+    EXPECT_TRUE(same(dictionaries[2].identifier, k_Ghost));
+
+    const std::vector<ClientComponent> objects = list(registrar, vksObjectExpert);
+    EXPECT_EQ(namesOf(objects), (std::vector<std::string>{"objx", "objz"}));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].revision, 3u);
+    EXPECT_STREQ(objects[0].fileName, "/c/zq-rt/system/experts.vke");
+    EXPECT_STREQ(objects[1].fileName, "/opt/other/other.vke");
+
+    const std::vector<ClientComponent> resources = list(registrar, vksResourceExpert);
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_STREQ(resources[0].name, "resy");
+    EXPECT_STREQ(resources[0].detailText, "usb:1234");
+    EXPECT_TRUE(same(resources[0].identifier, k_ResourceY));
+    clientRelease(registrar);
+}
+
+TEST_F(SharedRegistrar, ExpertsAreFoundByTheirBindingClasses) {
+    writeProduct("a.vkr", k_ProductA);
+    writeProduct("b.vkr", k_ProductB);
+    IvksRegistrar* registrar = get();
+
+    // Two object experts of different files, in the order their sections
+    // were read.
+    const std::vector<GUID> b1 = forClass(registrar, vksObjectExpert, k_ClassB1);
+    ASSERT_EQ(b1.size(), 2u);
+    EXPECT_TRUE(same(b1[0], k_ObjectX));
+    EXPECT_TRUE(same(b1[1], k_ObjectZ));
+
+    const std::vector<GUID> b2 = forClass(registrar, vksObjectExpert, k_ClassB2);
+    ASSERT_EQ(b2.size(), 1u);
+    EXPECT_TRUE(same(b2[0], k_ObjectX));
+
+    const std::vector<GUID> resourceB1 = forClass(registrar, vksResourceExpert, k_ClassB1);
+    ASSERT_EQ(resourceB1.size(), 1u);
+    EXPECT_TRUE(same(resourceB1[0], k_ResourceY));
+
+    forClass(registrar, vksResourceExpert, k_ClassB2, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
+    forClass(registrar, vksObjectExpert, k_ClassB3, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
+    forClass(registrar, vksDataDictionary, k_ClassB1, VKS_E_UNSUPPORTED_COMPONENT_TYPE);
+    clientRelease(registrar);
+}
+
+}  // namespace
