@@ -10,7 +10,6 @@
 
 #include <errno.h>
 #include <inttypes.h>
-#include <semaphore.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -34,8 +33,8 @@ uint64_t hash64(const std::string& text) {
     return hash;
 }
 
-// What makes a semaphore's memory layout: the machine, its byte order and
-// its pointer and semaphore sizes.
+// What makes a semaphore's memory layout: the machine, its byte order, its
+// pointer size and the layout of the semaphore's file.
 std::string architecture() {
 #if defined(__x86_64__)
     std::string machine = "x86_64";
@@ -57,7 +56,7 @@ std::string architecture() {
 #else
     machine += "-le";
 #endif
-    machine += "-" + std::to_string(sizeof(void*)) + "-" + std::to_string(sizeof(sem_t));
+    machine += "-" + std::to_string(sizeof(void*)) + "-zqs1";
     return machine;
 }
 

@@ -22,6 +22,7 @@
 #include "ini/ini_file_sink.h"
 #include "ini/ini_file_state.h"
 #include "ini/ini_path_parts.h"
+#include "ini/ini_temporary_file.h"
 #include "ini/ini_writer.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -48,19 +49,6 @@ int32_t probeTarget(const char* path) {
     if (fd < 0) return IniErrAccess;
     zqrtClose(fd);
     return 0;
-}
-
-// Creates the first free temporary name exclusively.  The descriptor, or
-// IniErrNoTempName when all are taken, IniErrOpenWrite when one cannot be
-// created for another reason.
-int createTemporary(const IniPathParts& parts, char* name, size_t size) {
-    for (uint32_t n = 0; n < k_IniTemporaryNames; ++n) {
-        if (!iniTemporaryName(parts, n, name, size)) return IniErrOpenWrite;
-        const int fd = zqrtOpen(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, k_NewFileMode);
-        if (fd >= 0) return fd;
-        if (errno != EEXIST) return IniErrOpenWrite;
-    }
-    return IniErrNoTempName;
 }
 
 // Writes the whole file to fd and syncs it.  0 or a result code.
@@ -102,10 +90,11 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     struct stat old;
     const bool replacing = zqrtStat(path, &old) == 0;
 
-    char temporary[k_NameSize];
-    const int fd = createTemporary(parts, temporary, sizeof temporary);
+    IniTemporaryFile temporary;
+    const int32_t created = iniCreateTemporaryFile(parts, &temporary);
     // In place, any failure to create the output file is IniErrOpenWrite.
-    if (fd < 0) return handle->useTemporaryFile ? fd : IniErrOpenWrite;
+    if (created < 0) return handle->useTemporaryFile ? created : IniErrOpenWrite;
+    const int fd = temporary.fd;
     // The new file keeps the old one's permission bits.  Where the file
     // system cannot set them, the file is still written.
     if (replacing) zqrtFchmod(fd, old.st_mode & 07777);
@@ -113,12 +102,10 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     int32_t result = writeContent(handle, fd);
     struct stat written;
     const bool haveStatus = zqrtFstat(fd, &written) == 0;
-    if (zqrtClose(fd) != 0 && result == 0) result = IniErrWrite;
-    if (result == 0 && zqrtRename(temporary, path) != 0) result = IniErrInvalid;
-    if (result < 0) {
-        zqrtUnlink(temporary);
-        return result;
-    }
+    if (iniCloseTemporaryFile(&temporary) != 0 && result == 0) result = IniErrWrite;
+    if (result == 0 && zqrtRename(temporary.name, path) != 0) result = IniErrInvalid;
+    iniReleaseTemporaryFile(&temporary, result < 0);
+    if (result < 0) return result;
 
     char directory[k_NameSize];
     iniDirectoryOf(parts, directory, sizeof directory);

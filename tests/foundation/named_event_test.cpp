@@ -37,9 +37,9 @@ const WCHAR k_name[] = u"CZQ-RTSYSTEMZULINI";
 
 // Where Linux keeps the semaphore of a module's name.
 std::string hostFile(const char* name) {
-    char host[ZQRT_SEM_NAME_MAX];
-    if (zqrtSemName(name, host, sizeof host) != 0) return "";
-    return std::string("/dev/shm/sem.") + (host + 1);
+    char host[ZQRT_SEM_PATH_MAX];
+    if (zqrtSemHostPath(name, host, sizeof host) != 0) return "";
+    return host;
 }
 
 // Every test has a root of its own, so its semaphores are its own and are

@@ -6,12 +6,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,12 +99,30 @@ int recordingRename(const char* from, const char* to) {
     return reinterpret_cast<int (*)(const char*, const char*)>(zqrtGetSyscall("rename"))(from, to);
 }
 
+// A temporary file that a live writer holds: created and locked, as a save
+// in another task or process holds its own while it writes.
+class HeldTemporary {
+public:
+    HeldTemporary(const vks_test::TempRoot& root, int n, const std::string& bytes) {
+        const std::string name = std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP";
+        root.writeFile(name, bytes);
+        m_fd = open(root.hostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(flock(m_fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldTemporary() { close(m_fd); }
+    HeldTemporary(const HeldTemporary&) = delete;
+    HeldTemporary& operator=(const HeldTemporary&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 TEST(IniWriteFile, TakesTheFirstFreeTemporaryName) {
     for (int32_t setting : {1, 0}) {
         vks_test::TempRoot root;
-        for (int n = 0; n < 5; ++n) {
-            root.writeFile(std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP", "busy");
-        }
+        std::vector<std::unique_ptr<HeldTemporary>> held;
+        for (int n = 0; n < 5; ++n) held.push_back(std::make_unique<HeldTemporary>(root, n, "busy"));
         auto doc = registrationDocument(setting);
         s_renamedFrom.clear();
         zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(recordingRename));
@@ -115,11 +135,18 @@ TEST(IniWriteFile, TakesTheFirstFreeTemporaryName) {
     }
 }
 
+// Names that cannot be reclaimed: held by live writers, or not files at all.
 TEST(IniWriteFile, FailsWhenEveryTemporaryNameIsTaken) {
     vks_test::TempRoot root;
     root.writeFile(k_Target, k_OldContent);
+    std::vector<std::unique_ptr<HeldTemporary>> held;
     for (int n = 0; n < 1000; ++n) {
-        root.writeFile(std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP", "");
+        if (n % 2 == 0) {
+            held.push_back(std::make_unique<HeldTemporary>(root, n, ""));
+        } else {
+            const std::string name = std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP";
+            ASSERT_EQ(mkdir(root.hostPath(name).c_str(), 0755), 0);
+        }
     }
     const struct {
         int32_t setting;
@@ -131,6 +158,27 @@ TEST(IniWriteFile, FailsWhenEveryTemporaryNameIsTaken) {
         EXPECT_EQ(root.readFile(k_Target), k_OldContent);
     }
     EXPECT_EQ(listing(root).size(), 1001u);
+}
+
+// Writers that died in the middle of a save leave their temporary files
+// unlocked; the next save removes such a file and uses its name, so even
+// 1000 of them do not stop a directory's saves.
+TEST(IniWriteFile, ReclaimsTemporaryFilesOfDeadWriters) {
+    for (int32_t setting : {1, 0}) {
+        vks_test::TempRoot root;
+        root.writeFile(k_Target, k_OldContent);
+        for (int n = 0; n < 1000; ++n) {
+            root.writeFile(std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP", "left");
+        }
+        auto doc = registrationDocument(setting);
+        s_renamedFrom.clear();
+        zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(recordingRename));
+        EXPECT_EQ(IniWriteFile(doc.get(), k_Target), 0) << setting;
+        zqrtResetSyscalls();
+        EXPECT_EQ(s_renamedFrom, root.hostPath("/c/zq-rt/system/ini$$0.TMP"));
+        EXPECT_EQ(root.readFile(k_Target), expectedBytes(doc.get()));
+        EXPECT_EQ(listing(root).size(), 1000u) << setting;  // ini$$1 to ini$$999 and the target
+    }
 }
 
 // Tests run as root, for whom every file is writable: the refusal comes from

@@ -27,10 +27,14 @@ std::string hostName(const char* name) {
     return out;
 }
 
-// Where Linux keeps a named semaphore.
-bool existsOnHost(const char* name) {
-    return std::filesystem::exists("/dev/shm/sem." + hostName(name).substr(1));
+// The file that holds a named semaphore.
+std::string hostPath(const char* name) {
+    char out[ZQRT_SEM_PATH_MAX];
+    if (zqrtSemHostPath(name, out, sizeof out) != 0) return "<error>";
+    return out;
 }
+
+bool existsOnHost(const char* name) { return std::filesystem::exists(hostPath(name)); }
 
 bool isSafe(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -39,12 +43,12 @@ bool isSafe(char c) {
 
 class NamedSemaphores : public zqrt_test::TaskTest {
 protected:
-    sem_t* open(const char* name, unsigned value) {
-        sem_t* semaphore = zqrtSemOpen(name, O_CREAT, 0, value);
-        EXPECT_NE(semaphore, SEM_FAILED) << name << ": " << errno;
+    zqrt_sem_t* open(const char* name, unsigned value) {
+        zqrt_sem_t* semaphore = zqrtSemOpen(name, O_CREAT, 0, value);
+        EXPECT_NE(semaphore, ZQRT_SEM_FAILED) << name << ": " << errno;
         return semaphore;
     }
-    static int value(sem_t* semaphore) {
+    static int value(zqrt_sem_t* semaphore) {
         int current = -1;
         EXPECT_EQ(zqrtSemGetvalue(semaphore, &current), 0);
         return current;
@@ -91,8 +95,8 @@ TEST_F(NamedSemaphores, NamesAreValidAndKeepDistinctNamesDistinct) {
 }
 
 TEST_F(NamedSemaphores, CallsActAsThePosixOnes) {
-    sem_t* semaphore = open("/c/zq-rt/system/zul.ini", 1);
-    ASSERT_NE(semaphore, SEM_FAILED);
+    zqrt_sem_t* semaphore = open("/c/zq-rt/system/zul.ini", 1);
+    ASSERT_NE(semaphore, ZQRT_SEM_FAILED);
     EXPECT_TRUE(existsOnHost("/c/zq-rt/system/zul.ini"));
     EXPECT_EQ(value(semaphore), 1);
     EXPECT_EQ(zqrtSemTrywait(semaphore), 0);
@@ -109,36 +113,36 @@ TEST_F(NamedSemaphores, CallsActAsThePosixOnes) {
 
 TEST_F(NamedSemaphores, OpeningAgainSharesTheSemaphore) {
     // Created with the bits 0, as the module creates its locks.
-    sem_t* first = open("lock", 0);
-    ASSERT_NE(first, SEM_FAILED);
+    zqrt_sem_t* first = open("lock", 0);
+    ASSERT_NE(first, ZQRT_SEM_FAILED);
     // ... yet its owner may open it again.
-    const auto bits = std::filesystem::status("/dev/shm/sem." + hostName("lock").substr(1))
+    const auto bits = std::filesystem::status(hostPath("lock"))
                           .permissions();
     const auto ownerReadWrite = std::filesystem::perms::owner_read |
                                 std::filesystem::perms::owner_write;
     EXPECT_EQ(bits & ownerReadWrite, ownerReadWrite);
-    sem_t* again = open("lock", 5);  // exists: the value does not apply
-    ASSERT_NE(again, SEM_FAILED);
+    zqrt_sem_t* again = open("lock", 5);  // exists: the value does not apply
+    ASSERT_NE(again, ZQRT_SEM_FAILED);
     EXPECT_EQ(value(again), 0);
     EXPECT_EQ(zqrtSemPost(first), 0);
     EXPECT_EQ(value(again), 1);
-    sem_t* plain = zqrtSemOpen("lock", 0, 0, 0);
-    ASSERT_NE(plain, SEM_FAILED);
+    zqrt_sem_t* plain = zqrtSemOpen("lock", 0, 0, 0);
+    ASSERT_NE(plain, ZQRT_SEM_FAILED);
     EXPECT_EQ(value(plain), 1);
 
     errno = 0;
-    EXPECT_EQ(zqrtSemOpen("lock", O_CREAT | O_EXCL, 0600, 0), SEM_FAILED);
+    EXPECT_EQ(zqrtSemOpen("lock", O_CREAT | O_EXCL, 0600, 0), ZQRT_SEM_FAILED);
     EXPECT_EQ(errno, EEXIST);
-    for (sem_t* semaphore : {first, again, plain}) EXPECT_EQ(zqrtSemClose(semaphore), 0);
+    for (zqrt_sem_t* semaphore : {first, again, plain}) EXPECT_EQ(zqrtSemClose(semaphore), 0);
 }
 
 TEST_F(NamedSemaphores, RootsDoNotShare) {
-    sem_t* here = open("lock", 1);
+    zqrt_sem_t* here = open("lock", 1);
     zqrtSetRoot((m_root.hostRoot() + "/other").c_str());
-    sem_t* there = open("lock", 0);
+    zqrt_sem_t* there = open("lock", 0);
     zqrtSetRoot(m_root.hostRoot().c_str());
-    ASSERT_NE(here, SEM_FAILED);
-    ASSERT_NE(there, SEM_FAILED);
+    ASSERT_NE(here, ZQRT_SEM_FAILED);
+    ASSERT_NE(there, ZQRT_SEM_FAILED);
     EXPECT_EQ(value(here), 1);
     EXPECT_EQ(value(there), 0);
     zqrtSemClose(here);
@@ -146,10 +150,10 @@ TEST_F(NamedSemaphores, RootsDoNotShare) {
 }
 
 TEST_F(NamedSemaphores, UnlinkAllRemovesWhatThisProcessCreated) {
-    sem_t* open1 = open("kept open", 0);
-    sem_t* closed = open("closed", 0);
-    ASSERT_NE(open1, SEM_FAILED);
-    ASSERT_NE(closed, SEM_FAILED);
+    zqrt_sem_t* open1 = open("kept open", 0);
+    zqrt_sem_t* closed = open("closed", 0);
+    ASSERT_NE(open1, ZQRT_SEM_FAILED);
+    ASSERT_NE(closed, ZQRT_SEM_FAILED);
     zqrtSemClose(closed);
     ASSERT_TRUE(existsOnHost("kept open"));
     ASSERT_TRUE(existsOnHost("closed"));
@@ -158,7 +162,7 @@ TEST_F(NamedSemaphores, UnlinkAllRemovesWhatThisProcessCreated) {
     EXPECT_FALSE(existsOnHost("kept open"));
     EXPECT_FALSE(existsOnHost("closed"));
     errno = 0;
-    EXPECT_EQ(zqrtSemOpen("closed", 0, 0, 0), SEM_FAILED);
+    EXPECT_EQ(zqrtSemOpen("closed", 0, 0, 0), ZQRT_SEM_FAILED);
     EXPECT_EQ(errno, ENOENT);
     // Whoever holds one open can still use it.
     EXPECT_EQ(zqrtSemPost(open1), 0);
@@ -170,18 +174,17 @@ TEST_F(NamedSemaphores, UnlinkAllRemovesWhatThisProcessCreated) {
 TEST_F(NamedSemaphores, RefusesBadArguments) {
     int current = 0;
     errno = 0;
-    EXPECT_EQ(zqrtSemOpen(nullptr, O_CREAT, 0, 0), SEM_FAILED);
+    EXPECT_EQ(zqrtSemOpen(nullptr, O_CREAT, 0, 0), ZQRT_SEM_FAILED);
     EXPECT_EQ(errno, EINVAL);
     errno = 0;
-    EXPECT_EQ(zqrtSemOpen("lock", O_CREAT | O_TRUNC, 0, 0), SEM_FAILED);
+    EXPECT_EQ(zqrtSemOpen("lock", O_CREAT | O_TRUNC, 0, 0), ZQRT_SEM_FAILED);
     EXPECT_EQ(errno, EINVAL);
-    for (sem_t* bad : {static_cast<sem_t*>(nullptr), SEM_FAILED}) {
-        const int results[] = {zqrtSemClose(bad), zqrtSemPost(bad), zqrtSemTrywait(bad),
-                               zqrtSemWait(bad), zqrtSemGetvalue(bad, &current)};
-        for (int result : results) EXPECT_EQ(result, -1);
-        EXPECT_EQ(errno, EINVAL);
-    }
-    sem_t* semaphore = open("lock", 0);
+    zqrt_sem_t* bad = ZQRT_SEM_FAILED;
+    const int results[] = {zqrtSemClose(bad), zqrtSemPost(bad), zqrtSemTrywait(bad),
+                           zqrtSemWait(bad), zqrtSemGetvalue(bad, &current)};
+    for (int result : results) EXPECT_EQ(result, -1);
+    EXPECT_EQ(errno, EINVAL);
+    zqrt_sem_t* semaphore = open("lock", 0);
     errno = 0;
     EXPECT_EQ(zqrtSemGetvalue(semaphore, nullptr), -1);
     EXPECT_EQ(errno, EINVAL);
@@ -189,8 +192,8 @@ TEST_F(NamedSemaphores, RefusesBadArguments) {
 }
 
 TEST_F(NamedSemaphores, WaitGivesUpTaskLock) {
-    sem_t* event = open("event", 0);
-    ASSERT_NE(event, SEM_FAILED);
+    zqrt_sem_t* event = open("event", 0);
+    ASSERT_NE(event, ZQRT_SEM_FAILED);
     SEM_ID finished = semBCreate(SEM_Q_FIFO, SEM_EMPTY);
     std::atomic<bool> rescued{false};
     ASSERT_EQ(taskLock(), OK);

@@ -10,6 +10,25 @@
  * of all of it, so that distinct names stay distinct however they are cut
  * or mapped.
  *
+ * A semaphore is a small file in /dev/shm holding its count, shared by every
+ * process that opens the name.  A process maps each semaphore once and keeps
+ * the mapping for as long as it lives, however often its tasks open and
+ * close the name: opening is then a lookup, and the one address every task
+ * of the process uses keeps the ordering that a give and the take after it
+ * establish (a checker of races forgets it when memory is unmapped).
+ *
+ * A semaphore opened with ZQRT_SEM_LOCK is used as a lock: a take through
+ * that handle that brings the count from 1 to 0 records the taking process
+ * beside the count, in the same atomic step, and a give clears the record.
+ * A process that dies while it is recorded does not wedge the others: the
+ * next lock take that finds the count at 0 held by a process that is gone
+ * takes the lock over, as robust mutexes do.  Among the tasks of one
+ * process nothing is taken over: a task that holds the lock and takes it
+ * again waits until some task gives it.  A process is known to be alive by
+ * a record lock (fcntl) on a byte of the semaphore's file that it holds for
+ * as long as it keeps the semaphore mapped; the system drops it when the
+ * process ends, however it ends.
+ *
  * Every semaphore this process creates is remembered until
  * zqrtSemUnlinkAll removes them by name; fixtures call it when they tear a
  * root down, so that no test leaves a semaphore behind.
@@ -17,7 +36,6 @@
 #ifndef ZQRT_NAMED_SEM_H
 #define ZQRT_NAMED_SEM_H
 
-#include <semaphore.h>
 #include <stddef.h>
 #include <sys/types.h>
 
@@ -28,6 +46,19 @@ extern "C" {
 /* The room for a host semaphore name, terminator included. */
 #define ZQRT_SEM_NAME_MAX 96
 
+/* The room for the host path of a semaphore's file, terminator included. */
+#define ZQRT_SEM_PATH_MAX (ZQRT_SEM_NAME_MAX + 16)
+
+/* An open semaphore; each successful zqrtSemOpen gives one of its own. */
+typedef struct zqrt_sem zqrt_sem_t;
+
+/* What zqrtSemOpen answers on failure. */
+#define ZQRT_SEM_FAILED ((zqrt_sem_t*)0)
+
+/* With O_CREAT and O_EXCL in zqrtSemOpen's oflag: takes through this handle
+ * use the semaphore as a lock whose dead holder is taken over. */
+#define ZQRT_SEM_LOCK 0x40000000
+
 /*
  * Writes the host name of the module's semaphore name under the current
  * root.  Answers 0, or -1 with errno EINVAL for a null name or buffer,
@@ -35,33 +66,41 @@ extern "C" {
  */
 int zqrtSemName(const char* name, char* out, size_t size);
 
-/*
- * sem_open under the mapped name.  oflag is 0, O_CREAT or O_CREAT | O_EXCL;
- * mode and value apply when the call creates the semaphore, and the mode
- * always grants its owner reading and writing, so that a lock created with
- * the bits 0 can be opened again.  Answers SEM_FAILED with errno set on
- * failure (EINVAL for a null name).
- */
-sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value);
+/* Writes the host path of the file that holds the semaphore of the name
+ * under the current root; answers as zqrtSemName. */
+int zqrtSemHostPath(const char* name, char* out, size_t size);
 
-/* sem_close, sem_post, sem_trywait and sem_getvalue; a null or SEM_FAILED
- * semaphore gives -1 with errno EINVAL. */
-int zqrtSemClose(sem_t* semaphore);
-int zqrtSemPost(sem_t* semaphore);
-int zqrtSemTrywait(sem_t* semaphore);
-int zqrtSemGetvalue(sem_t* semaphore, int* value);
+/*
+ * sem_open under the mapped name.  oflag is 0, O_CREAT or O_CREAT | O_EXCL,
+ * with ZQRT_SEM_LOCK or not; mode and value apply when the call creates the
+ * semaphore, and the mode always grants its owner reading and writing, so
+ * that a lock created with the bits 0 can be opened again.  Answers
+ * ZQRT_SEM_FAILED with errno set on failure (EINVAL for a null name, a value
+ * above 0x7FFFFFFF, or a file of that name that holds no semaphore).
+ */
+zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value);
+
+/* sem_close, sem_post, sem_trywait and sem_getvalue; a null semaphore gives
+ * -1 with errno EINVAL.  A post beyond 0x7FFFFFFF gives EOVERFLOW.  Closing
+ * frees the handle; the process keeps the semaphore mapped. */
+int zqrtSemClose(zqrt_sem_t* semaphore);
+int zqrtSemPost(zqrt_sem_t* semaphore);
+int zqrtSemTrywait(zqrt_sem_t* semaphore);
+int zqrtSemGetvalue(zqrt_sem_t* semaphore, int* value);
 
 /*
  * sem_wait, continued after a signal.  A caller that holds taskLock gives
- * the lock up while it waits.
+ * the lock up while it waits.  A lock handle looks at least every 50 ms
+ * whether the process recorded as the holder is still there.
  */
-int zqrtSemWait(sem_t* semaphore);
+int zqrtSemWait(zqrt_sem_t* semaphore);
 
 /*
- * Unlinks every semaphore this process created and forgets them.  Those
- * still open stay usable by whoever holds them.  Answers 0, or -1 with the
- * errno of the first unlink that failed for another reason than the name
- * being gone already.
+ * Unlinks every semaphore this process created and forgets them, and unmaps
+ * the semaphores that no handle of this process has open.  Those still open
+ * stay usable by whoever holds them.  Answers 0, or -1 with the errno of the
+ * first unlink that failed for another reason than the name being gone
+ * already.
  */
 int zqrtSemUnlinkAll(void);
 

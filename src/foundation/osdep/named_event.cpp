@@ -23,7 +23,7 @@ constexpr uint32_t k_PollMilliseconds = 50;
 }  // namespace
 
 struct NamedEvent::State {
-    sem_t* semaphore = nullptr;
+    zqrt_sem_t* semaphore = nullptr;
     bool manualReset = false;
 };
 
@@ -35,9 +35,12 @@ NamedEvent::NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet)
     try {
         const NarrowString narrow(name);
         m_state->manualReset = manualReset;
+        // An automatic event created set is a lock: its holder is recorded,
+        // so that a process that dies holding it does not wedge the others.
+        const int flags = O_CREAT | (!manualReset && initiallySet ? ZQRT_SEM_LOCK : 0);
         m_state->semaphore =
-            zqrtSemOpen(narrow.c_str(), O_CREAT, k_SemaphoreMode, initiallySet ? 1 : 0);
-        if (m_state->semaphore == SEM_FAILED) throw PosixError();
+            zqrtSemOpen(narrow.c_str(), flags, k_SemaphoreMode, initiallySet ? 1 : 0);
+        if (m_state->semaphore == ZQRT_SEM_FAILED) throw PosixError();
     } catch (...) {
         delete m_state;
         throw;

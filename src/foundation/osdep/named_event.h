@@ -4,7 +4,12 @@
 // A manual event stays set until reset(); an automatic one is cleared by the
 // wait that obtains it.  An automatic event created initially set is a lock
 // that is not recursive: wait() takes it, set() gives it back; the INI
-// manager locks its files so.
+// manager locks its files so.  Such a lock belongs to the process that took
+// it: a process that dies holding it (killed, say) does not wedge the
+// others, since the next task that waits for it in another process finds
+// the holder gone and takes the lock over.  Among the tasks of one process
+// it stays as on the board: a task that holds it and waits again waits
+// until some task sets it.
 //
 // The semaphore outlives every object that opened it: it keeps its value in
 // the system, and is never removed by name.  Opening a name that exists

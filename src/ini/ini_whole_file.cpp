@@ -1,0 +1,82 @@
+// Whole-file reading and replacement through the platform's file calls.
+
+#include "ini/ini_whole_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/trace.h"
+#include "ini/ini_path_parts.h"
+#include "ini/ini_temporary_file.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace {
+
+bool writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t written = zqrtWrite(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
+    bytes.clear();
+    struct stat status;
+    if (zqrtStat(path, &status) != 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
+    if (!S_ISREG(status.st_mode)) return IniWholeFile::NotRegular;
+    const int fd = zqrtOpen(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
+    IniWholeFile result = IniWholeFile::Read;
+    char chunk[4096];
+    try {
+        for (;;) {
+            const ssize_t got = zqrtRead(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                result = IniWholeFile::Failed;
+                break;
+            }
+            if (got == 0) break;
+            bytes.append(chunk, static_cast<size_t>(got));
+        }
+    } catch (...) {
+        zqrtClose(fd);
+        throw;
+    }
+    zqrtClose(fd);
+    return result;
+}
+
+bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
+    IniPathParts parts;
+    if (!iniSplitPath(path, &parts)) return false;
+    struct stat old;
+    const bool replacing = zqrtStat(path, &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
+
+    IniTemporaryFile temporary;
+    if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
+    if (replacing) zqrtFchmod(temporary.fd, old.st_mode & 07777);
+    bool ok = writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
+    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
+    iniReleaseTemporaryFile(&temporary, !ok);
+    if (!ok) return false;
+
+    char directory[k_IniTemporaryNameSize];
+    iniDirectoryOf(parts, directory, sizeof directory);
+    if (zqrtSyncDirectory(directory) != 0) {
+        // The file is replaced; only its survival of a power cut is in doubt.
+        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
+    }
+    return true;
+}

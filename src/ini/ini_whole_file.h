@@ -1,0 +1,27 @@
+// Whole-file reading and replacement for the INI manager and digest files.
+#ifndef VKSUTILS_INI_INI_WHOLE_FILE_H
+#define VKSUTILS_INI_INI_WHOLE_FILE_H
+
+#include <stddef.h>
+
+#include <string>
+
+enum class IniWholeFile {
+    Read,        // bytes holds the whole file
+    Missing,     // no file of that name
+    NotRegular,  // a directory or another kind of file
+    Failed       // it exists but cannot be opened or read to its end
+};
+
+// Reads the regular file at path whole.  Raises std::bad_alloc.
+IniWholeFile iniReadWholeFile(const char* path, std::string& bytes);
+
+// Replaces the file at path with exactly these bytes, never rewriting it in
+// place: a temporary file of its directory is written, synced and renamed
+// over it, and the directory is synced.  The new file keeps the old one's
+// permission bits; an existing target that may not be written is refused,
+// as rewriting it would be.  True on success; on failure the target is
+// unchanged and no temporary file remains.
+bool iniReplaceFileWith(const char* path, const char* bytes, size_t size);
+
+#endif  // VKSUTILS_INI_INI_WHOLE_FILE_H

@@ -1,0 +1,50 @@
+#include "settings/settings_names.h"
+
+#include "foundation/c_numbers.h"
+#include "foundation/string_base.h"
+#include "ini/ini_mgr_lock_name.h"
+#include "settings/settings_paths.h"
+
+namespace zq {
+namespace vyn {
+namespace settings {
+
+namespace {
+
+bool isPlainFileName(const WCHAR* name) {
+    if (name == nullptr || name[0] == 0) return false;
+    for (const WCHAR* p = name; *p != 0; ++p) {
+        if (*p == u'/' || *p == u'\\') return false;
+        if (p[0] == u'.' && p[1] == u'.') return false;
+    }
+    return true;
+}
+
+// Whether the settings file of the name would share the jar's lock: the
+// lock name is made from the path the manager opens, as the manager makes
+// it.
+bool locksLikeTheJar(const WCHAR* name) {
+    const NarrowString settingsPath(namedSettingsFilePath(name));
+    const NarrowString jar(jarPath());
+    return iniMgrLockName(settingsPath.c_str()) == iniMgrLockName(jar.c_str());
+}
+
+}  // namespace
+
+bool isAcceptableStorageName(const WCHAR* name) {
+    return isPlainFileName(name) && !locksLikeTheJar(name);
+}
+
+bool isAcceptableServerName(const WCHAR* name) {
+    if (name == nullptr || name[0] == 0) return false;
+    uint32_t length = 0;
+    for (const WCHAR* p = name; *p != 0; ++p) {
+        if (++length > k_ServerNameMaxLength) return false;
+        if (detail::isCSpace(*p)) return false;
+    }
+    return true;
+}
+
+}  // namespace settings
+}  // namespace vyn
+}  // namespace zq

@@ -1,0 +1,69 @@
+// What the settings tests share: a fresh system directory per test with the
+// RPC module installed (the server's identity needs it), the settings file
+// and jar as text, and the texts the functions hand out.
+#ifndef VKS_TESTS_SETTINGS_SETTINGS_TEST_SUPPORT_H
+#define VKS_TESTS_SETTINGS_SETTINGS_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_root.h"
+#include "vksutils/vksutils.h"
+
+namespace vks_test {
+
+constexpr char k_ZulIni[] = "/c/zq-rt/system/zul.ini";
+constexpr char k_Jar[] = "/c/zq-rt/system/vksjar.ini";
+
+// A text the module handed out, freed at once; "<null>" for a null text.
+inline std::u16string take(WCHAR* text) {
+    if (text == nullptr) return u"<null>";
+    std::u16string copy(text);
+    vksFree(text);
+    return copy;
+}
+
+inline std::string narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) out.push_back(unit <= 0xFF ? static_cast<char>(unit) : '?');
+    return out;
+}
+
+// A caller's text variable that must be left alone, unless a call hands out
+// a text into it.
+inline WCHAR k_UntouchedText[] = u"untouched";
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    SettingsFiles() {
+        std::filesystem::copy_file(VKS_ZQRPCS_PATH, m_root.hostPath("/c/zq-rt/system/zqrpcs.out"));
+    }
+
+    void write(const std::string& targetPath, const std::string& text) const {
+        m_root.writeFile(targetPath, text);
+    }
+    std::string read(const std::string& targetPath) const { return m_root.readFile(targetPath); }
+    bool exists(const std::string& targetPath) const { return m_root.exists(targetPath); }
+
+    // The names in the system directory, sorted, without the RPC module.
+    std::vector<std::string> systemFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(m_root.hostPath("/c/zq-rt/system"))) {
+            const std::string name = entry.path().filename().string();
+            if (name != "zqrpcs.out") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempRoot m_root;
+};
+
+}  // namespace vks_test
+
+#endif  // VKS_TESTS_SETTINGS_SETTINGS_TEST_SUPPORT_H
