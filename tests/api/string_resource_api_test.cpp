@@ -234,7 +234,6 @@ TEST_F(StringResource, WalkWarnsOfListedComponentWithoutSection) {
 }
 
 TEST_F(StringResource, MissingRegistrationFileGivesFailureAndWarning) {
-    m_root.writeFile(k_RegistrationFile, "");
     std::remove(m_root.hostPath(k_RegistrationFile).c_str());
     const Answer answer = lookUp(k_Sep, u"widgets.out", u"Title", 100);
     EXPECT_EQ(answer.result, E_FAIL);
@@ -243,7 +242,8 @@ TEST_F(StringResource, MissingRegistrationFileGivesFailureAndWarning) {
 }
 
 TEST_F(StringResource, FileWithoutComponentListGivesFailureAndWarning) {
-    m_root.writeFile(k_RegistrationFile, "[alpha]\r\nFileName = \"widgets.out\"\r\nTitle = \"A\"\r\n");
+    m_root.writeFile(k_RegistrationFile,
+                     "[alpha]\r\nFileName = \"widgets.out\"\r\nTitle = \"A\"\r\n");
     const Answer answer = lookUp(nullptr, u"widgets.out", u"Title", 100);
     EXPECT_EQ(answer.result, E_FAIL);
     EXPECT_FALSE(answer.set);
