@@ -7,7 +7,7 @@
 function(vkstool_source_defines result function)
   file(GLOB_RECURSE sources ${CMAKE_SOURCE_DIR}/src/*.cpp)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} hits REGEX "^[A-Za-z_][A-Za-z0-9_ *]*[ *]${function}\\(")
+    file(STRINGS ${source} hits REGEX "^[A-Za-z_][A-Za-z0-9_ *\"]*[ *]${function}\\(")
     if(hits)
       set(${result} TRUE PARENT_SCOPE)
       return()

@@ -7,6 +7,8 @@
 #define VKSTOOL_MODULE_STDOUT_H
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 namespace vkstool {
 
@@ -14,6 +16,11 @@ namespace vkstool {
 // the C library's stdout) to standard error.  When descriptors cannot be
 // duplicated, stdout itself is answered and nothing is moved.
 FILE* takeStandardOutput();
+
+// Runs `body` with the module's standard output caught in a temporary file,
+// then passes what it wrote on to standard error and answers it.  For the
+// few answers that the module gives only as trace lines.
+std::string catchModuleOutput(const std::function<void()>& body);
 
 }  // namespace vkstool
 

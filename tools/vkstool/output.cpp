@@ -26,6 +26,8 @@ void printRow(FILE* stream, const Row& row, const std::vector<size_t>& widths) {
             text.append(widths[column] - displayWidth(row[column]) + 2, ' ');
         }
     }
+    // An empty last cell leaves no padding behind.
+    text.erase(text.find_last_not_of(' ') + 1);
     fmt::print(stream, "{}\n", text);
 }
 

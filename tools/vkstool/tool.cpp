@@ -52,7 +52,11 @@ Action& chosenAction() {
 CLI::App* addCommand(CLI::App& parent, const std::string& name, const std::string& description,
                      Action action) {
     CLI::App* command = parent.add_subcommand(name, description);
-    command->callback([action]() { chosenAction() = action; });
+    // A command's callback runs after those of the subcommands named below
+    // it, so the deepest command named is the one that stays chosen.
+    command->callback([action]() {
+        if (!chosenAction()) chosenAction() = action;
+    });
     return command;
 }
 
