@@ -52,6 +52,8 @@ void ToolRoot::layExampleSystem() const {
         if (entry.path().extension() == ".out")
             fs::copy_file(entry.path(), system / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
+    // The previous installation's dictionary, which Last/vks.vkr names.
+    fs::copy_file(system / "motiondd.out", system / "Last" / "motiondd.out", fs::copy_options::overwrite_existing);
 }
 
 void ToolRoot::layRpcModule() const {

@@ -72,11 +72,12 @@ std::string settingsFile(const std::string& name) {
 struct ServerOptions {
     int index = 3;
     std::string file;
+    bool fileGiven = false;
 };
 
 void serverSettings(Tool& tool, const ServerOptions& options) {
     tool.requireSystemDirectory();
-    if (!options.file.empty()) checkSettingsName(options.file, "settings file name");
+    if (options.fileGiven) checkSettingsName(options.file, "settings file name");
     const std::u16string name = widen(options.file);
     int32_t remoteEnabled = 0;
     int32_t lastCookie = 0;
@@ -109,11 +110,12 @@ struct ClientOptions {
     int index = 3;
     bool remote = false;
     std::string storage;
+    bool storageGiven = false;
 };
 
 void clientSettings(Tool& tool, const ClientOptions& options) {
     tool.requireSystemDirectory();
-    if (!options.storage.empty()) checkSettingsName(options.storage, "storage name");
+    if (options.storageGiven) checkSettingsName(options.storage, "storage name");
     const std::u16string storage = widen(options.storage);
     WCHAR* texts[5] = {};
     const HRESULT result = vksGetClientSettings(
@@ -133,9 +135,9 @@ void clientSettings(Tool& tool, const ClientOptions& options) {
     report(tool, settingsFile(options.storage), answers, result, "vksGetClientSettings");
 }
 
-void cacheSettings(Tool& tool, const std::string& storageName) {
+void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven) {
     tool.requireSystemDirectory();
-    if (!storageName.empty()) checkSettingsName(storageName, "storage name");
+    if (storageGiven) checkSettingsName(storageName, "storage name");
     const std::u16string storage = widen(storageName);
     int32_t values[4] = {};
     const HRESULT result = vksGetClientCacheSettings(&values[0], &values[1], &values[2], &values[3],
@@ -223,7 +225,9 @@ void addSettingsCommands(CLI::App& app) {
                     "cookie.  Stores a cookie of 0 in the jar when it has none.  ") + k_CreatesEmptyFile,
         [server](Tool& tool) { serverSettings(tool, *server); });
     serverCommand->add_option("--index", server->index, "settings index (only 3 has built-in endpoints)");
-    serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini")->type_name("NAME");
+    serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini")
+        ->type_name("NAME")
+        ->each([server](const std::string&) { server->fileGiven = true; });
 
     auto client = std::make_shared<ClientOptions>();
     CLI::App* clientCommand = addCommand(
@@ -235,15 +239,20 @@ void addSettingsCommands(CLI::App& app) {
         [client](Tool& tool) { clientSettings(tool, *client); });
     clientCommand->add_option("--index", client->index, "settings index (only 3 has built-in endpoints)");
     clientCommand->add_flag("--remote", client->remote, "the remote endpoints instead of the local ones");
-    clientCommand->add_option("--storage", client->storage, "an offline storage's name")->type_name("NAME");
+    clientCommand->add_option("--storage", client->storage, "an offline storage's name")
+        ->type_name("NAME")
+        ->each([client](const std::string&) { client->storageGiven = true; });
 
     auto cacheStorage = std::make_shared<std::string>();
+    auto cacheStorageGiven = std::make_shared<bool>(false);
     CLI::App* cacheCommand = addCommand(
         *settings, "cache",
         std::string("how large a client's object and buffer caches may grow.  With --storage the\n"
                     "storage's name names the settings file (NAME.ini).  ") + k_CreatesEmptyFile,
-        [cacheStorage](Tool& tool) { cacheSettings(tool, *cacheStorage); });
-    cacheCommand->add_option("--storage", *cacheStorage, "a storage's name")->type_name("NAME");
+        [cacheStorage, cacheStorageGiven](Tool& tool) { cacheSettings(tool, *cacheStorage, *cacheStorageGiven); });
+    cacheCommand->add_option("--storage", *cacheStorage, "a storage's name")
+        ->type_name("NAME")
+        ->each([cacheStorageGiven](const std::string&) { *cacheStorageGiven = true; });
 
     addCommand(app, "identity",
                "the storage server's persistent identity; the first call ever creates it and\n"
