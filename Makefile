@@ -86,9 +86,10 @@ bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)
 	bash bench/run.sh build
 
+# Lays the example system directory into build/demo-root and tours it with
+# vkstool.
 demo: build
-	@if [ -x build/bin/vkstool ]; then build/bin/vkstool examples/system; \
-	else echo "the command-line tool is not built yet"; fi
+	@bash examples/demo.sh build
 
 clean:
 	rm -rf build

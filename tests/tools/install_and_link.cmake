@@ -43,6 +43,21 @@ if(NOT run_output STREQUAL expected)
   message(FATAL_ERROR "guid_text built with find_package printed:\n${run_output}")
 endif()
 
+# The registrar example, on a system directory of the store's defaults only.
+if(EXISTS ${prefix}/include/vksutils/vksregistrar.h)
+  set(system ${WORK_DIR}/root/c/zq-rt/system)
+  file(MAKE_DIRECTORY ${system})
+  set(ENV{ZQRT_ROOT} ${WORK_DIR}/root)
+  run(${WORK_DIR}/with-cmake/list_dictionaries)
+  unset(ENV{ZQRT_ROOT})
+  if(NOT run_output STREQUAL "vksdd schema 0: /c/zq-rt/system/vksdd.out\n")
+    message(FATAL_ERROR "list_dictionaries printed:\n${run_output}")
+  endif()
+  if(NOT EXISTS ${system}/vks.vkr)
+    message(FATAL_ERROR "list_dictionaries left no vks.vkr behind")
+  endif()
+endif()
+
 # pkg-config, with nothing but the installed .pc file to go by.
 if(PKG_CONFIG)
   set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
