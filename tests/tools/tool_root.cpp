@@ -30,11 +30,13 @@ void removeLocksOfRoot(const std::string& root) {
     zqrtSetRoot(root.c_str());
     char name[ZQRT_SEM_NAME_MAX];
     if (zqrtSemName("probe", name, sizeof name) != 0) return;
-    // "/zqrt-XXXXXXXX-..." -> "sem.zqrt-XXXXXXXX-"
-    const std::string prefix = "sem." + std::string(name + 1, 14);
+    // "/zqrt-XXXXXXXX-..." -> "zqrt-XXXXXXXX-", which /dev/shm may show
+    // with the C library's "sem." in front.
+    const std::string prefix(name + 1, 14);
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator("/dev/shm", ignored)) {
-        const std::string file = entry.path().filename().string();
+        std::string file = entry.path().filename().string();
+        if (file.compare(0, 4, "sem.") == 0) file.erase(0, 4);
         if (file.compare(0, prefix.size(), prefix) == 0) fs::remove(entry.path(), ignored);
     }
 }
