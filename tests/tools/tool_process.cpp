@@ -23,7 +23,7 @@ std::vector<std::string> emulatorWords() {
     std::vector<std::string> words;
     std::istringstream list(VKS_TOOL_EMULATOR);
     std::string word;
-    while (std::getline(list, word, ';')) {
+    while (std::getline(list, word, '|')) {
         if (!word.empty()) words.push_back(word);
     }
     return words;
