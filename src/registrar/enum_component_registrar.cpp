@@ -15,7 +15,8 @@ CvksEnumComponentRegistrar::CvksEnumComponentRegistrar(CvksRegistrar* registrar,
       m_registrar(registrar),
       m_type(type),
       m_snapshot(std::move(snapshot)),
-      m_cursor(0) {
+      m_cursor(0),
+      m_position(0) {
     m_registrar->AddRef();
 }
 
@@ -48,7 +49,8 @@ HRESULT CvksEnumComponentRegistrar::Next(ULONG count, _vksComponent2* records, U
         const GUID& identifier = m_snapshot[m_cursor++];
         // Gone, of another type, or not copied for want of memory: the place
         // stays free for the next identifier.
-        if (m_registrar->CopyComponentOfType(identifier, m_type, &records[filled]) == S_OK) {
+        if (m_registrar->CopyComponentOfType(identifier, m_type, &records[filled], &m_position) ==
+            S_OK) {
             ++filled;
         }
     }
@@ -60,6 +62,7 @@ HRESULT CvksEnumComponentRegistrar::Skip(ULONG) { return E_NOTIMPL; }
 
 HRESULT CvksEnumComponentRegistrar::Reset() {
     m_cursor = 0;
+    m_position = 0;
     return S_OK;
 }
 

@@ -49,6 +49,9 @@ private:
     _vksComponentType m_type;
     std::vector<GUID> m_snapshot;
     size_t m_cursor;
+    // Where the next identifier is expected in the registry: a hint that
+    // makes an undisturbed walk find each component without a search.
+    size_t m_position;
 };
 
 #endif  // VKSUTILS_REGISTRAR_ENUM_COMPONENT_REGISTRAR_H

@@ -3,7 +3,9 @@
 // Each dictionary the registrar lists is loaded and, when the library object
 // goes, unloaded again: a dictionary that loads is known to be loadable and
 // has run its initialisation.  A dictionary that does not load is reported
-// and the walk goes on; it never changes the answer.
+// and the walk goes on; it never changes the answer.  A dictionary whose
+// section names no file (the reader gives it an empty name) is reported as
+// a registration without a file path, like one whose name is null.
 
 #include <stdio.h>
 #include <string.h>
@@ -60,7 +62,7 @@ extern "C" HRESULT vksLoadDataDictionaries2(IvksRegistrar* registrar) {
             memset(&record, 0, sizeof record);
             ULONG fetched = 0;
             if (enumerator->Next(1, &record, &fetched) != S_OK || fetched != 1) break;
-            if (record.fileName != nullptr) {
+            if (record.fileName != nullptr && record.fileName[0] != 0) {
                 loadDictionary(record.fileName);
             } else {
                 VKS_TRACE(TRACE_ERROR, k_MissingPathMessage);

@@ -105,14 +105,19 @@ HRESULT CvksRegistrar::GetComponent(GUID identifier, _vksComponent2* record) {
 
 HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
                                            _vksComponent2* record) {
+    size_t position = 0;
+    return CopyComponentOfType(identifier, type, record, &position);
+}
+
+HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
+                                           _vksComponent2* record, size_t* position) {
     return vksGuarded([&]() -> HRESULT {
         const HRESULT scanned = Scan();
         if (FAILED(scanned)) return scanned;
-        HRESULT copied = S_FALSE;
-        WithComponent(identifier, [&](CvksComponent& component) {
-            if (component.type == type) copied = CopyComponentRecord(record, &component);
-        });
-        return copied;
+        MutexHolder hold(m_lock);
+        const RegistryEntry* found = FindEntry(identifier, position);
+        if (found == nullptr || found->component->type != type) return S_FALSE;
+        return CopyComponentRecord(record, found->component.get());
     });
 }
 
@@ -132,27 +137,64 @@ HRESULT CvksRegistrar::MakeEnumerator(_vksComponentType type, IvksEnumComponent*
         MutexHolder hold(m_lock);
         std::vector<GUID> snapshot;
         snapshot.reserve(m_registry.size());
-        for (const Registry::value_type& entry : m_registry) snapshot.push_back(entry.first);
+        for (const RegistryEntry& entry : m_registry) snapshot.push_back(identifierOf(entry.key));
         CvksEnumComponentRegistrar* made =
             new CvksEnumComponentRegistrar(this, type, std::move(snapshot));
         return made->QueryInterface(IID_IvksEnumComponent, reinterpret_cast<void**>(enumerator));
     });
 }
 
+// The first entry whose key is not less than key, found by halving without
+// a branch on the comparison: the step taken depends on it only through a
+// conditional move.
+CvksRegistrar::Registry::iterator CvksRegistrar::LowerBound(const RegistryKey& key) noexcept {
+    size_t count = m_registry.size();
+    if (count == 0) return m_registry.begin();
+    const RegistryEntry* base = m_registry.data();
+    while (count > 1) {
+        const size_t half = count / 2;
+        base = base[half].key < key ? base + half : base;
+        count -= half;
+    }
+    const size_t index = static_cast<size_t>(base - m_registry.data()) + (base->key < key);
+    return m_registry.begin() + static_cast<ptrdiff_t>(index);
+}
+
+CvksRegistrar::RegistryEntry* CvksRegistrar::FindEntry(const GUID& identifier,
+                                                      size_t* position) noexcept {
+    const RegistryKey key = registryKeyOf(identifier);
+    if (position != nullptr && *position < m_registry.size() &&
+        m_registry[*position].key == key) {
+        return &m_registry[(*position)++];
+    }
+    const Registry::iterator place = LowerBound(key);
+    if (position != nullptr) *position = static_cast<size_t>(place - m_registry.begin());
+    if (place == m_registry.end() || !(place->key == key)) return nullptr;
+    if (position != nullptr) ++*position;
+    return &*place;
+}
+
 void CvksRegistrar::InsertComponent(std::unique_ptr<CvksComponent> component) {
-    const GUID identifier = component->identifier;
+    const RegistryKey key = registryKeyOf(component->identifier);
     // The one that is replaced is destroyed when `component` goes, after the
-    // lock is given back: its strings go back to the heap outside the lock.
+    // lock is given back: nobody can reach it any more, and its strings go
+    // back to the heap outside the lock.
     MutexHolder hold(m_lock);
-    std::unique_ptr<CvksComponent>& slot = m_registry[identifier];
-    slot.swap(component);
+    const Registry::iterator place = LowerBound(key);
+    if (place != m_registry.end() && place->key == key) {
+        place->component.swap(component);
+        return;
+    }
+    // When the array cannot grow, insert leaves it as it was (the entries
+    // move without throwing) and the new component goes with the temporary.
+    m_registry.insert(place, RegistryEntry{key, std::move(component)});
 }
 
 void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
     std::unique_ptr<CvksComponent> removed;
     MutexHolder hold(m_lock);
-    const Registry::iterator found = m_registry.find(identifier);
-    if (found == m_registry.end()) return;
-    removed = std::move(found->second);
-    m_registry.erase(found);
+    RegistryEntry* found = FindEntry(identifier);
+    if (found == nullptr) return;
+    removed = std::move(found->component);
+    m_registry.erase(m_registry.begin() + (found - m_registry.data()));
 }

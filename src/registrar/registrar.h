@@ -6,13 +6,14 @@
 #ifndef VKSUTILS_REGISTRAR_REGISTRAR_H
 #define VKSUTILS_REGISTRAR_REGISTRAR_H
 
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "foundation/guid_order.h"
 #include "foundation/osdep/atomic_int32.h"
 #include "foundation/osdep/mutex.h"
 #include "registrar/component.h"
+#include "registrar/registry_key.h"
 #include "vksutils/vksregistrar.h"
 
 class CvksRegistrar : public IvksRegistrar2 {
@@ -85,14 +86,28 @@ public:
     // type; a failure of Scan; E_OUTOFMEMORY, the record owning no strings.
     HRESULT CopyComponentOfType(const GUID& identifier, _vksComponentType type,
                                 _vksComponent2* record);
+    // The same, for a caller that walks the identifiers in ascending order:
+    // *position is where the walk expects this identifier in the registry
+    // (start with 0), and is moved past it.  A stale position (the registry
+    // changed meanwhile) only costs a search.
+    HRESULT CopyComponentOfType(const GUID& identifier, _vksComponentType type,
+                                _vksComponent2* record, size_t* position);
 
     CvksRegistrar(const CvksRegistrar&) = delete;
     CvksRegistrar& operator=(const CvksRegistrar&) = delete;
 
 protected:
-    // The registry's map, in the identifier order of foundation/guid_order.h,
-    // which is also the order of enumeration.
-    using Registry = std::map<GUID, std::unique_ptr<CvksComponent>>;
+    // The registry: one entry per identifier, kept sorted by the identifier
+    // order of foundation/guid_order.h, which is also the order of
+    // enumeration.  A sorted array rather than a tree: lookups, the hot path
+    // of every caller, search contiguous keys without branches and touch one
+    // component; adding a new identifier moves the entries behind it, which
+    // for registries of this size costs less than the lookups save.
+    struct RegistryEntry {
+        RegistryKey key;
+        std::unique_ptr<CvksComponent> component;
+    };
+    using Registry = std::vector<RegistryEntry>;
 
     // Stores the component under its identifier, destroying one registered
     // there before.  Raises std::bad_alloc when the registry cannot grow: the
@@ -107,9 +122,9 @@ protected:
     template <typename Visit>
     bool WithComponent(const GUID& identifier, Visit&& visit) {
         zq::vyn::osdep::MutexHolder hold(m_lock);
-        const Registry::iterator found = m_registry.find(identifier);
-        if (found == m_registry.end()) return false;
-        visit(*found->second);
+        RegistryEntry* found = FindEntry(identifier);
+        if (found == nullptr) return false;
+        visit(*found->component);
         return true;
     }
 
@@ -118,7 +133,7 @@ protected:
     template <typename Visit>
     void ForEachComponent(Visit&& visit) {
         zq::vyn::osdep::MutexHolder hold(m_lock);
-        for (Registry::value_type& entry : m_registry) visit(*entry.second);
+        for (RegistryEntry& entry : m_registry) visit(*entry.component);
     }
 
     // Makes an enumerator over the components of one type, as EnumComponents
@@ -131,6 +146,12 @@ protected:
     zq::vyn::osdep::Mutex& RegistrarLock() noexcept { return m_lock; }
 
 private:
+    // The entry of the identifier, or null; the caller holds the lock.
+    // position, when given, is tried first and moved past the entry.
+    RegistryEntry* FindEntry(const GUID& identifier, size_t* position = nullptr) noexcept;
+    // Where an entry of the key is or would go; the caller holds the lock.
+    Registry::iterator LowerBound(const RegistryKey& key) noexcept;
+
     zq::vyn::osdep::AtomicInt32 m_refCount;
     // m_lock guards m_registry: every read and change of it, every copy of a
     // registered record, the walk of a snapshot and the final destruction.

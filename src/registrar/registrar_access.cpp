@@ -3,6 +3,7 @@
 // every caller.  The module keeps one reference of its own for as long as it
 // is loaded, so the registrar is never destroyed while the module is loaded.
 
+#include <memory>
 #include <new>
 
 #include "foundation/osdep/path.h"
@@ -63,14 +64,14 @@ extern "C" HRESULT vksGetRegistrar(IvksRegistrar** registrar) {
     return vksGuarded([&]() -> HRESULT {
         if (g_RegistrarGuard == nullptr) return E_OUTOFMEMORY;
         MutexHolder hold(*g_RegistrarGuard);
-        WideString path;
+        std::unique_ptr<WideString> path;
         try {
-            path = defaultRegistrationFile();
+            path.reset(new WideString(defaultRegistrationFile()));
         } catch (...) {
             VKS_TRACE(TRACE_ERROR, k_NoDefaultPathMessage);
             return E_FAIL;
         }
-        return vksGetRegistrar2(path.c_str(), registrar);
+        return vksGetRegistrar2(path->c_str(), registrar);
     });
 }
 

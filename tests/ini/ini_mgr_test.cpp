@@ -4,6 +4,7 @@
 
 #include "ini/vks_ini_mgr.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "ini/md5vks.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
+#include "zqrt/zqrt_fs.h"
 
 namespace {
 
@@ -300,6 +302,51 @@ TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
     mgr->SetValue("S", "k", "w", 0);
     EXPECT_EQ(mgr->Save(), E_FAIL);
     EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = v\n");
+}
+
+// File calls that fail in the middle of a save.
+ssize_t writingHalf(int fd, const void* buffer, size_t count) {
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static bool s_second = false;
+    s_second = !s_second;
+    if (!s_second) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return reinterpret_cast<Write>(zqrtGetSyscall("write"))(fd, buffer, count > 1 ? count / 2 : count);
+}
+int failingFsync(int) {
+    errno = EIO;
+    return -1;
+}
+int refusedRename(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
+TEST(CvksIniMgr, AFailedSaveLeavesTheFileAndRetries) {
+    const struct {
+        const char* call;
+        zqrtSyscallPtr replacement;
+    } faults[] = {
+        {"write", reinterpret_cast<zqrtSyscallPtr>(writingHalf)},
+        {"fsync", reinterpret_cast<zqrtSyscallPtr>(failingFsync)},
+        {"rename", reinterpret_cast<zqrtSyscallPtr>(refusedRename)},
+    };
+    for (const auto& fault : faults) {
+        vks_test::TempRoot root;
+        root.writeFile(k_Settings, "[S]\nk = old\n");
+        auto mgr = open();
+        mgr->SetValue("S", "k", std::string(1000, 'n').c_str(), 0);
+        zqrtSetSyscall(fault.call, fault.replacement);
+        EXPECT_EQ(mgr->Save(), E_FAIL) << fault.call;
+        zqrtResetSyscalls();
+        EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = old\n") << fault.call;
+        EXPECT_EQ(listing(root), std::vector<std::string>{"zul.ini"}) << fault.call;
+        // The document stays dirty, so the next save writes it.
+        EXPECT_EQ(mgr->Save(), S_OK) << fault.call;
+        EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = " + std::string(1000, 'n') + "\n");
+    }
 }
 
 TEST(OpenIniMgr, OpensByWidePathAndSaves) {

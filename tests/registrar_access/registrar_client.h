@@ -38,13 +38,11 @@ ULONG clientRelease(IvksRegistrar* registrar);
 int clientListComponents(IvksRegistrar* registrar, _vksComponentType type,
                          ClientComponent* components, int capacity);
 
-HRESULT clientGetComponent(IvksRegistrar* registrar, GUID identifier,
-                           ClientComponent* component);
+HRESULT clientGetComponent(IvksRegistrar* registrar, GUID identifier, ClientComponent* component);
 
 /* Registers an expert from narrow texts; pnp only for a resource expert. */
-HRESULT clientRegisterExpert(IvksRegistrar* registrar, _vksComponentType type,
-                             const char* name, GUID identifier, const char* fileName,
-                             const char* pnp);
+HRESULT clientRegisterExpert(IvksRegistrar* registrar, _vksComponentType type, const char* name,
+                             GUID identifier, const char* fileName, const char* pnp);
 
 /* GetComponentsForBindingClass through IvksDynamicRegistrar; at most
  * capacity identifiers are copied out, *count is what the registrar said. */
@@ -54,8 +52,7 @@ HRESULT clientComponentsForBindingClass(IvksRegistrar* registrar, _vksComponentT
 
 /* Through IvksDowngradeRegistrar. */
 HRESULT clientPreviousDictionaries(IvksRegistrar* registrar, const _vksStartupOptions* options,
-                                   char (*paths)[CLIENT_TEXT_CAPACITY], int capacity,
-                                   ULONG* count);
+                                   char (*paths)[CLIENT_TEXT_CAPACITY], int capacity, ULONG* count);
 HRESULT clientRemovePreviousDictionaries(IvksRegistrar* registrar,
                                          const _vksStartupOptions* options);
 

@@ -3,6 +3,7 @@
 // system directory's product files, with its dictionaries, its experts and
 // their binding classes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -13,13 +14,15 @@
 
 #include "registrar_client.h"
 #include "registrar_scenario.h"
+#include "support/allocation_fault.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {
 
 using vks_test::systemPath;
 
-const GUID k_StoreDictionary = {0x790F6A90, 0xE0D8, 0x11D3, {0xAA, 0x15, 0x00, 0x50, 0x04, 0xD1, 0x31, 0xEE}};
+const GUID k_StoreDictionary = {
+    0x790F6A90, 0xE0D8, 0x11D3, {0xAA, 0x15, 0x00, 0x50, 0x04, 0xD1, 0x31, 0xEE}};
 const GUID k_Alpha = {0xA1A1A1A1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
 const GUID k_Ghost = {0xA1A1A1A1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}};
 const GUID k_ObjectX = {0xE0000001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -69,6 +72,27 @@ const char k_ProductB[] =
     "{B0000001-0000-0000-0000-000000000000}\n";
 
 bool same(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+// Counts the reads of files whose host path ends with a name, through the
+// platform's file calls.
+std::atomic<int> s_reads{0};
+std::string s_countedName;
+
+int countingOpen(const char* path, int flags, mode_t mode) {
+    const std::string p(path);
+    if ((flags & O_ACCMODE) == O_RDONLY && p.size() >= s_countedName.size() &&
+        p.compare(p.size() - s_countedName.size(), s_countedName.size(), s_countedName) == 0) {
+        ++s_reads;
+    }
+    typedef int (*Open)(const char*, int, mode_t);
+    return reinterpret_cast<Open>(zqrtGetSyscall("open"))(path, flags, mode);
+}
+
+void countReadsOf(const std::string& name) {
+    s_countedName = name;
+    s_reads = 0;
+    zqrtSetSyscall("open", reinterpret_cast<zqrtSyscallPtr>(&countingOpen));
+}
 
 std::vector<std::string> namesOf(const std::vector<ClientComponent>& components) {
     std::vector<std::string> names;
@@ -188,6 +212,132 @@ TEST_F(SharedRegistrar, ExpertsAreFoundByTheirBindingClasses) {
     forClass(registrar, vksResourceExpert, k_ClassB2, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
     forClass(registrar, vksObjectExpert, k_ClassB3, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
     forClass(registrar, vksDataDictionary, k_ClassB1, VKS_E_UNSUPPORTED_COMPONENT_TYPE);
+    clientRelease(registrar);
+}
+
+TEST_F(SharedRegistrar, TasksAskingAtOnceGetOneRegistrarBuiltOnce) {
+    writeProduct("a.vkr", k_ProductA);
+    countReadsOf("/a.vkr");
+    constexpr int k_Tasks = 8;
+    std::vector<IvksRegistrar*> got(k_Tasks, nullptr);
+    std::vector<HRESULT> results(k_Tasks, E_FAIL);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> tasks;
+    for (int i = 0; i < k_Tasks; ++i) {
+        tasks.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < k_Tasks) std::this_thread::yield();
+            results[i] = vksGetRegistrar(&got[i]);
+        });
+    }
+    for (std::thread& task : tasks) task.join();
+    zqrtResetSyscalls();
+
+    for (int i = 0; i < k_Tasks; ++i) {
+        EXPECT_EQ(results[i], S_OK);
+        EXPECT_EQ(got[i], got[0]);
+    }
+    // The product file was merged by one construction only.
+    EXPECT_EQ(s_reads.load(), 1);
+    // The module's reference and one per task.
+    EXPECT_EQ(clientAddRef(got[0]), static_cast<ULONG>(k_Tasks + 2));
+    clientRelease(got[0]);
+    // Every task may query it at once too.
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int i = 0; i < k_Tasks; ++i) {
+        readers.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                ClientComponent dictionary;
+                if (clientGetComponent(got[i], k_Alpha, &dictionary) != S_OK ||
+                    strcmp(dictionary.name, "alphadd") != 0) {
+                    ++wrong;
+                }
+                GUID found[4];
+                ULONG count = 0;
+                if (clientComponentsForBindingClass(got[i], vksObjectExpert, k_ClassB1, found, 4,
+                                                    &count) != S_OK ||
+                    count != 1 || !same(found[0], k_ObjectX)) {
+                    ++wrong;
+                }
+            }
+            clientRelease(got[i]);
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(SharedRegistrar, APathGivenAfterTheRegistrarExistsIsNotRead) {
+    IvksRegistrar* shared = get();
+    m_root.writeFile("/c/other/vks.vkr", "[ZUL]\nSchemaVersion=7\n");
+    IvksRegistrar* again = nullptr;
+    EXPECT_EQ(vksGetRegistrar2(u"/c/other/vks.vkr", &again), S_OK);
+    EXPECT_EQ(again, shared);
+    ULONG version = 99;
+    EXPECT_EQ(again->GetSchemaVersion(&version), S_OK);
+    EXPECT_EQ(version, 0u);
+    EXPECT_EQ(m_root.readFile("/c/other/vks.vkr"), "[ZUL]\nSchemaVersion=7\n");
+    clientRelease(again);
+    clientRelease(shared);
+}
+
+TEST_F(SharedRegistrar, TheFirstPathGivenMakesTheRegistrar) {
+    m_root.writeFile("/c/other/vks.vkr", "[ZUL]\nSchemaVersion=7\n");
+    IvksRegistrar* made = nullptr;
+    ASSERT_EQ(vksGetRegistrar2(u"/c/other/vks.vkr", &made), S_OK);
+    ULONG version = 0;
+    EXPECT_EQ(made->GetSchemaVersion(&version), S_OK);
+    EXPECT_EQ(version, 7u);
+    // The default file was never made: the registrar is that of the other.
+    EXPECT_FALSE(m_root.exists(systemPath("vks.vkr")));
+    IvksRegistrar* shared = get();
+    EXPECT_EQ(shared, made);
+    clientRelease(shared);
+    clientRelease(made);
+}
+
+TEST_F(SharedRegistrar, ANullPathIsTheDefaultFileAndANullOutputIsRefused) {
+    EXPECT_EQ(vksGetRegistrar(nullptr), E_POINTER);
+    EXPECT_EQ(vksGetRegistrar2(u"/c/zq-rt/system/vks.vkr", nullptr), E_POINTER);
+    IvksRegistrar* registrar = nullptr;
+    ASSERT_EQ(vksGetRegistrar2(nullptr, &registrar), S_OK);
+    EXPECT_TRUE(m_root.exists(systemPath("vks.vkr")));
+    clientRelease(registrar);
+}
+
+TEST_F(SharedRegistrar, TheOldRegistrarIsNotOffered) {
+    IvksRegistrar* registrar = reinterpret_cast<IvksRegistrar*>(&s_reads);
+    EXPECT_EQ(vksGetOldRegistrar(nullptr, nullptr), E_NOTIMPL);
+    EXPECT_EQ(vksGetOldRegistrar(u"/c/zq-rt/system/vks.vkr", &registrar), E_NOTIMPL);
+    EXPECT_EQ(registrar, reinterpret_cast<IvksRegistrar*>(&s_reads));
+}
+
+TEST_F(SharedRegistrar, AnExhaustedHeapMakesNoRegistrarAndALaterCallTriesAgain) {
+    writeProduct("a.vkr", k_ProductA);
+    // Read the trace word now, so that its first read needs nothing later.
+    vksGetTraceFlags();
+    IvksRegistrar* registrar = reinterpret_cast<IvksRegistrar*>(&s_reads);
+    {
+        vks_test::AllocationFault fault(1, vks_test::AllocationFault::k_FromThat);
+        EXPECT_EQ(vksGetRegistrar2(u"/c/zq-rt/system/vks.vkr", &registrar), E_OUTOFMEMORY);
+        EXPECT_TRUE(fault.struck());
+    }
+    EXPECT_EQ(registrar, nullptr);
+
+    HRESULT hr = S_OK;
+    const std::vector<std::string> traces = tracedBy([&] {
+        vks_test::AllocationFault fault(1, vks_test::AllocationFault::k_FromThat);
+        hr = vksGetRegistrar(&registrar);
+    });
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(traces,
+              (std::vector<std::string>{"Could not get path to ZUL in vksGetRegistrar", ""}));
+
+    // Nothing was kept: the next call builds the registrar whole.
+    ASSERT_EQ(vksGetRegistrar(&registrar), S_OK);
+    EXPECT_EQ(list(registrar, vksObjectExpert).size(), 1u);
+    EXPECT_EQ(forClass(registrar, vksObjectExpert, k_ClassB1).size(), 1u);
     clientRelease(registrar);
 }
 

@@ -7,6 +7,8 @@
 // bare file name is taken to be in the system directory: it is completed
 // there and the completed name is written back to the file.
 
+#include <string.h>
+
 #include <memory>
 
 #include "foundation/string_base.h"
@@ -54,13 +56,6 @@ private:
     const char* m_section;
 };
 
-// A module-heap copy of narrow text, widened unit for unit; null when the
-// heap is exhausted, which leaves that field of the record empty.
-WCHAR* copyWidened(const NarrowString& text) {
-    const zq::vyn::WideString wide(text);
-    return CopyComponentString(wide.c_str());
-}
-
 bool holdsSeparator(const NarrowString& value) {
     return value.find('/') != NarrowString::npos || value.find('\\') != NarrowString::npos;
 }
@@ -81,14 +76,8 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     }
     const bool expert = type != vksDataDictionary;
 
-    std::unique_ptr<CvksComponent> component(new CvksComponent());
-    component->size = k_ComponentRecordSize;
-    component->revision = expert ? k_ExpertRevision : k_DictionaryRevision;
-    component->type = type;
-    component->name = CopyComponentString(name);
+    // The record points into these texts; the component copies them all.
     const NarrowString identifier = reader.text(layout::k_IdentifierKey);
-    component->identifier = identifierFromText(identifier.c_str(), identifier.size());
-
     NarrowString fileName = reader.text(layout::k_FileNameKey);
     bool completed = false;
     if (expert && !fileName.empty() && !holdsSeparator(fileName)) {
@@ -98,18 +87,30 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
         IniSetString(document, section.c_str(), layout::k_FileNameKey, fileName.c_str());
         completed = true;
     }
-    component->fileName = copyWidened(fileName);
+    zq::vyn::WideString fileNameText(fileName);
+    zq::vyn::WideString detailText;
 
+    _vksComponent2 record;
+    memset(&record, 0, sizeof record);
+    record.size = k_ComponentRecordSize;
+    record.revision = expert ? k_ExpertRevision : k_DictionaryRevision;
+    record.type = type;
+    record.name = name;
+    record.identifier = identifierFromText(identifier.c_str(), identifier.size());
+    record.fileName = fileNameText.begin();
     if (type == vksDataDictionary) {
-        _vksDataDictionaryDetail& detail = component->detail.dictionary;
-        detail.prefix = copyWidened(reader.text(layout::k_PrefixKey));
+        _vksDataDictionaryDetail& detail = record.detail.dictionary;
+        detailText = zq::vyn::WideString(reader.text(layout::k_PrefixKey));
+        detail.prefix = detailText.begin();
         detail.schemaVersion = reader.number(layout::k_SchemaVersionKey, 0);
         detail.fragmentRegistered = reader.number(layout::k_FragmentRegisteredKey, 0);
         detail.lastInstalledSchemaVersion =
             reader.number(layout::k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion);
     } else if (type == vksResourceExpert) {
-        component->detail.resource.pnp = copyWidened(reader.text(layout::k_PnPKey));
+        detailText = zq::vyn::WideString(reader.text(layout::k_PnPKey));
+        record.detail.resource.pnp = detailText.begin();
     }
+    std::unique_ptr<CvksComponent> component(new CvksComponent(record, false));
 
     HRESULT result = S_OK;
     if (expert) {

@@ -26,7 +26,7 @@ uint32_t appendBounded(char* buffer, uint32_t length, uint32_t limit, const char
 
 class Walker {
 public:
-    explicit Walker(std::vector<ContentsEntry>& out) : m_out(out) {}
+    explicit Walker(const std::function<void(const ContentsEntry&)>& out) : m_out(out) {}
 
     void entry(int32_t position, const char* key, const char* value) {
         char bounded[k_ContentsKeyLimit + 1];
@@ -52,7 +52,7 @@ public:
         copyBounded(single.path, k_ValueLimit, value);
         single.first = position;
         single.last = position;
-        m_out.push_back(single);
+        m_out(single);
     }
 
     void end(int32_t count) {
@@ -69,11 +69,11 @@ private:
 
     void handOver(int32_t last) {
         m_pendingEntry.last = last;
-        m_out.push_back(m_pendingEntry);
+        m_out(m_pendingEntry);
         m_pending = false;
     }
 
-    std::vector<ContentsEntry>& m_out;
+    const std::function<void(const ContentsEntry&)>& m_out;
     ContentsEntry m_pendingEntry{};
     uint32_t m_valueLength = 0;
     bool m_pending = false;
@@ -87,7 +87,13 @@ bool isContinuationKey(const char* key, uint32_t length) {
 
 std::vector<ContentsEntry> walkContents(IniHandle* document) {
     std::vector<ContentsEntry> entries;
-    Walker walker(entries);
+    forEachContentsEntry(document, [&](const ContentsEntry& entry) { entries.push_back(entry); });
+    return entries;
+}
+
+void forEachContentsEntry(IniHandle* document,
+                          const std::function<void(const ContentsEntry&)>& visit) {
+    Walker walker(visit);
     const int32_t count = IniGetNumEntries(document, k_ContentsSection);
     for (int32_t position = 1; position <= count; ++position) {
         const char* key = nullptr;
@@ -102,7 +108,6 @@ std::vector<ContentsEntry> walkContents(IniHandle* document) {
         walker.entry(position, key, unescaped);
     }
     walker.end(count);
-    return entries;
 }
 
 }  // namespace vks_registration

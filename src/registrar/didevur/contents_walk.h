@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <vector>
 
 #include "ini/ini.h"
@@ -29,9 +30,13 @@ struct ContentsEntry {
     int32_t last;
 };
 
-// The logical entries of the section, in document order.  They are collected
-// before any caller acts on them, so that what a caller removes cannot move
-// the walk.
+// Hands each logical entry of the section to visit, in document order.
+// visit must not change the document: callers note what they will act on
+// and act once the walk has ended.
+void forEachContentsEntry(IniHandle* document,
+                          const std::function<void(const ContentsEntry&)>& visit);
+
+// All the logical entries of the section, in document order.
 std::vector<ContentsEntry> walkContents(IniHandle* document);
 
 // Whether a key of the section is a continuation key ("base Line0001"): at

@@ -6,7 +6,6 @@
 #include "frame/entry_frame.h"
 #include "registrar/component_record.h"
 #include "registrar/didevur/registration_layout.h"
-#include "registrar/didevur/stale_temporaries.h"
 
 using zq::vyn::NarrowString;
 using zq::vyn::WideString;
@@ -22,7 +21,6 @@ CvksDidevurRegistrar::~CvksDidevurRegistrar() = default;
 
 void CvksDidevurRegistrar::Initialise() {
     MutexHolder hold(RegistrarLock());
-    vks_registration::removeStaleTemporaries(m_document->directory());
     if (m_document->read() < 0) ApplyDefaults();
     UpdateRegistrationFile();
 
@@ -41,7 +39,7 @@ void CvksDidevurRegistrar::Initialise() {
 
 void CvksDidevurRegistrar::WriteRegistrationFile() {
     MutexHolder hold(RegistrarLock());
-    m_document->write();
+    if (!m_holdWrites) m_document->write();
 }
 
 HRESULT CvksDidevurRegistrar::QueryInterface(REFIID iid, void** object) {

@@ -126,6 +126,9 @@ private:
 
     zq::vyn::WideString m_path;
     std::unique_ptr<vks_registration::RegistrationDocument> m_document;
+    // While the defaults are given, their writes are held back and made as
+    // one (guarded by the registrar's lock).
+    bool m_holdWrites = false;
 };
 
 #endif  // VKSUTILS_REGISTRAR_DIDEVUR_DIDEVUR_REGISTRAR_H

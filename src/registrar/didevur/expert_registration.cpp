@@ -21,9 +21,11 @@ namespace layout = vks_registration;
 namespace {
 
 // Replaces an owned string of a registered record by a copy (null for a
-// null source), releasing the one it held.
+// null source), releasing the one it held.  When the heap cannot give the
+// copy, the record keeps the string it had rather than losing it.
 void replaceString(WCHAR*& field, const WCHAR* source) {
     WCHAR* copy = CopyComponentString(source);
+    if (copy == nullptr && source != nullptr) return;
     vksFree(field);
     field = copy;
 }
@@ -70,7 +72,8 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
 
     WithComponent(record->identifier, [&](CvksComponent& registered) {
         replaceString(registered.name, record->name);
-        replaceString(registered.fileName, bareFileName.c_str());
+        replaceString(registered.fileName,
+                      record->fileName != nullptr ? bareFileName.c_str() : nullptr);
         // Only a registered resource expert has a pnp of its own; the detail
         // of any other kind is not a string.
         if (resourceExpert && registered.type == vksResourceExpert) {

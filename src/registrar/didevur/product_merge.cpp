@@ -86,12 +86,16 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
         } else if (equalsNoCase(key, k_IdentifierKey)) {
             stripIdentifierBraces(value);
         }
-        IniSetString(registration, section, key, value);
+        if (fitsRegistrationLine(key, value)) {
+            IniSetString(registration, section, key, value);
+        } else {
+            traceWarning("Warning: Entry %s is too long for the registration file; skipped", key);
+        }
         if (components) {
-            if (isWritableKey(value)) {
+            if (isWritableKey(value) && fitsRegistrationLine(value, productPath)) {
                 IniSetString(registration, k_ContentsSection, value, productPath);
             } else {
-                traceWarning("Warning: Component name %s cannot be recorded as a key", value);
+                traceWarning("Warning: Component %s cannot be recorded in VKRContentsSection", value);
             }
         }
     }
@@ -119,9 +123,14 @@ std::vector<Product> listProducts(const RegistrationDocument& document) {
 }  // namespace
 
 void dropProductContributions(IniHandle* registration, const char* productPath) {
+    // Only the product's own entries are kept from the walk: it runs once
+    // for every product merged, over the entries of every product.
+    std::vector<ContentsEntry> contributions;
+    forEachContentsEntry(registration, [&](const ContentsEntry& entry) {
+        if (equalsNoCase(entry.path, productPath)) contributions.push_back(entry);
+    });
     KeyList removal;
-    for (const ContentsEntry& entry : walkContents(registration)) {
-        if (!equalsNoCase(entry.path, productPath)) continue;
+    for (const ContentsEntry& entry : contributions) {
         IniRemoveSection(registration, entry.name);
         IniRemoveEntry(registration, k_ComponentsSection, entry.name);
         collectContentsKeys(registration, entry.first, entry.last, removal);
@@ -170,7 +179,15 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
 
     char text[32];
     formatStamp(stamp, text, sizeof text);
-    IniSetString(registration, k_RegistrationSection, key.c_str(), text);
+    if (fitsRegistrationLine(key.c_str(), text)) {
+        IniSetString(registration, k_RegistrationSection, key.c_str(), text);
+    } else {
+        // Without its stamp the product is merged again at every
+        // construction, which costs a write; with it no write would succeed.
+        traceWarning("Warning: Product registration file %s has too long a name for its time "
+                     "stamp to be recorded",
+                     key.c_str());
+    }
     steps.writeRegistrationFile();
     return true;
 }

@@ -1,8 +1,10 @@
 // The defaults a registration file is given when it cannot be read, most
 // often because it does not exist yet: the store's configuration file, schema
-// version 0, and the store's own data dictionary "vksdd".  Each of them
-// writes the file, so a fresh system directory holds a complete registration
-// file once the registrar has been constructed.
+// version 0, and the store's own data dictionary "vksdd".  They reach the
+// file in one write: were each written as it is set, a process that died
+// between two of them would leave a readable file without the rest, and
+// since only an unreadable file gets defaults, the store's dictionary would
+// never be registered.
 
 #include "frame/system_paths.h"
 #include "registrar/component_record.h"
@@ -20,6 +22,12 @@ constexpr uint32_t k_DictionaryRevision = 2;
 }  // namespace
 
 void CvksDidevurRegistrar::ApplyDefaults() {
+    zq::vyn::osdep::MutexHolder hold(RegistrarLock());
+    m_holdWrites = true;
+    struct Release {
+        bool& held;
+        ~Release() { held = false; }
+    } release{m_holdWrites};
     const zq::vyn::WideString configFile =
         zq::vyn::WideString(k_SystemDirectoryWide) + vks_registration::k_ConfigFileBareNameWide;
     SetConfigurationPath(configFile.c_str());
@@ -37,4 +45,6 @@ void CvksDidevurRegistrar::ApplyDefaults() {
     dictionary.fileName = fileName;
     dictionary.detail.dictionary.prefix = prefix;
     RegisterDataDictionary(&dictionary);
+    m_holdWrites = false;
+    WriteRegistrationFile();
 }

@@ -11,25 +11,14 @@
 #include "ini/ini.h"
 #include "registrar/didevur/product_merge.h"
 #include "registrar/didevur/registration_document.h"
+#include "registrar/didevur/merge_run.h"
 #include "registrar/didevur/system_directory.h"
 
 namespace {
 
-using vks_registration::DocumentSteps;
 using vks_registration::RegistrationDocument;
 using vks_test::crlf;
 using vks_test::k_Billennium;
-
-// The plain steps, counting the writes of the registration file.
-class CountingSteps : public DocumentSteps {
-public:
-    explicit CountingSteps(RegistrationDocument& document) : DocumentSteps(document) {}
-    void writeRegistrationFile() override {
-        ++writes;
-        DocumentSteps::writeRegistrationFile();
-    }
-    int writes = 0;
-};
 
 const char k_DictionaryProduct[] =
     "[ZULComponents]\n"
@@ -59,20 +48,10 @@ const std::vector<std::string> k_DictionaryMerged = {
 
 class Merge : public testing::Test {
 protected:
-    // One construction's worth of work: the file read afresh, then merged.
-    std::unique_ptr<RegistrationDocument> run() {
-        auto document = std::make_unique<RegistrationDocument>(
-            zq::vyn::WideString(vks_test::k_RegistrationFile));
-        document->read();
-        CountingSteps steps(*document);
-        EXPECT_EQ(vks_registration::updateRegistrationFile(*document, steps), S_OK);
-        writes = steps.writes;
-        return document;
-    }
+    std::unique_ptr<RegistrationDocument> run() { return vks_test::runMerge(&writes); }
 
     std::string value(RegistrationDocument& document, const char* section, const char* key) {
-        const char* text = nullptr;
-        return IniGetString(document.handle(), section, key, &text) == 1 ? text : "<none>";
+        return vks_test::valueOf(document, section, key);
     }
 
     vks_test::SystemDirectory dir;

@@ -1,0 +1,204 @@
+// GetComponent and a full enumeration over 10,000 registered data
+// dictionaries, on 1 and on 8 threads, beside the plain peer: a std::map
+// guarded by a std::mutex that answers the same questions with the same
+// deep copies (CopyComponentRecord) and walks a snapshot of identifiers the
+// same way.  The ratio of the two is the cost of the registrar's lock, its
+// interface calls and its Scan hook.
+//
+//   build/bench/registrar_bench --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+#include <string.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/guid_order.h"
+#include "registrar/component_record.h"
+#include "registrar/registrar.h"
+#include "vksutils/vksutils.h"
+
+namespace {
+
+constexpr uint32_t k_Components = 10000;
+
+class BenchRegistrar : public CvksRegistrar {
+public:
+    HRESULT GetSnapshotPath(WCHAR**) override { return E_NOTIMPL; }
+    HRESULT SetSnapshotPath(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT Scan() override { return S_OK; }
+};
+
+GUID identifierOf(uint32_t i) {
+    // Spread over Data1 and Data4, as created identifiers are.
+    GUID id = {i * 2654435761u, 0x11D4, 0xAA1E, {0, 0x50, 0x04, 0xD1, 0x31, 0xEE, 0, 0}};
+    id.Data4[6] = static_cast<uint8_t>(i >> 8);
+    id.Data4[7] = static_cast<uint8_t>(i);
+    return id;
+}
+
+// The texts of a realistic dictionary record.
+struct Texts {
+    explicit Texts(uint32_t i) {
+        const std::string n = std::to_string(i);
+        for (char c : "dictionary" + n) name.push_back(static_cast<char16_t>(c));
+        for (char c : "/c/zq-rt/system/dd" + n + ".out") fileName.push_back(static_cast<char16_t>(c));
+        prefix = u"dd";
+    }
+    std::u16string name, fileName, prefix;
+};
+
+_vksComponent2 recordOf(uint32_t i, Texts& texts) {
+    _vksComponent2 record;
+    memset(&record, 0, sizeof record);
+    record.size = k_ComponentRecordSize;
+    record.revision = 2;
+    record.type = vksDataDictionary;
+    record.identifier = identifierOf(i);
+    record.name = &texts.name[0];
+    record.fileName = &texts.fileName[0];
+    record.detail.dictionary.prefix = &texts.prefix[0];
+    return record;
+}
+
+IvksRegistrar2* sharedRegistrar() {
+    static IvksRegistrar2* registrar = [] {
+        BenchRegistrar* made = new BenchRegistrar();
+        made->AddRef();  // kept for the whole run
+        for (uint32_t i = 0; i < k_Components; ++i) {
+            Texts texts(i);
+            _vksComponent2 record = recordOf(i, texts);
+            made->RegisterComponent(&record);
+        }
+        return static_cast<IvksRegistrar2*>(made);
+    }();
+    return registrar;
+}
+
+// The peer: the same records in a std::map under a std::mutex.
+class MapRegistry {
+public:
+    MapRegistry() {
+        for (uint32_t i = 0; i < k_Components; ++i) {
+            Texts texts(i);
+            const _vksComponent2 source = recordOf(i, texts);
+            CopyComponentRecord(&m_records[source.identifier], &source);
+        }
+    }
+    HRESULT get(const GUID& id, _vksComponent2* record) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto found = m_records.find(id);
+        if (found == m_records.end()) return E_INVALIDARG;
+        return CopyComponentRecord(record, &found->second);
+    }
+    std::vector<GUID> snapshot() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<GUID> ids;
+        ids.reserve(m_records.size());
+        for (const auto& entry : m_records) ids.push_back(entry.first);
+        return ids;
+    }
+    HRESULT getOfType(const GUID& id, _vksComponentType type, _vksComponent2* record) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto found = m_records.find(id);
+        if (found == m_records.end() || found->second.type != type) return S_FALSE;
+        return CopyComponentRecord(record, &found->second);
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<GUID, _vksComponent2> m_records;
+};
+
+MapRegistry& sharedMap() {
+    static MapRegistry* map = new MapRegistry();
+    return *map;
+}
+
+// A different walk through the identifiers on each thread.
+uint32_t nextIndex(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state % k_Components;
+}
+
+void BM_GetComponent_Registrar(benchmark::State& state) {
+    IvksRegistrar2* registrar = sharedRegistrar();
+    uint32_t walk = static_cast<uint32_t>(state.thread_index()) + 1;
+    for (auto _ : state) {
+        _vksComponent2 record;
+        if (registrar->GetComponent(identifierOf(nextIndex(walk)), &record) != S_OK) {
+            state.SkipWithError("lookup failed");
+            break;
+        }
+        vksutilsFreeComponent2(&record);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetComponent_Registrar)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_GetComponent_StdMap(benchmark::State& state) {
+    MapRegistry& map = sharedMap();
+    uint32_t walk = static_cast<uint32_t>(state.thread_index()) + 1;
+    for (auto _ : state) {
+        _vksComponent2 record;
+        if (map.get(identifierOf(nextIndex(walk)), &record) != S_OK) {
+            state.SkipWithError("lookup failed");
+            break;
+        }
+        vksutilsFreeComponent2(&record);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetComponent_StdMap)->Threads(1)->Threads(8)->UseRealTime();
+
+// One full enumeration per iteration: every record copied, then freed.
+void BM_Enumerate_Registrar(benchmark::State& state) {
+    IvksRegistrar2* registrar = sharedRegistrar();
+    for (auto _ : state) {
+        IvksEnumComponent* enumerator = nullptr;
+        registrar->EnumComponents(vksDataDictionary, &enumerator);
+        _vksComponent2 batch[16];
+        ULONG fetched = 0;
+        uint32_t seen = 0;
+        HRESULT hr;
+        do {
+            hr = enumerator->Next(16, batch, &fetched);
+            for (ULONG i = 0; i < fetched; ++i) vksutilsFreeComponent2(&batch[i]);
+            seen += fetched;
+        } while (hr == S_OK);
+        enumerator->Release();
+        if (seen != k_Components) {
+            state.SkipWithError("enumeration incomplete");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * k_Components);
+}
+BENCHMARK(BM_Enumerate_Registrar)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Enumerate_StdMap(benchmark::State& state) {
+    MapRegistry& map = sharedMap();
+    for (auto _ : state) {
+        const std::vector<GUID> ids = map.snapshot();
+        uint32_t seen = 0;
+        for (const GUID& id : ids) {
+            _vksComponent2 record;
+            if (map.getOfType(id, vksDataDictionary, &record) == S_OK) {
+                vksutilsFreeComponent2(&record);
+                ++seen;
+            }
+        }
+        if (seen != k_Components) {
+            state.SkipWithError("enumeration incomplete");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * k_Components);
+}
+BENCHMARK(BM_Enumerate_StdMap)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

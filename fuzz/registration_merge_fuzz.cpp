@@ -1,0 +1,163 @@
+// Merges an arbitrary product registration file into an arbitrary
+// registration file, driving the merge directly (no directory, no files).
+//
+// The input is split at the first "\n%%\n": the registration file before
+// it, the product file after it.  Checked on every input:
+// - the merge never makes the document unwritable: when the registration
+//   file could be written before, the merged one can be written too (a
+//   product entry the line width cannot hold would stop every later write);
+// - the merged document, written and read again, has no malformed line when
+//   the registration file had none;
+// - merging the same product once more changes nothing further: the second
+//   and third merges leave the same document (when the registration file
+//   repeats no section and no key of "VKRContentsSection": removals go by
+//   name, and a repeated name loses one copy per merge);
+// - the walk of the contents section and the removal of the components of
+//   products that are gone run over whatever the merge left.
+// Memory errors, leaks and undefined behaviour are the sanitizers' to find.
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "ini/ini.h"
+#include "registrar/didevur/product_merge.h"
+#include "registrar/didevur/registration_document.h"
+#include "registrar/didevur/registration_steps.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        fprintf(stderr, "registration_merge_fuzz: %s\n", what);
+        abort();
+    }
+}
+
+struct MemorySource {
+    const char* data;
+    size_t size;
+    size_t offset;
+};
+
+int32_t readMemory(void* source, uint32_t count, uint32_t* bytesRead, char* buffer) {
+    MemorySource* memory = static_cast<MemorySource*>(source);
+    const size_t n = std::min<size_t>(count, memory->size - memory->offset);
+    memcpy(buffer, memory->data + memory->offset, n);
+    memory->offset += n;
+    *bytesRead = static_cast<uint32_t>(n);
+    return 0;
+}
+
+void readInto(IniHandle* handle, const char* data, size_t size) {
+    MemorySource source{data, size, 0};
+    LineFile* lines = LineFileNew(readMemory, &source);
+    if (lines == nullptr) return;
+    IniRead(handle, IniLineFileInputFunction, lines);
+    LineFileDispose(lines);
+}
+
+int32_t appendLine(void* sink, const char* text) {
+    std::string* out = static_cast<std::string*>(sink);
+    *out += text;
+    *out += "\r\n";
+    return 0;
+}
+
+// The bytes the document would be written as, or the writer's error.
+int32_t written(IniHandle* handle, std::string& out) {
+    out.clear();
+    return IniWrite(handle, appendLine, &out);
+}
+
+// The merge's steps without a file: writes go nowhere.
+class MemorySteps : public vks_registration::DocumentSteps {
+public:
+    using DocumentSteps::DocumentSteps;
+    void writeRegistrationFile() override {}
+};
+
+// Whether written bytes read back without a malformed line.  A value the
+// reader can already not read back (an unquoted value split where a piece
+// is nothing but blanks) is the writer's, and comes from the registration
+// file itself, so only what the merge adds is held against it.
+bool readsBackWhole(const std::string& bytes) {
+    IniHandle* reread = IniNew(1);
+    if (reread == nullptr) return true;
+    readInto(reread, bytes.data(), bytes.size());
+    const bool whole = IniGetFirstErrorLine(reread) == -1;
+    IniDispose(reread);
+    return whole;
+}
+
+// Whether a sorted document holds two sections of the same name, or two
+// entries of the same key in "VKRContentsSection".
+bool repeatsNames(const IniHandle* handle) {
+    const int32_t count = IniGetNumSections(handle);
+    const char* previous = nullptr;
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* name = nullptr;
+        IniGetSectionName(handle, position, &name);
+        if (previous != nullptr && IniCompareNoCase(previous, name) == 0) return true;
+        previous = name;
+    }
+    const int32_t entries = IniGetNumEntries(handle, "VKRContentsSection");
+    previous = nullptr;
+    for (int32_t position = 1; position <= entries; ++position) {
+        const char* key = nullptr;
+        IniGetEntryName(handle, "VKRContentsSection", position, &key);
+        if (previous != nullptr && IniCompareNoCase(previous, key) == 0) return true;
+        previous = key;
+    }
+    return false;
+}
+
+const char k_Directory[] = "/c/zq-rt/system/";
+const char k_Product[] = "/c/zq-rt/system/fuzz.vkr";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* text = reinterpret_cast<const char*>(data);
+    const std::string all(text, size);
+    const size_t split = all.find("\n%%\n");
+    const std::string registrationText = split == std::string::npos ? all : all.substr(0, split);
+    const std::string productText = split == std::string::npos ? "" : all.substr(split + 4);
+
+    vks_registration::RegistrationDocument document(
+        zq::vyn::WideString(u"/c/zq-rt/system/vks.vkr"));
+    IniHandle* registration = document.handle();
+    readInto(registration, registrationText.data(), registrationText.size());
+    const bool repeated = repeatsNames(registration);
+    std::string before;
+    const bool writableBefore = written(registration, before) >= 0;
+
+    IniHandle* product = IniNew(1);
+    if (product == nullptr) return 0;
+    readInto(product, productText.data(), productText.size());
+
+    MemorySteps steps(document);
+    std::string merged[3];
+    for (int round = 0; round < 3; ++round) {
+        vks_registration::dropProductContributions(registration, k_Product);
+        vks_registration::mergeProductDocument(registration, k_Directory, k_Product, product,
+                                               steps);
+        const int32_t result = written(registration, merged[round]);
+        if (writableBefore) check(result >= 0, "the merge made the document unwritable");
+    }
+    if (!repeated) {
+        check(merged[1] == merged[2], "merging the same product again changed the document");
+    }
+
+    if (writableBefore && readsBackWhole(before)) {
+        check(readsBackWhole(merged[2]), "the merged document reads back with a malformed line");
+    }
+
+    vks_registration::removeDeletedComponents(registration, steps);
+    vks_registration::resetFragmentFlags(registration);
+    IniDispose(product);
+    return 0;
+}
