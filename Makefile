@@ -17,7 +17,7 @@ PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 SETUP_STAMP := build/.setup-done
 
 .PHONY: setup build test check check-native check-asan check-tsan check-ppc check-fuzz \
-        bench demo clean
+        soak bench demo clean
 
 setup: $(SETUP_STAMP)
 
@@ -81,6 +81,25 @@ check-fuzz: setup
 	exit $$status
 
 check: check-native check-asan check-tsan check-ppc check-fuzz
+
+# Soak: the tests of locks and timing, each run SOAK_RUNS times in a row under
+# ThreadSanitizer on two cores, as CI may have them, stopping at the first
+# failure.  A family of such tests joins by adding its suites to SOAK_SUITES.
+# Not part of `make check`.
+SOAK_RUNS ?= 50
+SOAK_JOBS ?= 2
+SOAK_SUITES := NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks
+SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
+
+soak: setup
+	$(call configure_and_build,tsan)
+	@start=$$(date +%s); \
+	echo "=== soak: $(SOAK_RUNS) runs of each test of $(SOAK_SUITES) under tsan on cores 0,1"; \
+	taskset -c 0,1 ctest --preset tsan -R '$(SOAK_PATTERN)' -j $(SOAK_JOBS) \
+	  --repeat until-fail:$(SOAK_RUNS); \
+	status=$$?; \
+	echo "=== soak: $$(( $$(date +%s) - start )) s, status $$status"; \
+	exit $$status
 
 bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)

@@ -55,17 +55,29 @@ struct Table {
     unsigned long temporaries = 0;
 };
 
+// This process's id, read once and again in a forked child, since every
+// lock take needs it and asking the system each time costs more than the
+// take.
+std::atomic<pid_t> s_processId{0};
+
 Table& table() {
     static Table* s_table = [] {
         Table* made = new Table;
+        s_processId = getpid();
         // A child forked while another task opened a semaphore would find
         // the lock taken for good.
         pthread_atfork([] { table().lock.lock(); }, [] { table().lock.unlock(); },
-                       [] { table().lock.unlock(); });
+                       [] {
+                           s_processId = getpid();
+                           table().lock.unlock();
+                       });
         return made;
     }();
     return *s_table;
 }
+
+// Every handle was opened after table() first ran.
+pid_t processId() { return s_processId.load(std::memory_order_relaxed); }
 
 int fail(int error) {
     errno = error;
@@ -93,7 +105,7 @@ SharedSem* mapFile(int fd, struct stat& info) {
 
 // Adds a mapped file to the table, with this process's liveness lock.
 Mapping* adopt(Table& t, int fd, SharedSem* shared, const struct stat& info) {
-    if (holdLiveness(fd, getpid()) != 0) {
+    if (holdLiveness(fd, processId()) != 0) {
         const int error = errno;
         munmap(shared, sizeof(SharedSem));
         close(fd);
@@ -105,7 +117,7 @@ Mapping* adopt(Table& t, int fd, SharedSem* shared, const struct stat& info) {
     mapping->inode = info.st_ino;
     mapping->fd = fd;
     mapping->shared = shared;
-    mapping->livePid = getpid();
+    mapping->livePid = processId();
     t.mappings[{info.st_dev, info.st_ino}] = mapping;
     return mapping;
 }
@@ -182,7 +194,7 @@ Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode
 // held; after a fork the child takes its own.  -1 with errno when the lock
 // cannot be had: a lock take without it would make this process look gone.
 pid_t ensureLiveness(Mapping& mapping) {
-    const pid_t self = getpid();
+    const pid_t self = processId();
     if (mapping.livePid.load(std::memory_order_acquire) == self) return self;
     Table& t = table();
     std::lock_guard<std::mutex> hold(t.lock);
@@ -253,8 +265,7 @@ extern "C" int zqrtSemHostPath(const char* name, char* out, size_t size) {
 extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value) {
     const bool lock = (oflag & ZQRT_SEM_LOCK) != 0;
     oflag &= ~ZQRT_SEM_LOCK;
-    if (name == nullptr || (oflag & ~(O_CREAT | O_EXCL)) != 0 ||
-        (oflag & (O_CREAT | O_EXCL)) == O_EXCL || value > k_maxCount) {
+    if (name == nullptr || (oflag & ~(O_CREAT | O_EXCL)) != 0 || value > k_maxCount) {
         errno = EINVAL;
         return ZQRT_SEM_FAILED;
     }
@@ -272,7 +283,7 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
     Table& t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     try {
-        if ((oflag & O_EXCL) != 0) {
+        if ((oflag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
             handle->mapping = createNew(t, path, hostName, mode, value);
         } else if ((oflag & O_CREAT) == 0) {
             handle->mapping = openExisting(t, path);

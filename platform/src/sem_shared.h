@@ -30,6 +30,7 @@ struct SharedSem {
 };
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "a futex is 32 bits");
+static_assert(std::atomic<uint32_t>::is_always_lock_free, "shared words need no lock");
 
 inline bool isHeld(uint32_t word) { return (word & k_held) != 0; }
 inline pid_t holderOf(uint32_t word) { return static_cast<pid_t>(word & ~k_held); }

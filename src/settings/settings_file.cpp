@@ -1,7 +1,10 @@
 #include "settings/settings_file.h"
 
+#include <errno.h>
+
 #include <new>
 
+#include "foundation/osdep/os_exception.h"
 #include "ini/vks_ini_mgr.h"
 #include "settings/settings_paths.h"
 
@@ -24,6 +27,10 @@ HRESULT SettingsFile::open(const WideString& path) {
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    } catch (const osdep::OSException& failure) {
+        // The system's own calls report an exhausted heap by their error
+        // number; that too is a heap that ran out.
+        return failure.whatcode() == ENOMEM ? E_OUTOFMEMORY : VKS_E_INI_LOAD_FAILED;
     } catch (...) {
         return VKS_E_INI_LOAD_FAILED;
     }

@@ -59,9 +59,12 @@ int runRounds(int process, int thread, std::vector<Record>& records) {
         record.endpoint = vksI32FromString(endpoint);
         vksFree(endpoint);
         if (vksSetServerCookie(cookieOf(process, thread, round)) != S_OK) return 3;
+        // The storage's settings file too, so that the server's and the
+        // client's calls hold the same two locks: were either taken in the
+        // other order, the two would wait for each other.
         int32_t cookie = -1;
         if (vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 &cookie, nullptr, nullptr, 0, nullptr) != S_OK ||
+                                 &cookie, nullptr, nullptr, 1, u"Demo") != S_OK ||
             cookie <= 0) {
             return 4;
         }
@@ -168,7 +171,7 @@ TEST_F(JarSharing, ProcessesAndThreadsLoseNoUpdate) {
     EXPECT_EQ(jar.size(), 3u + k_Processes * k_Threads) << "three sections besides the servers'";
 
     // No temporary or damaged copies are left behind.
-    EXPECT_EQ(systemFiles(), (std::vector<std::string>{"Demo.ini", "vksjar.ini", "zul.ini"}));
+    EXPECT_EQ(systemFiles(), (std::vector<std::string>{"Demo.ini", "vksjar.ini"}));
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// Named semaphores used as locks: the holder recorded by a take, the
+// take-over of a holder that is gone, which only lock handles do and never
+// among the tasks of one process, the liveness of a forked child, and what
+// the semaphore's file and count refuse.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "process_support.h"
+#include "support/temp_root.h"
+#include "task_support.h"
+#include "zqrt/zqrt_named_sem.h"
+
+namespace {
+
+using zqrt_test::ChildProcess;
+
+constexpr int k_lock = O_CREAT | ZQRT_SEM_LOCK;
+constexpr int k_plain = O_CREAT;
+
+class NamedSemaphoreLocks : public zqrt_test::TaskTest {
+protected:
+    void SetUp() override {
+        // Created here, so that this process unlinks it at the end.
+        m_first = zqrtSemOpen("lock", k_lock, 0, 1);
+        ASSERT_NE(m_first, ZQRT_SEM_FAILED);
+    }
+    void TearDown() override {
+        zqrtSemClose(m_first);
+        TaskTest::TearDown();
+    }
+    static int value(zqrt_sem_t* semaphore) {
+        int current = -1;
+        EXPECT_EQ(zqrtSemGetvalue(semaphore, &current), 0);
+        return current;
+    }
+    // A child that takes the lock through a handle of its own, says 'h', and
+    // gives it back when told 'g'.
+    static int holdUntilTold(ChildProcess& self) {
+        zqrt_sem_t* lock = zqrtSemOpen("lock", k_lock, 0, 1);
+        if (lock == ZQRT_SEM_FAILED || zqrtSemWait(lock) != 0) return 1;
+        self.say('h');
+        if (self.listen() != 'g') return 2;
+        return zqrtSemPost(lock) == 0 ? 0 : 3;
+    }
+
+    vks_test::TempRoot m_root;
+    zqrt_sem_t* m_first = ZQRT_SEM_FAILED;
+};
+
+TEST_F(NamedSemaphoreLocks, OnlyALockHandleTakesOverFromAHolderThatIsGone) {
+    ChildProcess holder(holdUntilTold);
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.hear(), 'h');
+    zqrt_sem_t* plain = zqrtSemOpen("lock", k_plain, 0, 0);
+    ASSERT_NE(plain, ZQRT_SEM_FAILED);
+    errno = 0;
+    EXPECT_EQ(zqrtSemTrywait(m_first), -1);  // alive
+    EXPECT_EQ(errno, EAGAIN);
+
+    holder.kill();
+    ASSERT_TRUE(WIFSIGNALED(holder.reap()));
+    EXPECT_EQ(value(plain), 0);
+    errno = 0;
+    EXPECT_EQ(zqrtSemTrywait(plain), -1);  // a plain handle counts only
+    EXPECT_EQ(errno, EAGAIN);
+    EXPECT_EQ(zqrtSemTrywait(m_first), 0);  // taken over: held here now
+    EXPECT_EQ(value(plain), 0);
+    EXPECT_EQ(zqrtSemTrywait(m_first), -1);
+    EXPECT_EQ(zqrtSemPost(plain), 0);  // any give gives it back
+    EXPECT_EQ(value(m_first), 1);
+    zqrtSemClose(plain);
+}
+
+// A task of this process that holds the lock is never taken over, not even
+// once its handle is closed: the lock stays held until some task gives it.
+TEST_F(NamedSemaphoreLocks, HolderInThisProcessIsNeverTakenOver) {
+    zqrt_sem_t* holder = zqrtSemOpen("lock", k_lock, 0, 0);
+    ASSERT_NE(holder, ZQRT_SEM_FAILED);
+    ASSERT_EQ(zqrtSemTrywait(holder), 0);
+    EXPECT_EQ(zqrtSemClose(holder), 0);
+    int result = 0;
+    int error = 0;
+    ASSERT_NE(spawn("tOther", [&] {
+        result = zqrtSemTrywait(m_first);
+        error = errno;
+    }), ERROR);
+    waitForTasks();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(error, EAGAIN);
+    EXPECT_EQ(zqrtSemTrywait(m_first), -1);
+    EXPECT_EQ(zqrtSemPost(m_first), 0);
+    EXPECT_EQ(zqrtSemTrywait(m_first), 0);
+    EXPECT_EQ(zqrtSemPost(m_first), 0);
+}
+
+// A forked child uses the handles it inherited; a take records the child,
+// which is alive, not its parent.
+TEST_F(NamedSemaphoreLocks, ForkedChildHoldsThroughAnInheritedHandle) {
+    zqrt_sem_t* inherited = m_first;
+    ChildProcess child([inherited](ChildProcess& self) {
+        if (zqrtSemWait(inherited) != 0) return 1;
+        self.say('h');
+        if (self.listen() != 'g') return 2;
+        if (zqrtSemPost(inherited) != 0) return 3;
+        // Now the parent holds it, and is alive.
+        self.say('p');
+        if (self.listen() != 't') return 4;
+        return zqrtSemTrywait(inherited) == -1 && errno == EAGAIN ? 0 : 5;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.hear(), 'h');
+    EXPECT_EQ(zqrtSemTrywait(m_first), -1);
+    ASSERT_TRUE(child.tell('g'));
+    ASSERT_EQ(child.hear(), 'p');
+    ASSERT_EQ(zqrtSemTrywait(m_first), 0);
+    ASSERT_TRUE(child.tell('t'));
+    EXPECT_TRUE(child.endedWell());
+    EXPECT_EQ(zqrtSemPost(m_first), 0);
+}
+
+// A semaphore removed by name and made again is a new one, although this
+// process still has the old one open.
+TEST_F(NamedSemaphoreLocks, NameMadeAgainIsANewSemaphore) {
+    ASSERT_EQ(zqrtSemUnlinkAll(), 0);
+    zqrt_sem_t* fresh = zqrtSemOpen("lock", k_plain, 0, 0);
+    ASSERT_NE(fresh, ZQRT_SEM_FAILED);
+    EXPECT_EQ(value(m_first), 1);
+    EXPECT_EQ(value(fresh), 0);
+    zqrtSemClose(fresh);
+}
+
+TEST_F(NamedSemaphoreLocks, RefusesWhatIsNoSemaphoreAndCountsBeyondTheLimit) {
+    char path[ZQRT_SEM_PATH_MAX];
+    ASSERT_EQ(zqrtSemHostPath("not a semaphore", path, sizeof path), 0);
+    for (const std::string& bytes : {std::string(), std::string(64, 'x')}) {
+        std::ofstream(path, std::ios::binary) << bytes;
+        errno = 0;
+        EXPECT_EQ(zqrtSemOpen("not a semaphore", k_plain, 0, 0), ZQRT_SEM_FAILED);
+        EXPECT_EQ(errno, EINVAL);
+    }
+    unlink(path);
+
+    errno = 0;
+    EXPECT_EQ(zqrtSemOpen("other", k_plain, 0, 0x80000000u), ZQRT_SEM_FAILED);
+    EXPECT_EQ(errno, EINVAL);
+
+    zqrt_sem_t* full = zqrtSemOpen("full", k_plain, 0, 0x7FFFFFFFu);
+    ASSERT_NE(full, ZQRT_SEM_FAILED);
+    errno = 0;
+    EXPECT_EQ(zqrtSemPost(full), -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    EXPECT_EQ(value(full), 0x7FFFFFFF);
+    zqrtSemClose(full);
+
+    char small[8];
+    errno = 0;
+    EXPECT_EQ(zqrtSemHostPath("lock", small, sizeof small), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
+}  // namespace
