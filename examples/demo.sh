@@ -20,9 +20,15 @@ export ZQRT_ROOT=$(cd "$root" && pwd)
 
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
 say() { printf '\n%s# %s%s\n' "$bold" "$*" "$plain"; }
+# A word is shown as a user would type it: bare when the shell leaves it
+# alone, else in single quotes.
+shellWord() {
+    if [[ $1 =~ ^[A-Za-z0-9_./:=@+{}-]+$ ]]; then printf '%s' "$1"
+    else printf "'%s'" "${1//\'/\'\\\'\'}"; fi
+}
 run() {
     local shown=""
-    for word in "$@"; do shown+=" $(printf '%q' "$word")"; done
+    for word in "$@"; do shown+=" $(shellWord "$word")"; done
     printf '$ vkstool%s\n' "$shown"
     "$tool" "$@" || printf '(exit status %d)\n' $?
 }

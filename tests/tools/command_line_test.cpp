@@ -28,18 +28,13 @@ std::vector<std::vector<std::string>> allCommands() {
         {"convert", "type"},
         {"trace"},
     };
-#ifdef VKSTOOL_HAS_SETTINGS
     for (const char* command : {"server", "client", "cache"}) commands.push_back({"settings", command});
     commands.push_back({"settings"});
     commands.push_back({"identity"});
     commands.push_back({"cookie"});
     commands.push_back({"cookie", "set"});
     commands.push_back({"url"});
-#endif
-#ifdef VKSTOOL_HAS_RESOURCES
     commands.push_back({"resource"});
-#endif
-#ifdef VKSTOOL_HAS_REGISTRAR
     for (const char* command : {"components", "component", "merge", "acknowledge", "binding",
                                 "load-dictionaries"}) {
         commands.push_back({command});
@@ -47,7 +42,6 @@ std::vector<std::vector<std::string>> allCommands() {
     commands.push_back({"previous"});
     commands.push_back({"previous", "list"});
     commands.push_back({"previous", "remove"});
-#endif
     return commands;
 }
 

@@ -13,7 +13,6 @@
 
 #include "tool_root.h"
 
-#ifdef VKSTOOL_HAS_REGISTRAR
 
 namespace vks_test {
 namespace {
@@ -271,4 +270,3 @@ TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {
 }  // namespace
 }  // namespace vks_test
 
-#endif  // VKSTOOL_HAS_REGISTRAR

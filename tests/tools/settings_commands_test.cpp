@@ -10,7 +10,6 @@
 
 #include "tool_root.h"
 
-#ifdef VKSTOOL_HAS_SETTINGS
 
 namespace vks_test {
 namespace {
@@ -178,4 +177,3 @@ TEST(ToolSettings, NamesThatWouldLeaveTheSystemDirectoryOrTheJarsDialectAreRefus
 }  // namespace
 }  // namespace vks_test
 
-#endif  // VKSTOOL_HAS_SETTINGS

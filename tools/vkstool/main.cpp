@@ -69,15 +69,9 @@ int main(int argc, char** argv) {
     addGuidCommands(app);
     addConvertCommands(app);
     addTraceCommand(app);
-#ifdef VKSTOOL_HAS_SETTINGS
     addSettingsCommands(app);
-#endif
-#ifdef VKSTOOL_HAS_RESOURCES
     addResourceCommand(app);
-#endif
-#ifdef VKSTOOL_HAS_REGISTRAR
     addRegistrarCommands(app);
-#endif
 
     try {
         app.parse(argc, argv);

@@ -57,15 +57,9 @@ Action& chosenAction();
 void addGuidCommands(CLI::App& app);
 void addConvertCommands(CLI::App& app);
 void addTraceCommand(CLI::App& app);
-#ifdef VKSTOOL_HAS_SETTINGS
 void addSettingsCommands(CLI::App& app);
-#endif
-#ifdef VKSTOOL_HAS_RESOURCES
 void addResourceCommand(CLI::App& app);
-#endif
-#ifdef VKSTOOL_HAS_REGISTRAR
 void addRegistrarCommands(CLI::App& app);
-#endif
 
 }  // namespace vkstool
 
