@@ -90,12 +90,15 @@ int main(int argc, char** argv) {
         tool.out().flush();
         return k_ExitSuccess;
     } catch (const UsageError& error) {
+        tool.flushOutput();
         printError(error.what());
         return k_ExitUsage;
     } catch (const std::exception& error) {
+        tool.flushOutput();
         printError(error.what());
         return k_ExitFailure;
     } catch (...) {
+        tool.flushOutput();
         printError("unexpected failure");
         return k_ExitFailure;
     }

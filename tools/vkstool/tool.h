@@ -33,6 +33,11 @@ public:
 
     void setOutput(std::unique_ptr<Output> output) { m_output = std::move(output); }
     Output& out() { return *m_output; }
+    // What a command printed before it failed reaches the terminal before
+    // the line that says why it failed.
+    void flushOutput() {
+        if (m_output) m_output->flush();
+    }
 
 private:
     std::string m_root;
