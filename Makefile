@@ -88,7 +88,8 @@ check: check-native check-asan check-tsan check-ppc check-fuzz
 # Not part of `make check`.
 SOAK_RUNS ?= 50
 SOAK_JOBS ?= 2
-SOAK_SUITES := NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks
+SOAK_SUITES := NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
+               JarSharing JarCrash FirstCalls
 SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
 
 soak: setup

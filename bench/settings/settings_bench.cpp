@@ -143,27 +143,27 @@ bool keyFileLookups(const std::string& target, const char* section, const char* 
     return ok;
 }
 
-const char* const k_CookieKey[] = {"LastServerCookie"};
-const char* const k_DemoKey[] = {"Demo"};
-
-void keyFileServerSettings(benchmark::State& state) {
+// The settings file's keys, then one key of the jar, as one of our calls
+// reads them.
+template <size_t N>
+void keyFileSettingsCall(benchmark::State& state, const char* settingsFile,
+                         const char* const (&keys)[N], const char* jarSection,
+                         const char* jarKey) {
     for (auto _ : state) {
-        const bool ok = keyFileLookups("/c/zq-rt/system/zul.ini", "STORAGE", k_ServerKeys,
-                                       sizeof k_ServerKeys / sizeof k_ServerKeys[0]) &&
-                        keyFileLookups("/c/zq-rt/system/vksjar.ini", "CookieSection",
-                                       k_CookieKey, 1);
+        const bool ok = keyFileLookups(settingsFile, "STORAGE", keys, N) &&
+                        keyFileLookups("/c/zq-rt/system/vksjar.ini", jarSection, &jarKey, 1);
         if (!ok) state.SkipWithError("GKeyFile failed");
     }
 }
 
+void keyFileServerSettings(benchmark::State& state) {
+    keyFileSettingsCall(state, "/c/zq-rt/system/zul.ini", k_ServerKeys, "CookieSection",
+                        "LastServerCookie");
+}
+
 void keyFileClientSettings(benchmark::State& state) {
-    for (auto _ : state) {
-        const bool ok = keyFileLookups("/c/zq-rt/system/Demo.ini", "STORAGE", k_ClientKeys,
-                                       sizeof k_ClientKeys / sizeof k_ClientKeys[0]) &&
-                        keyFileLookups("/c/zq-rt/system/vksjar.ini", "OfflineStorageSection",
-                                       k_DemoKey, 1);
-        if (!ok) state.SkipWithError("GKeyFile failed");
-    }
+    keyFileSettingsCall(state, "/c/zq-rt/system/Demo.ini", k_ClientKeys,
+                        "OfflineStorageSection", "Demo");
 }
 #endif
 
@@ -173,16 +173,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            const std::string median = "_median";
-            if (run.run_type == Run::RT_Aggregate) {
-                if (name.size() <= median.size() ||
-                    name.compare(name.size() - median.size(), median.size(), median) != 0) {
-                    continue;
-                }
-                name.erase(name.size() - median.size());
+            // The median comes after the repetitions it stands for.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (!run.error_occurred) {
+                m_microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
-            if (!run.error_occurred) m_microseconds[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -345,6 +345,13 @@ extern "C" int zqrtSemGetvalue(zqrt_sem_t* semaphore, int* value) {
     return 0;
 }
 
+extern "C" int zqrtSemHolder(zqrt_sem_t* semaphore, pid_t* holder) {
+    if (invalid(semaphore) || holder == nullptr) return fail(EINVAL);
+    const uint32_t word = semaphore->mapping->shared->word.load();
+    *holder = isHeld(word) ? holderOf(word) : 0;
+    return 0;
+}
+
 // Every sleep is bounded: a lock waiter looks again for a holder that is
 // gone, and any waiter recovers the wake-up of a waiter killed right after
 // it was woken.  Registering as a waiter before reading the word, and a give

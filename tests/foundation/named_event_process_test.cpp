@@ -11,13 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/osdep/named_event.h"
 #include "platform/process_support.h"
 #include "support/temp_root.h"
 #include "thread_test_support.h"
+#include "zqrt/zqrt_named_sem.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ constexpr bool k_automatic = false;
 constexpr bool k_set = true;
 
 const WCHAR k_lockName[] = u"CZQ-RTSYSTEMZULINI";
+const char k_narrowLockName[] = "CZQ-RTSYSTEMZULINI";  // the same, as the stand-in sees it
 
 // Memory shared with the children, zeroed, and unmapped afterwards.
 template <typename T>
@@ -212,6 +216,28 @@ TEST_F(NamedLocksAcrossProcesses, ProcessesTakingInTurnKeepMutualExclusion) {
     m_lock.set();
 }
 
+// The state letter of a process as the system tells it ("gone" when it
+// does not), for the message of a failure.
+std::string processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::to_string(pid) + " gone";
+    const size_t end = line.rfind(')');
+    return std::to_string(pid) + " " + (end == std::string::npos ? line : line.substr(end + 2, 1));
+}
+
+// The lock's count and holder, for the message of a failure.
+std::string whoHolds() {
+    zqrt_sem_t* lock = zqrtSemOpen(k_narrowLockName, 0, 0, 0);
+    pid_t holder = -1;
+    if (lock != ZQRT_SEM_FAILED) zqrtSemHolder(lock, &holder);
+    int count = -1;
+    if (lock != ZQRT_SEM_FAILED) zqrtSemGetvalue(lock, &count);
+    zqrtSemClose(lock);
+    return "count " + std::to_string(count) + ", holder " +
+           (holder > 0 ? processState(holder) : std::to_string(holder));
+}
+
 // Children take turns without end and are killed at moments that move
 // through their rounds: in the middle of a take, of a give, of a wait or
 // while holding.  After every kill the lock can still be had within the
@@ -252,7 +278,9 @@ TEST_F(NamedLocksAcrossProcesses, HoldersKilledAtAnyMomentNeverWedgeTheLock) {
 
         const long before = turns->rounds.load();
         ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs))
-            << "not had; the survivor took " << turns->rounds.load() - before << " turns meanwhile";
+            << "not had; the survivor took " << turns->rounds.load() - before
+            << " turns meanwhile; " << whoHolds() << "; survivor "
+            << processState(children[(kill + 1) % 2]->pid());
         enter(*turns.operator->());
         const long rounds = turns->rounds.load();
         sched_yield();

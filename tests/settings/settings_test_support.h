@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_root.h"
@@ -31,6 +33,23 @@ inline std::string narrow(const std::u16string& text) {
     std::string out;
     for (char16_t unit : text) out.push_back(unit <= 0xFF ? static_cast<char>(unit) : '?');
     return out;
+}
+
+// Runs body(t) for t from 0 to count - 1, each on a thread of its own, with
+// every thread released at once so that their calls meet, and waits for
+// them all.
+template <typename Body>
+void runTogether(int count, Body body) {
+    std::atomic<int> waiting{count};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t) {
+        threads.emplace_back([&, t] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            body(t);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
 }
 
 // A caller's text variable that must be left alone, unless a call hands out

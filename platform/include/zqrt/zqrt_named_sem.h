@@ -88,6 +88,11 @@ int zqrtSemPost(zqrt_sem_t* semaphore);
 int zqrtSemTrywait(zqrt_sem_t* semaphore);
 int zqrtSemGetvalue(zqrt_sem_t* semaphore, int* value);
 
+/* The process recorded as holding a lock: its id, or 0 when the count was
+ * not taken by a lock take.  -1 with errno EINVAL for a null semaphore or
+ * pointer. */
+int zqrtSemHolder(zqrt_sem_t* semaphore, pid_t* holder);
+
 /*
  * sem_wait, continued after a signal.  A caller that holds taskLock gives
  * the lock up while it waits.  A lock handle looks at least every 50 ms

@@ -5,9 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "settings_test_support.h"
@@ -27,18 +25,11 @@ TEST_F(FirstCalls, EveryThreadGetsTheWholeLocalConfigurationUrl) {
     constexpr int k_Threads = 8;
     std::vector<std::u16string> urls(k_Threads);
     std::vector<HRESULT> results(k_Threads, E_FAIL);
-    std::atomic<int> waiting{k_Threads};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < k_Threads; ++t) {
-        threads.emplace_back([&, t] {
-            waiting.fetch_sub(1);
-            while (waiting.load() > 0) std::this_thread::yield();
-            WCHAR* url = nullptr;
-            results[t] = vksGetLocalConfigurationURL(&url);
-            urls[t] = vks_test::take(url);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    vks_test::runTogether(k_Threads, [&](int t) {
+        WCHAR* url = nullptr;
+        results[t] = vksGetLocalConfigurationURL(&url);
+        urls[t] = vks_test::take(url);
+    });
     EXPECT_EQ(chdir(previous), 0);
     free(previous);
     for (int t = 0; t < k_Threads; ++t) {

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "jar_text.h"
@@ -79,16 +77,8 @@ int runRounds(int process, int thread, std::vector<Record>& records) {
 int runProcess(int process, std::vector<Record>& records) {
     std::vector<std::vector<Record>> perThread(k_Threads);
     std::vector<int> failures(k_Threads, 0);
-    std::atomic<int> waiting{k_Threads};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < k_Threads; ++t) {
-        threads.emplace_back([&, t] {
-            waiting.fetch_sub(1);
-            while (waiting.load() > 0) std::this_thread::yield();
-            failures[t] = runRounds(process, t, perThread[t]);
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
+    vks_test::runTogether(k_Threads,
+                          [&](int t) { failures[t] = runRounds(process, t, perThread[t]); });
     for (int t = 0; t < k_Threads; ++t) {
         if (failures[t] != 0) return failures[t];
         records.insert(records.end(), perThread[t].begin(), perThread[t].end());
