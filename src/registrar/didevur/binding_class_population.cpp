@@ -52,8 +52,9 @@ HRESULT CvksLinuxRegistrar::PopulateBindingClasses(_vksComponent2* record) {
     return result;
 }
 
-HRESULT CvksLinuxRegistrar::GetComponentsForBindingClass(_vksComponentType type, GUID bindingClass,
-                                                         ULONG* count, GUID** identifiers) {
+HRESULT CvksDidevurRegistrar::GetComponentsForBindingClass(_vksComponentType type,
+                                                           GUID bindingClass, ULONG* count,
+                                                           GUID** identifiers) {
     if (count == nullptr || identifiers == nullptr) return E_POINTER;
     *count = 0;
     *identifiers = nullptr;

@@ -115,27 +115,6 @@ HRESULT CvksDidevurRegistrar::Duplicate(_vksComponent2* destination,
     return CopyComponentRecord(destination, source);
 }
 
-HRESULT CvksDidevurRegistrar::GetComponentsForBindingClass(_vksComponentType /*type*/,
-                                                           GUID /*bindingClass*/,
-                                                           ULONG* /*count*/,
-                                                           GUID** /*components*/) {
-    return E_NOTIMPL;
-}
-
-HRESULT CvksDidevurRegistrar::GetPreviousDictionaries(const _vksStartupOptions* /*options*/,
-                                                      ULONG* /*count*/, WCHAR*** /*paths*/) {
-    return E_NOTIMPL;
-}
-
-HRESULT CvksDidevurRegistrar::RemovePreviousDictionaries(const _vksStartupOptions* /*options*/) {
-    return E_NOTIMPL;
-}
-
-HRESULT CvksDidevurRegistrar::GetPrevDictsLastFolder(
-    zq::vyn::Vector<WideString>& /*paths*/) {
-    return E_NOTIMPL;
-}
-
 HRESULT CvksDidevurRegistrar::RegisterResourceExpert(_vksComponent2* /*record*/) { return S_OK; }
 HRESULT CvksDidevurRegistrar::RegisterObjectExpert(_vksComponent2* /*record*/) { return S_OK; }
 HRESULT CvksDidevurRegistrar::ReadComponent(WCHAR* /*name*/) { return S_OK; }

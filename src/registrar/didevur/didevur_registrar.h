@@ -19,6 +19,7 @@
 #include "foundation/string_base.h"
 #include "foundation/vector.h"
 #include "ini/ini.h"
+#include "registrar/didevur/binding_classes.h"
 #include "registrar/didevur/registration_document.h"
 #include "registrar/registrar.h"
 #include "vksutils/vksregistrarex.h"
@@ -77,10 +78,18 @@ public:
     // IvksDidevurRegistrarEx: acknowledges every data dictionary a merge
     // marked, in the file and in the registered records.
     HRESULT ResetDDUpdatedFlags() override;
-    // IvksDynamicRegistrar and IvksDowngradeRegistrar: E_NOTIMPL here; the
-    // registrar that callers receive provides them.
+    // IvksDynamicRegistrar: the experts of one type indexed under the class,
+    // as a new array of the module heap (vksFree).  E_POINTER for a null
+    // output; VKS_E_UNSUPPORTED_COMPONENT_TYPE for a type that is not an
+    // expert's; VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS when none serves it;
+    // E_OUTOFMEMORY.  The outputs hold 0 and null on every failure but the
+    // first.  Only a registrar whose reader indexes binding classes has any
+    // to answer.
     HRESULT GetComponentsForBindingClass(_vksComponentType type, GUID bindingClass,
                                          ULONG* count, GUID** components) override;
+    // IvksDowngradeRegistrar (previous_dictionaries.h).  Listing ignores the
+    // options; a null output answers S_OK and stores nothing.  Removal with
+    // the Portcfg flag set is refused with E_FAIL and an error trace.
     HRESULT GetPreviousDictionaries(const _vksStartupOptions* options, ULONG* count,
                                     WCHAR*** paths) override;
     HRESULT RemovePreviousDictionaries(const _vksStartupOptions* options) override;
@@ -99,7 +108,8 @@ public:
     virtual void RemoveComponentsIfFileDoesNotExist(
         char* name, char* productPath, zq::vyn::Vector<zq::vyn::WideString>& removal,
         int first, int last);
-    // E_NOTIMPL here, like the interface operations above.
+    // Appends the previous dictionaries: S_OK, S_FALSE for none, E_FAIL when
+    // their folder cannot be made.
     virtual HRESULT GetPrevDictsLastFolder(zq::vyn::Vector<zq::vyn::WideString>& paths);
     // The component-file reader and expert registration: nothing, S_OK, in
     // this class.
@@ -120,6 +130,9 @@ protected:
     // Writes the document over the file (failures are traced, not answered).
     void WriteRegistrationFile();
 
+    // What the reader learnt of binding classes (binding_classes.h).
+    BindingClassIndexes& BindingClasses() { return m_bindingClasses; }
+
 private:
     void ApplyDefaults();
     void UpdateRegisteredDictionary(const _vksComponent2& record);
@@ -129,6 +142,11 @@ private:
     // While the defaults are given, their writes are held back and made as
     // one (guarded by the registrar's lock).
     bool m_holdWrites = false;
+    // Filled while the components are read at construction, before any
+    // other task can reach the registrar, and only read afterwards, so no
+    // lock guards them; expert registration reads the tables under the
+    // registrar's lock.
+    BindingClassIndexes m_bindingClasses;
 };
 
 #endif  // VKSUTILS_REGISTRAR_DIDEVUR_DIDEVUR_REGISTRAR_H

@@ -21,11 +21,6 @@ constexpr char16_t k_PreviousDictionariesFolder[] = u"/c/zq-rt/system/Last/";
 constexpr char16_t k_PreviousRegistrationFileName[] = u"vks.vkr";
 constexpr char16_t k_PreviousDictionaryPattern[] = u"*.out";
 
-// The flag of the startup options that says Portcfg options are given; the
-// previous dictionaries of a Portcfg start are not this registrar's to
-// remove.
-constexpr uint32_t k_PortcfgOptionsSpecified = 0x80;
-
 // Appends the full path of every "*.out" of the folder (case-sensitive, in
 // the order the directory gives them) after making the folder when it is
 // missing; a folder that cannot be made for want of access is no error.

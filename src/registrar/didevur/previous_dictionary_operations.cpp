@@ -5,7 +5,7 @@
 
 #include "frame/entry_frame.h"
 #include "frame/trace.h"
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/didevur/didevur_registrar.h"
 #include "registrar/didevur/previous_dictionaries.h"
 
 namespace {
@@ -15,11 +15,11 @@ constexpr char k_PortcfgRemoveMessage[] =
 
 }  // namespace
 
-HRESULT CvksLinuxRegistrar::GetPrevDictsLastFolder(PathList& list) {
+HRESULT CvksDidevurRegistrar::GetPrevDictsLastFolder(PathList& list) {
     return vksGuarded([&]() -> HRESULT { return listPreviousDictionaries(list); });
 }
 
-HRESULT CvksLinuxRegistrar::GetPreviousDictionaries(const _vksStartupOptions* options, ULONG* count,
+HRESULT CvksDidevurRegistrar::GetPreviousDictionaries(const _vksStartupOptions* options, ULONG* count,
                                                     WCHAR*** paths) {
     (void)options;
     if (count == nullptr || paths == nullptr) return S_OK;
@@ -31,7 +31,9 @@ HRESULT CvksLinuxRegistrar::GetPreviousDictionaries(const _vksStartupOptions* op
     });
 }
 
-HRESULT CvksLinuxRegistrar::RemovePreviousDictionaries(const _vksStartupOptions* options) {
+// The previous dictionaries of a start with Portcfg options are not this
+// registrar's to remove.
+HRESULT CvksDidevurRegistrar::RemovePreviousDictionaries(const _vksStartupOptions* options) {
     if (options != nullptr && (options->flags & VKS_STARTUP_PORTCFG_OPTIONS) != 0) {
         VKS_TRACE(TRACE_ERROR, k_PortcfgRemoveMessage);
         return E_FAIL;

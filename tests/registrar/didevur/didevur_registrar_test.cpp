@@ -190,13 +190,26 @@ TEST_F(Registrar, OperationsItDoesNotOfferFailAndChangeNothing) {
     _vksComponent2 record = {};
     EXPECT_EQ(registrar->GetComponent(k_ZulDictionaryID, &record), S_OK);
     vksutilsFreeComponent2(&record);
-
-    EXPECT_EQ(registrar->GetComponentsForBindingClass(vksObjectExpert, k_ZulDictionaryID, &value,
-                                                      nullptr),
-              E_NOTIMPL);
-    EXPECT_EQ(registrar->GetPreviousDictionaries(nullptr, &value, nullptr), E_NOTIMPL);
-    EXPECT_EQ(registrar->RemovePreviousDictionaries(nullptr), E_NOTIMPL);
     EXPECT_EQ(dir.registration(), before);
+}
+
+// Binding classes are indexed by the reader of the registrar that callers
+// receive; this one reads none, so no class has an expert.
+TEST_F(Registrar, IndexesNoBindingClassesOfItsOwn) {
+    dir.writeProduct("a.vkr",
+                     "[ZULComponents]\nobjx=objx\n[objx]\n"
+                     "Identifier={E0000001-0000-0000-0000-000000000000}\nFileName=x.vke\n"
+                     "BINDING_CLASSES={E0000001-0000-0000-0000-000000000000}:1:"
+                     "{B0000001-0000-0000-0000-000000000000}\n");
+    auto registrar = construct();
+    const GUID bindingClass = {0xB0000001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+    ULONG count = 7;
+    GUID* identifiers = reinterpret_cast<GUID*>(&count);
+    EXPECT_EQ(registrar->GetComponentsForBindingClass(vksObjectExpert, bindingClass, &count,
+                                                      &identifiers),
+              VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(identifiers, nullptr);
 }
 
 TEST_F(Registrar, RegisterComponentDispatchesByType) {
