@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "registrar/didevur/section_entries.h"
+
 namespace vks_registration {
 
 namespace {
@@ -94,19 +96,9 @@ std::vector<ContentsEntry> walkContents(IniHandle* document) {
 void forEachContentsEntry(IniHandle* document,
                           const std::function<void(const ContentsEntry&)>& visit) {
     Walker walker(visit);
-    const int32_t count = IniGetNumEntries(document, k_ContentsSection);
-    for (int32_t position = 1; position <= count; ++position) {
-        const char* key = nullptr;
-        const char* value = nullptr;
-        if (IniGetEntryName(document, k_ContentsSection, position, &key) != 1 ||
-            IniGetEntryValue(document, k_ContentsSection, position, &value) != 1) {
-            continue;
-        }
-        // Values are stored escaped; the walk sees the text they stand for.
-        char unescaped[k_ValueLimit + 1];
-        IniUnescapeString(value, unescaped, sizeof unescaped);
-        walker.entry(position, key, unescaped);
-    }
+    const int32_t count = forEachSectionEntry(
+        document, k_ContentsSection,
+        [&](int32_t position, const char* key, char* value) { walker.entry(position, key, value); });
     walker.end(count);
 }
 

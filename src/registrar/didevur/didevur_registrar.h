@@ -135,6 +135,9 @@ protected:
 
 private:
     void ApplyDefaults();
+    // A number of section "ZUL", or fallback when it is absent or not a
+    // number: S_OK, or E_POINTER for a null out pointer.
+    HRESULT GetStoreNumber(const char* key, uint32_t fallback, ULONG* value);
     void UpdateRegisteredDictionary(const _vksComponent2& record);
 
     zq::vyn::WideString m_path;

@@ -10,6 +10,7 @@
 #include "registrar/didevur/registration_keys.h"
 #include "registrar/didevur/registration_layout.h"
 #include "registrar/didevur/registration_stamp.h"
+#include "registrar/didevur/section_entries.h"
 
 namespace vks_registration {
 
@@ -69,20 +70,11 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
 
     const bool dictionary = IniEntryExists(product, section, k_SchemaVersionKey) == 1;
     const bool components = equalsNoCase(section, k_ComponentsSection);
-    const int32_t count = IniGetNumEntries(product, section);
-    for (int32_t position = 1; position <= count; ++position) {
-        const char* key = nullptr;
-        const char* stored = nullptr;
-        if (IniGetEntryName(product, section, position, &key) != 1 ||
-            IniGetEntryValue(product, section, position, &stored) != 1) {
-            continue;
-        }
-        char value[k_ValueLimit + 1];
-        IniUnescapeString(stored, value, sizeof value);
+    forEachSectionEntry(product, section, [&](int32_t, const char* key, char* value) {
         if (equalsNoCase(key, k_FileNameKey)) {
             char completed[k_ValueLimit + 1];
             completeFileName(directory, value, dictionary, completed, sizeof completed);
-            memcpy(value, completed, sizeof value);
+            memcpy(value, completed, sizeof completed);
         } else if (equalsNoCase(key, k_IdentifierKey)) {
             stripIdentifierBraces(value);
         }
@@ -98,7 +90,7 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
                 traceWarning("Warning: Component %s cannot be recorded in VKRContentsSection", value);
             }
         }
-    }
+    });
     if (dictionary) {
         IniSetUInt32(registration, section, k_FragmentRegisteredKey,
                      changed ? k_FragmentMerged : 0);

@@ -74,16 +74,7 @@ HRESULT CvksDidevurRegistrar::SetConfigurationPath(const WCHAR* path) {
 }
 
 HRESULT CvksDidevurRegistrar::GetSchemaVersion(ULONG* version) {
-    return vksGuarded([&]() -> HRESULT {
-        if (version == nullptr) return E_POINTER;
-        uint32_t value = 0;
-        MutexHolder hold(RegistrarLock());
-        if (IniGetUInt32(Document().handle(), k_StoreSection, k_SchemaVersionKey, &value) != 1) {
-            value = 0;
-        }
-        *version = value;
-        return S_OK;
-    });
+    return GetStoreNumber(k_SchemaVersionKey, 0, version);
 }
 
 HRESULT CvksDidevurRegistrar::SetSchemaVersion(ULONG version) {
@@ -102,16 +93,7 @@ HRESULT CvksDidevurRegistrar::SetSchemaVersion(ULONG version) {
 }
 
 HRESULT CvksDidevurRegistrar::GetStorageServerCacheSize(ULONG* size) {
-    return vksGuarded([&]() -> HRESULT {
-        if (size == nullptr) return E_POINTER;
-        uint32_t value = 0;
-        MutexHolder hold(RegistrarLock());
-        if (IniGetUInt32(Document().handle(), k_StoreSection, k_CacheSizeKey, &value) != 1) {
-            value = k_DefaultCacheSize;
-        }
-        *size = value;
-        return S_OK;
-    });
+    return GetStoreNumber(k_CacheSizeKey, k_DefaultCacheSize, size);
 }
 
 HRESULT CvksDidevurRegistrar::SetStorageServerCacheSize(ULONG size) {
@@ -119,6 +101,17 @@ HRESULT CvksDidevurRegistrar::SetStorageServerCacheSize(ULONG size) {
         MutexHolder hold(RegistrarLock());
         IniSetUInt32(Document().handle(), k_StoreSection, k_CacheSizeKey, size);
         WriteRegistrationFile();
+        return S_OK;
+    });
+}
+
+HRESULT CvksDidevurRegistrar::GetStoreNumber(const char* key, uint32_t fallback, ULONG* value) {
+    return vksGuarded([&]() -> HRESULT {
+        if (value == nullptr) return E_POINTER;
+        uint32_t stored = 0;
+        MutexHolder hold(RegistrarLock());
+        if (IniGetUInt32(Document().handle(), k_StoreSection, key, &stored) != 1) stored = fallback;
+        *value = stored;
         return S_OK;
     });
 }
