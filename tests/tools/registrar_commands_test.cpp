@@ -255,6 +255,17 @@ TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
     EXPECT_EQ(missing.err, "vkstool: vksGetStringResource answered E_FAIL (0x80004005)\n");
 }
 
+TEST_F(ToolRegistrar, AMergeThatCouldNotBeSavedIsAFailure) {
+    fs::create_directory(m_root.files().hostPath(m_root.systemFile("vks.vkr")));
+    const ToolRun run = m_root.run({"merge"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("/c/zq-rt/system/motion.vkr  new"), std::string::npos) << run.out;
+    // The module's own trace lines (the example traces errors) come first.
+    ASSERT_FALSE(lines(run.err).empty());
+    EXPECT_EQ(lines(run.err).back(),
+              "vkstool: /c/zq-rt/system/vks.vkr is not a file the module could write: the merge was not saved");
+}
+
 TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {
     ToolRoot root;
     const ToolRun run = root.run({"components"});

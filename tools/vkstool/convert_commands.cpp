@@ -105,7 +105,7 @@ void addConversion(CLI::App& group, const std::string& name, const std::string& 
 
 void addConvertCommands(CLI::App& app) {
     CLI::App* convert = addGroup(app, "convert",
-                                 "read a text as the module reads values: numbers, booleans, "
+                                 "read a text as the module reads values: numbers, booleans,\n"
                                  "attribute types (text it does not know gives the fall-back)");
     addConversion(*convert, "i32", "a signed 32-bit number (decimal; out of range gives the limit)",
                   convertI32);
@@ -114,7 +114,8 @@ void addConvertCommands(CLI::App& app) {
     addConversion(*convert, "f64", "a double (15 significant digits back)", convertF64);
     addConversion(*convert, "bool", "a boolean: true, t, yes, y in any case are True, all else False",
                   convertBool);
-    addConversion(*convert, "type", "an attribute type by its name (i32, string, ref, guid array, ...), with all its names",
+    addConversion(*convert, "type",
+                  "an attribute type by its name (i32, string, ref, guid array, ...),\nwith all its names",
                   convertType);
 }
 

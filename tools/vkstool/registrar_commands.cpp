@@ -11,7 +11,8 @@ namespace vkstool {
 
 namespace {
 
-const char* k_Merges = "  Builds the registrar first, which merges new and changed product files into vks.vkr.";
+const char* k_Merges =
+    "\nBuilds the registrar first, which merges new and changed product files into vks.vkr.";
 
 std::string withMerge(const std::string& text) { return text + k_Merges; }
 

@@ -3,6 +3,8 @@
 // which product files were new, changed, unchanged or gone, and which
 // components each brought.
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "failure.h"
@@ -42,15 +44,20 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+// The module builds its registrar in memory even when it cannot keep the
+// registration file; a maintainer must hear that the merge was not saved.
+bool isRegularFile(const std::string& hostPath) {
+    struct stat status {};
+    return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 struct ProductReport {
     std::string file;
     std::string status;
     std::vector<std::string> components;
 };
 
-}  // namespace
-
-void runMerge(Tool& tool) {
+void reportMerge(Tool& tool) {
     tool.requireSystemDirectory();
     const std::string directory = tool.hostSystemDirectory();
     const std::string registration = directory + "/vks.vkr";
@@ -103,6 +110,15 @@ void runMerge(Tool& tool) {
     tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
     tool.out().line(waiting.empty() ? "no dictionary awaits acknowledgement"
                                     : "awaiting acknowledgement: " + joined(waiting));
+}
+
+}  // namespace
+
+void runMerge(Tool& tool) {
+    reportMerge(tool);
+    if (!isRegularFile(tool.hostSystemDirectory() + "/vks.vkr"))
+        throw ToolFailure(std::string(k_SystemDirectory) +
+                          "/vks.vkr is not a file the module could write: the merge was not saved");
 }
 
 void acknowledge(Tool& tool) {

@@ -222,7 +222,7 @@ void addSettingsCommands(CLI::App& app) {
     CLI::App* serverCommand = addCommand(
         *settings, "server",
         std::string("the service's endpoints, protocols, event-name suffix, backup frequency and last\n"
-                    "cookie.  Stores a cookie of 0 in the jar when it has none.  ") + k_CreatesEmptyFile,
+                    "cookie.  Stores a cookie of 0 in the jar when it has none.\n") + k_CreatesEmptyFile,
         [server](Tool& tool) { serverSettings(tool, *server); });
     serverCommand->add_option("--index", server->index, "settings index (only 3 has built-in endpoints)");
     serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini")
@@ -235,7 +235,7 @@ void addSettingsCommands(CLI::App& app) {
         std::string("where a client reaches the service.  With --storage the storage's name also\n"
                     "names the settings file (NAME.ini), and a local client gets the storage's\n"
                     "offline endpoint from the jar: a storage without an entry there is allocated\n"
-                    "the next endpoint on every call.  ") + k_CreatesEmptyFile,
+                    "the next endpoint on every call.\n") + k_CreatesEmptyFile,
         [client](Tool& tool) { clientSettings(tool, *client); });
     clientCommand->add_option("--index", client->index, "settings index (only 3 has built-in endpoints)");
     clientCommand->add_flag("--remote", client->remote, "the remote endpoints instead of the local ones");
@@ -248,7 +248,7 @@ void addSettingsCommands(CLI::App& app) {
     CLI::App* cacheCommand = addCommand(
         *settings, "cache",
         std::string("how large a client's object and buffer caches may grow.  With --storage the\n"
-                    "storage's name names the settings file (NAME.ini).  ") + k_CreatesEmptyFile,
+                    "storage's name names the settings file (NAME.ini).\n") + k_CreatesEmptyFile,
         [cacheStorage, cacheStorageGiven](Tool& tool) { cacheSettings(tool, *cacheStorage, *cacheStorageGiven); });
     cacheCommand->add_option("--storage", *cacheStorage, "a storage's name")
         ->type_name("NAME")
