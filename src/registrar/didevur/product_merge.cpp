@@ -7,6 +7,7 @@
 #include "foundation/guid_text.h"
 #include "frame/trace.h"
 #include "registrar/didevur/contents_walk.h"
+#include "registrar/didevur/owned_ini_handle.h"
 #include "registrar/didevur/registration_keys.h"
 #include "registrar/didevur/registration_layout.h"
 #include "registrar/didevur/registration_stamp.h"
@@ -32,23 +33,16 @@ bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) 
 class ProductDocument {
 public:
     explicit ProductDocument(const char* productPath) : m_handle(IniNew(1)) {
-        if (m_handle == nullptr) {
-            m_result = IniErrNoMemory;
-            return;
-        }
-        m_result = IniReadFile(m_handle, productPath);
+        m_result = m_handle ? IniReadFile(m_handle.get(), productPath) : IniErrNoMemory;
     }
-    ~ProductDocument() { IniDispose(m_handle); }
-    ProductDocument(const ProductDocument&) = delete;
-    ProductDocument& operator=(const ProductDocument&) = delete;
 
     // Null unless the whole file was read: a file cut short by a read error
     // is not merged half.
-    IniHandle* handle() const { return m_result >= 0 ? m_handle : nullptr; }
+    IniHandle* handle() const { return m_result >= 0 ? m_handle.get() : nullptr; }
     int32_t result() const { return m_result; }
 
 private:
-    IniHandle* m_handle;
+    OwnedIniHandle m_handle;
     int32_t m_result;
 };
 

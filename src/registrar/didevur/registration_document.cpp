@@ -21,18 +21,16 @@ namespace path = zq::vyn::osdep::path;
 RegistrationDocument::RegistrationDocument(const zq::vyn::WideString& path)
     : m_handle(IniNew(1)), m_path(path), m_narrowPath(path) {
     if (m_handle == nullptr) throw std::bad_alloc();
-    IniSetUniqueEntries(m_handle, 1);
-    IniSetOutputOptions(m_handle, k_LineWidth, k_LineBreakCharacter, 0, 0);
+    IniSetUniqueEntries(handle(), 1);
+    IniSetOutputOptions(handle(), k_LineWidth, k_LineBreakCharacter, 0, 0);
     m_directory = path::parent(m_path);
     if (!m_directory.empty()) path::addTrailingSlash(m_directory);
 }
 
-RegistrationDocument::~RegistrationDocument() { IniDispose(m_handle); }
-
-int32_t RegistrationDocument::read() { return IniReadFile(m_handle, m_narrowPath.c_str()); }
+int32_t RegistrationDocument::read() { return IniReadFile(handle(), m_narrowPath.c_str()); }
 
 bool RegistrationDocument::write() {
-    const int32_t result = IniWriteFile(m_handle, m_narrowPath.c_str());
+    const int32_t result = IniWriteFile(handle(), m_narrowPath.c_str());
     if (result >= 0) return true;
     char message[k_TraceLineCapacity];
     snprintf(message, sizeof message,

@@ -13,6 +13,7 @@
 
 #include "foundation/string_base.h"
 #include "ini/ini.h"
+#include "registrar/didevur/owned_ini_handle.h"
 
 namespace vks_registration {
 
@@ -21,11 +22,10 @@ public:
     // An empty document for the file at path (a path of the board).  Raises
     // std::bad_alloc when the document cannot be created.
     explicit RegistrationDocument(const zq::vyn::WideString& path);
-    ~RegistrationDocument();
     RegistrationDocument(const RegistrationDocument&) = delete;
     RegistrationDocument& operator=(const RegistrationDocument&) = delete;
 
-    IniHandle* handle() const { return m_handle; }
+    IniHandle* handle() const { return m_handle.get(); }
     const zq::vyn::WideString& path() const { return m_path; }
     const zq::vyn::NarrowString& narrowPath() const { return m_narrowPath; }
 
@@ -42,7 +42,7 @@ public:
     bool write();
 
 private:
-    IniHandle* m_handle;
+    OwnedIniHandle m_handle;
     zq::vyn::WideString m_path;
     zq::vyn::NarrowString m_narrowPath;
     zq::vyn::WideString m_directory;
