@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace {
@@ -73,8 +74,10 @@ extern "C" int zqrtHostPath(const char* targetPath, char* out, size_t size) {
         errno = EINVAL;
         return -1;
     }
+    // The module's C code calls through here, so a host path that cannot be
+    // built for want of memory is a failing call, never an exception.
     std::string host;
-    {
+    try {
         std::lock_guard<std::mutex> hold(s_rootLock);
         loadRootLocked();
         if (targetPath[0] == '/' && !s_root.empty() && s_root != "/") {
@@ -83,6 +86,9 @@ extern "C" int zqrtHostPath(const char* targetPath, char* out, size_t size) {
         } else {
             host = targetPath;
         }
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return -1;
     }
     if (host.size() >= size) {
         errno = ENAMETOOLONG;

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "support/allocation_fault.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -18,6 +19,25 @@ std::string mapped(const char* target) {
     char out[ZQRT_HOST_PATH_MAX];
     if (zqrtHostPath(target, out, sizeof out) != 0) return "<error>";
     return out;
+}
+
+// The module's C code (the INI library) calls through the mapping and has
+// no way to let an exception pass: a host path that cannot be built is a
+// failing call.
+TEST(RootMapping, AHostPathWithoutMemoryIsAFailingCallNotAnException) {
+    zqrtSetRoot("/srv/board");
+    char out[ZQRT_HOST_PATH_MAX];
+    int result = 0;
+    int error = 0;
+    {
+        vks_test::AllocationFault fault(1, vks_test::AllocationFault::k_FromThat);
+        result = zqrtHostPath("/c/zq-rt/system/a-product-file-of-some-length.vkr", out, sizeof out);
+        error = errno;
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(error, ENOMEM);
+    EXPECT_EQ(mapped("/c/x"), "/srv/board/c/x");
+    zqrtSetRoot("");
 }
 
 TEST(RootMapping, PlacesAbsolutePathsUnderTheRoot) {

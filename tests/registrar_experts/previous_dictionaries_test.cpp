@@ -36,6 +36,12 @@ class PreviousDictionaries : public ::testing::Test {
 protected:
     void put(const std::string& name) { m_root.writeFile(k_Folder + name, "x"); }
     bool has(const std::string& name) const { return m_root.exists(k_Folder + name); }
+    // Lists the folder and removes what was listed, as the interface does.
+    static HRESULT removeListed() {
+        PathList list;
+        const HRESULT listed = listPreviousDictionaries(list);
+        return removePreviousDictionaryFiles(list, listed);
+    }
 
     vks_test::TempRoot m_root;
 };
@@ -122,9 +128,7 @@ TEST_F(PreviousDictionaries, RemovingDeletesTheDictionariesAndTheRegistrationFil
     put("b.out");
     put("notes.txt");
     put("vks.vkr");
-    PathList list;
-    const HRESULT listed = listPreviousDictionaries(list);
-    EXPECT_EQ(removePreviousDictionaryFiles(list, listed), S_OK);
+    EXPECT_EQ(removeListed(), S_OK);
     EXPECT_FALSE(has("a.out"));
     EXPECT_FALSE(has("b.out"));
     EXPECT_FALSE(has("vks.vkr"));
@@ -133,17 +137,13 @@ TEST_F(PreviousDictionaries, RemovingDeletesTheDictionariesAndTheRegistrationFil
 
 TEST_F(PreviousDictionaries, RemovingWithoutRegistrationFileSucceeds) {
     put("a.out");
-    PathList list;
-    const HRESULT listed = listPreviousDictionaries(list);
-    EXPECT_EQ(removePreviousDictionaryFiles(list, listed), S_OK);
+    EXPECT_EQ(removeListed(), S_OK);
     EXPECT_FALSE(has("a.out"));
 }
 
 TEST_F(PreviousDictionaries, RemovingWithoutDictionariesLeavesTheRegistrationFile) {
     put("vks.vkr");
-    PathList list;
-    const HRESULT listed = listPreviousDictionaries(list);
-    EXPECT_EQ(removePreviousDictionaryFiles(list, listed), S_FALSE);
+    EXPECT_EQ(removeListed(), S_FALSE);
     EXPECT_TRUE(has("vks.vkr"));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur/registration_document.h"
 #include "support/allocation_fault.h"
 #include "vksutils/vksutils.h"
 
@@ -66,6 +67,26 @@ TEST(DidevurHeap, ConstructionFailsCleanly) {
         }
         expectWholeFile(dir);
     }
+}
+
+// Every allocation of the registration document, the document's own
+// included, may fail: the construction then raises std::bad_alloc or does
+// without, and whatever was made before is given back.
+TEST(DidevurHeap, TheRegistrationDocumentFailsCleanlyAtEveryAllocation) {
+    const zq::vyn::WideString path(u"/c/zq-rt/system/vks.vkr");
+    const uint32_t count =
+        allocationsOf([&] { vks_registration::RegistrationDocument document(path); });
+    ASSERT_GT(count, 0u);
+    uint32_t raised = 0;
+    for (uint32_t k = 1; k <= count; ++k) {
+        AllocationFault fault(k);
+        try {
+            vks_registration::RegistrationDocument document(path);
+        } catch (const std::bad_alloc&) {
+            ++raised;
+        }
+    }
+    EXPECT_GT(raised, 0u);
 }
 
 TEST(DidevurHeap, RegisterDataDictionaryLeavesTheRecordWholeOnFailure) {
