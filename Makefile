@@ -89,7 +89,7 @@ check: check-native check-asan check-tsan check-ppc check-fuzz
 SOAK_RUNS ?= 50
 SOAK_JOBS ?= 2
 SOAK_SUITES := NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
-               JarSharing JarCrash FirstCalls
+               KilledWriters JarSharing JarCrash FirstCalls
 SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
 
 soak: setup

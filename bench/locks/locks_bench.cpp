@@ -23,6 +23,10 @@ using zq::vyn::osdep::NamedEvent;
 
 const WCHAR k_lockName[] = u"CZQ-RTSYSTEMZULINI";
 
+// A name of the C library's semaphores that no other run of the benchmark
+// uses.
+std::string posixName() { return "/vks-bench-lock-" + std::to_string(getpid()); }
+
 void BM_NamedEventOpenTakeGiveClose(benchmark::State& state) {
     vks_test::TempRoot root;
     for (auto _ : state) {
@@ -35,7 +39,7 @@ void BM_NamedEventOpenTakeGiveClose(benchmark::State& state) {
 BENCHMARK(BM_NamedEventOpenTakeGiveClose);
 
 void BM_PosixSemOpenTakeGiveClose(benchmark::State& state) {
-    const std::string name = "/vks-bench-lock-" + std::to_string(getpid());
+    const std::string name = posixName();
     for (auto _ : state) {
         sem_t* lock = sem_open(name.c_str(), O_CREAT, 0600, 1);
         if (lock == SEM_FAILED) {
@@ -63,8 +67,12 @@ void BM_NamedEventTakeGive(benchmark::State& state) {
 BENCHMARK(BM_NamedEventTakeGive);
 
 void BM_PosixSemTakeGive(benchmark::State& state) {
-    const std::string name = "/vks-bench-lock-" + std::to_string(getpid());
+    const std::string name = posixName();
     sem_t* lock = sem_open(name.c_str(), O_CREAT, 0600, 1);
+    if (lock == SEM_FAILED) {
+        state.SkipWithError("sem_open failed");
+        return;
+    }
     for (auto _ : state) {
         sem_wait(lock);
         sem_post(lock);

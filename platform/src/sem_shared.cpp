@@ -18,6 +18,16 @@ int* futexAddress(std::atomic<uint32_t>& word) {
     return reinterpret_cast<int*>(&word);
 }
 
+// The write lock of a process's byte.
+struct flock livenessRecord(pid_t pid) {
+    struct flock record = {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    record.l_start = livenessByte(pid);
+    record.l_len = 1;
+    return record;
+}
+
 }  // namespace
 
 void futexWait(std::atomic<uint32_t>& word, uint32_t expected, unsigned milliseconds) {
@@ -39,20 +49,12 @@ void futexWakeOne(std::atomic<uint32_t>& word) {
 }
 
 int holdLiveness(int fd, pid_t self) {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = livenessByte(self);
-    lock.l_len = 1;
+    struct flock lock = livenessRecord(self);
     return fcntl(fd, F_SETLK, &lock);
 }
 
 bool isAlive(int fd, pid_t pid) {
-    struct flock probe = {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    probe.l_start = livenessByte(pid);
-    probe.l_len = 1;
+    struct flock probe = livenessRecord(pid);
     if (fcntl(fd, F_GETLK, &probe) != 0) return true;
     return probe.l_type != F_UNLCK;
 }

@@ -138,10 +138,10 @@ TEST(KilledWriters, ASettingsFileSurvivesItsWriterBeingKilledAnywhere) {
     vks_test::TempRoot root;
     std::mt19937 random(std::random_device{}());
     constexpr int k_Rounds = 12;
+    // One file for every round: a child is mostly killed while it holds the
+    // file's lock, and the next round's manager takes that lock over.
+    const std::string path = "/c/zq-rt/system/crash.ini";
     for (int round = 0; round < k_Rounds; ++round) {
-        // Each round its own file: a child killed while it holds a file's
-        // lock leaves that lock taken.
-        const std::string path = "/c/zq-rt/system/crash" + std::to_string(round) + ".ini";
         {
             CvksIniMgr mgr(path.c_str(), false, nullptr, false);
             mgr.SetValue("S", "Generation", "0", 0);

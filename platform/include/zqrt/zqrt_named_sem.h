@@ -55,8 +55,8 @@ typedef struct zqrt_sem zqrt_sem_t;
 /* What zqrtSemOpen answers on failure. */
 #define ZQRT_SEM_FAILED ((zqrt_sem_t*)0)
 
-/* With O_CREAT and O_EXCL in zqrtSemOpen's oflag: takes through this handle
- * use the semaphore as a lock whose dead holder is taken over. */
+/* Added to zqrtSemOpen's oflag: takes through this handle use the semaphore
+ * as a lock whose dead holder is taken over. */
 #define ZQRT_SEM_LOCK 0x40000000
 
 /*
