@@ -10,8 +10,9 @@
 //   the registration file had none;
 // - merging the same product once more changes nothing further: the second
 //   and third merges leave the same document (when the registration file
-//   repeats no section and no key of "VKRContentsSection": removals go by
-//   name, and a repeated name loses one copy per merge);
+//   repeats no section and no key of "VKRContentsSection" or
+//   "ZULComponents": removals go by name, and a repeated name loses one copy
+//   per merge);
 // - the walk of the contents section and the removal of the components of
 //   products that are gone run over whatever the merge left.
 // Memory errors, leaks and undefined behaviour are the sanitizers' to find.
@@ -93,8 +94,22 @@ bool readsBackWhole(const std::string& bytes) {
     return whole;
 }
 
+// Whether a section of a sorted document holds two entries of the same key.
+bool repeatsKeys(const IniHandle* handle, const char* section) {
+    const int32_t entries = IniGetNumEntries(handle, section);
+    const char* previous = nullptr;
+    for (int32_t position = 1; position <= entries; ++position) {
+        const char* key = nullptr;
+        IniGetEntryName(handle, section, position, &key);
+        if (previous != nullptr && IniCompareNoCase(previous, key) == 0) return true;
+        previous = key;
+    }
+    return false;
+}
+
 // Whether a sorted document holds two sections of the same name, or two
-// entries of the same key in "VKRContentsSection".
+// entries of the same key in one of the sections the merge removes entries
+// from by name.
 bool repeatsNames(const IniHandle* handle) {
     const int32_t count = IniGetNumSections(handle);
     const char* previous = nullptr;
@@ -104,15 +119,7 @@ bool repeatsNames(const IniHandle* handle) {
         if (previous != nullptr && IniCompareNoCase(previous, name) == 0) return true;
         previous = name;
     }
-    const int32_t entries = IniGetNumEntries(handle, "VKRContentsSection");
-    previous = nullptr;
-    for (int32_t position = 1; position <= entries; ++position) {
-        const char* key = nullptr;
-        IniGetEntryName(handle, "VKRContentsSection", position, &key);
-        if (previous != nullptr && IniCompareNoCase(previous, key) == 0) return true;
-        previous = key;
-    }
-    return false;
+    return repeatsKeys(handle, "VKRContentsSection") || repeatsKeys(handle, "ZULComponents");
 }
 
 const char k_Directory[] = "/c/zq-rt/system/";
