@@ -1,7 +1,6 @@
 // vksGetNamedRegistrar and vksGetNamedRegistrar2: the default storage has the
 // shared registrar, every other storage none.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "registrar_client.h"
@@ -48,9 +47,6 @@ TEST_F(NamedRegistrar, ANullOutputIsRefused) {
 }
 
 TEST_F(NamedRegistrar, TheDefaultStorageFilesHaveTheSharedRegistrar) {
-    if (dlsym(RTLD_DEFAULT, "vksIsDefaultStorage") == nullptr) {
-        GTEST_SKIP() << "the module was built without vksIsDefaultStorage";
-    }
     IvksRegistrar* expected = shared();
     for (const char16_t* name :
          {u"config3.vks", u"CONFIG.VKS", u"/c/zq-rt/system/config3.vks", u"/a/b/Config.vks"}) {
