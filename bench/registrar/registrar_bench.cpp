@@ -231,10 +231,11 @@ BENCHMARK(BM_Enumerate_Registrar)->Name("Enumerate_vks Registrar")->Threads(1)->
 void BM_Enumerate_StdMap(benchmark::State& state) { enumerateRuns(state, sharedMap(), k_Components); }
 BENCHMARK(BM_Enumerate_StdMap)->Name("Enumerate_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Registering n components into an empty registrar, and what the filled one
-// holds on the heap per component (the records' texts made beforehand are
-// not counted).
-void BM_RegisterAll_Registrar(benchmark::State& state) {
+// Registering n components into an empty registry that fill(texts) makes,
+// and what the filled one holds on the heap per component (the records'
+// texts made beforehand are not counted); release(registry) frees it.
+template <typename Fill, typename Release>
+void registerRuns(benchmark::State& state, Fill fill, Release release) {
     const uint32_t n = static_cast<uint32_t>(state.range(0));
     std::vector<Texts> texts = textsOf(n);
     double heap = 0;
@@ -242,11 +243,11 @@ void BM_RegisterAll_Registrar(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t before = benchLiveHeapBytes();
         benchResetPeakHeap();
-        BenchRegistrar* registrar = filledRegistrar(texts);
+        auto* registry = fill(texts);
         heap = static_cast<double>(benchLiveHeapBytes() - before);
         peak = static_cast<double>(benchPeakHeapBytes() - before);
         state.PauseTiming();
-        registrar->Release();
+        release(registry);
         state.ResumeTiming();
     }
     state.counters["heap_per_component"] = heap / n;
@@ -254,24 +255,13 @@ void BM_RegisterAll_Registrar(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+void BM_RegisterAll_Registrar(benchmark::State& state) {
+    registerRuns(state, filledRegistrar, [](BenchRegistrar* registrar) { registrar->Release(); });
+}
+
 void BM_RegisterAll_StdMap(benchmark::State& state) {
-    const uint32_t n = static_cast<uint32_t>(state.range(0));
-    std::vector<Texts> texts = textsOf(n);
-    double heap = 0;
-    double peak = 0;
-    for (auto _ : state) {
-        const int64_t before = benchLiveHeapBytes();
-        benchResetPeakHeap();
-        MapRegistry* map = new MapRegistry(texts);
-        heap = static_cast<double>(benchLiveHeapBytes() - before);
-        peak = static_cast<double>(benchPeakHeapBytes() - before);
-        state.PauseTiming();
-        delete map;
-        state.ResumeTiming();
-    }
-    state.counters["heap_per_component"] = heap / n;
-    state.counters["peak_heap_per_component"] = peak / n;
-    state.SetItemsProcessed(state.iterations() * n);
+    registerRuns(state, [](std::vector<Texts>& texts) { return new MapRegistry(texts); },
+                 [](MapRegistry* map) { delete map; });
 }
 
 void scalingRange(benchmark::internal::Benchmark* b) {
