@@ -126,8 +126,8 @@ def plot(program, measurement, series, docs):
     script = (
         "set terminal png size 900,560 noenhanced\n"
         f"set output '{os.path.join(docs, image)}'\n"
-        "set logscale xy\nset grid\nset key left top\n"
-        f"set title \"{program}: {measurement} (median time per operation)\"\n"
+        "set logscale xy\nset grid\nset key left top\nset format y '%.0e'\n"
+        f"set title \"{program}: {measurement} (median time of one run)\"\n"
         "set xlabel 'n'\nset ylabel 'seconds'\n"
         "plot " + ", ".join(lines) + "\n" + "".join(data)
     )
@@ -201,14 +201,17 @@ def family_report(program, runs, order, docs):
                 if run["times"]:
                     series.setdefault(implementation, []).append((int(case), statistics.median(run["times"])))
         out.append(f"Growth of {measurement} with n (time = a·n^k over n = "
-                   f"{min(int(c) for c, _ in cases)} … {max(int(c) for c, _ in cases)}):")
+                   f"{min(int(c) for c, _ in cases)} … {max(int(c) for c, _ in cases)}; "
+                   "the last column fits the two largest n alone, where the growth shows most):")
         out.append("")
-        out.append("| implementation | k | a |")
-        out.append("|---|---|---|")
+        out.append("| implementation | k | a | k of the last step |")
+        out.append("|---|---|---|---|")
         for implementation, points in series.items():
             fitted = fit(points) if len(points) >= 2 else None
             if fitted:
-                out.append(f"| {implementation} | {fitted[0]:.2f} | {fitted[1]:.3g} s |")
+                last = fit(sorted(points)[-2:])
+                tail = f"{last[0]:.2f}" if last else ""
+                out.append(f"| {implementation} | {fitted[0]:.2f} | {fitted[1]:.3g} s | {tail} |")
         out.append("")
         image = plot(program, measurement, series, docs)
         if image:
