@@ -15,7 +15,7 @@ FUZZ_LONG_SECONDS ?= 300
 # Debian packages each leg needs.
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
             g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev \
-            libbenchmark-dev uuid-dev libssl-dev
+            libbenchmark-dev uuid-dev libssl-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkgconf
 # A benchmark family lists the packages of its peers in bench/<name>/packages.txt.
 PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 
@@ -118,9 +118,10 @@ bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)
 	bash bench/run.sh build
 
+# Lays the example system directory into build/demo-root and tours it with
+# vkstool.
 demo: build
-	@if [ -x build/bin/vkstool ]; then build/bin/vkstool examples/system; \
-	else echo "the command-line tool is not built yet"; fi
+	@bash examples/demo.sh build
 
 clean:
 	rm -rf build

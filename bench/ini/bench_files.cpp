@@ -17,10 +17,11 @@ namespace ini_bench {
 namespace {
 
 struct Shape {
-    const char* name;
+    std::string name;
     unsigned sections;
     unsigned entries;
     unsigned valueLength;  // 0: a short sentence
+    bool withKeys = true;  // keep the lookup keys and a "#" copy
 };
 
 const Shape k_Shapes[] = {
@@ -52,7 +53,7 @@ BenchFile generate(const Shape& shape) {
     BenchFile file;
     file.name = shape.name;
     file.path = benchDirectory() + "/" + shape.name + ".ini";
-    file.hashPath = benchDirectory() + "/" + shape.name + "-hash.ini";
+    if (shape.withKeys) file.hashPath = benchDirectory() + "/" + shape.name + "-hash.ini";
     std::mt19937 random(12345);
     std::vector<unsigned> sections(shape.sections);
     for (unsigned s = 0; s < shape.sections; ++s) sections[s] = s + 1;
@@ -64,9 +65,8 @@ BenchFile generate(const Shape& shape) {
         char header[64];
         snprintf(header, sizeof header, "[Section%04u]\n", s);
         semicolon += "; section " + std::to_string(s) + "\n";
-        hash += "# section " + std::to_string(s) + "\n";
         semicolon += header;
-        hash += header;
+        if (shape.withKeys) hash += "# section " + std::to_string(s) + "\n" + header;
         std::vector<unsigned> entries(shape.entries);
         for (unsigned e = 0; e < shape.entries; ++e) entries[e] = e + 1;
         std::shuffle(entries.begin(), entries.end(), random);
@@ -75,18 +75,19 @@ BenchFile generate(const Shape& shape) {
             snprintf(key, sizeof key, "Key%04u", e);
             const std::string line = std::string(key) + " = " + valueOf(shape, s, e) + "\n";
             semicolon += line;
-            hash += line;
             file.longestLine = std::max(file.longestLine, line.size());
+            file.entries += 1;
+            if (!shape.withKeys) continue;
+            hash += line;
             char section[32];
             snprintf(section, sizeof section, "Section%04u", s);
             file.keys.push_back({section, key, std::string(section) + ":" + key});
         }
     }
     std::shuffle(file.keys.begin(), file.keys.end(), random);
-    file.entries = file.keys.size();
     file.bytes = semicolon.size();
     std::ofstream(file.path, std::ios::binary) << semicolon;
-    std::ofstream(file.hashPath, std::ios::binary) << hash;
+    if (shape.withKeys) std::ofstream(file.hashPath, std::ios::binary) << hash;
     return file;
 }
 
@@ -104,6 +105,20 @@ const std::string& benchDirectory() {
     s_directory = pattern;
     atexit(removeDirectory);
     return s_directory;
+}
+
+const std::vector<BenchFile>& scalingFiles() {
+    static const std::vector<BenchFile> files = [] {
+        std::vector<BenchFile> made;
+        // About 52 bytes a line, 20 entries and a header and comment a section.
+        for (unsigned long bytes = 1000; bytes <= 100000000; bytes *= 10) {
+            const unsigned entries = static_cast<unsigned>(bytes / 52);
+            const unsigned sections = entries < 20 ? 1 : entries / 20;
+            made.push_back(generate({std::to_string(bytes), sections, entries < 20 ? entries : 20, 0, false}));
+        }
+        return made;
+    }();
+    return files;
 }
 
 const std::vector<BenchFile>& benchFiles() {

@@ -33,6 +33,10 @@ const std::string& benchDirectory();
 // comment line per section.
 const std::vector<BenchFile>& benchFiles();
 
+// Files of about 1 KB to 100 MB (named by that size in bytes), 20 entries a
+// section, without lookup keys: the runs over file sizes.
+const std::vector<BenchFile>& scalingFiles();
+
 }  // namespace ini_bench
 
 #endif  // VKS_BENCH_INI_BENCH_FILES_H

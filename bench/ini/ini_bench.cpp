@@ -84,9 +84,11 @@ void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
     }
     s_loaded.reset();
     s_loadedName.clear();
-    const int64_t before = iniBenchLiveHeapBytes();
+    const int64_t before = benchLiveHeapBytes();
+    benchResetPeakHeap();
     std::unique_ptr<PeerDocument> document = peer->load(*file);
-    const int64_t after = iniBenchLiveHeapBytes();
+    const int64_t after = benchLiveHeapBytes();
+    const int64_t peak = benchPeakHeapBytes();
     if (!document) {
         state.SkipWithError("the load failed");
         for (auto _ : state) {
@@ -105,6 +107,8 @@ void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
     if (peer->canLookUp()) {
         state.counters["heap_per_entry"] =
             static_cast<double>(after - before) / static_cast<double>(file->entries);
+        state.counters["peak_heap_per_entry"] =
+            static_cast<double>(peak - before) / static_cast<double>(file->entries);
     }
 }
 
@@ -119,7 +123,7 @@ void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
     }
     // Lookups may make a peer build caches (hash indexes, say): their heap
     // shows as growth beside the heap of the load.
-    const int64_t before = iniBenchLiveHeapBytes();
+    const int64_t before = benchLiveHeapBytes();
     size_t missing = 0;
     for (const LookupKey& key : file->keys) missing += document->lookup(key) == 0;
     if (missing != 0) {
@@ -141,7 +145,7 @@ void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
     const std::string name = std::string(peer->name()) + "/" + file->name;
     if (s_growth.count(name) == 0) {
         s_growth[name] =
-            static_cast<double>(iniBenchLiveHeapBytes() - before) / static_cast<double>(file->entries);
+            static_cast<double>(benchLiveHeapBytes() - before) / static_cast<double>(file->entries);
     }
     state.counters["heap_growth_per_entry"] = s_growth[name];
 }
@@ -260,15 +264,34 @@ int main(int argc, char** argv) {
     for (const BenchFile& file : benchFiles()) {
         for (Peer* peer : all) {
             const std::string suffix = file.name + "/" + peer->name();
-            benchmark::RegisterBenchmark(("load/" + suffix).c_str(), runLoad, peer, &file)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            if (peer->canLoad()) {
+                benchmark::RegisterBenchmark(("load/" + suffix).c_str(), runLoad, peer, &file)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
             if (peer->canLookUp()) {
                 benchmark::RegisterBenchmark(("lookup/" + suffix).c_str(), runLookup, peer, &file);
             }
             if (peer->canSave()) {
                 benchmark::RegisterBenchmark(("save/" + suffix).c_str(), runSave, peer, &file)
                     ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
+    }
+    // Load and save over file sizes, named "loadsize/<bytes>/<peer>".
+    for (const BenchFile& file : scalingFiles()) {
+        for (Peer* peer : all) {
+            if (!peer->scales()) continue;
+            const std::string suffix = file.name + "/" + peer->name();
+            if (peer->canLoad()) {
+                benchmark::RegisterBenchmark(("loadsize/" + suffix).c_str(), runLoad, peer, &file)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseRealTime();
+            }
+            if (peer->canSave()) {
+                benchmark::RegisterBenchmark(("savesize/" + suffix).c_str(), runSave, peer, &file)
+                    ->Unit(benchmark::kMicrosecond)
                     ->UseRealTime();
             }
         }

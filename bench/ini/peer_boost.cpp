@@ -15,7 +15,7 @@ public:
         if (section == m_tree.not_found()) return 0;
         const auto entry = section->second.find(key.key);
         if (entry == section->second.not_found()) return 0;
-        return entry->second.data().size();
+        return lookupAnswer(entry->second.data());
     }
     bool save(const std::string& path) override {
         try {

@@ -15,9 +15,9 @@ public:
     ~KeyFileDocument() override { g_key_file_free(m_file); }
     size_t lookup(const LookupKey& key) override {
         gchar* value = g_key_file_get_value(m_file, key.section.c_str(), key.key.c_str(), nullptr);
-        const size_t length = value ? strlen(value) : 0;
+        const size_t answer = lookupAnswer(value);
         g_free(value);
-        return length;
+        return answer;
     }
     bool save(const std::string& path) override {
         return g_key_file_save_to_file(m_file, path.c_str(), nullptr) != FALSE;

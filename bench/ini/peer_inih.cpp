@@ -21,7 +21,7 @@ std::string refusal(const BenchFile& file) {
 class ReaderDocument : public PeerDocument {
 public:
     explicit ReaderDocument(const std::string& path) : m_reader(path) {}
-    size_t lookup(const LookupKey& key) override { return m_reader.Get(key.section, key.key, "").size(); }
+    size_t lookup(const LookupKey& key) override { return lookupAnswer(m_reader.Get(key.section, key.key, "")); }
     bool save(const std::string&) override { return false; }
     INIReader m_reader;
 };
@@ -43,7 +43,7 @@ public:
     size_t lookup(const LookupKey& key) override {
         m_probe.assign(key.section).append(1, '\x1f').append(key.key);
         const auto found = m_values.find(m_probe);
-        return found == m_values.end() ? 0 : found->second.size();
+        return found == m_values.end() ? 0 : lookupAnswer(found->second);
     }
     bool save(const std::string&) override { return false; }
     static int handler(void* user, const char* section, const char* name, const char* value) {
@@ -60,6 +60,7 @@ public:
 class HashPeer : public Peer {
 public:
     const char* name() const override { return "inih + hash map"; }
+    bool scales() const override { return true; }
     std::string refuses(const BenchFile& file) const override { return refusal(file); }
     bool canSave() const override { return false; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {

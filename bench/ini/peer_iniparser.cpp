@@ -20,7 +20,7 @@ public:
     ~IniparserDocument() override { iniparser_freedict(m_dictionary); }
     size_t lookup(const LookupKey& key) override {
         const char* value = iniparser_getstring(m_dictionary, key.colonJoined.c_str(), nullptr);
-        return value ? strlen(value) : 0;
+        return lookupAnswer(value);
     }
     bool save(const std::string& path) override {
         FILE* file = fopen(path.c_str(), "w");

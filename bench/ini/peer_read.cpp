@@ -23,7 +23,8 @@ private:
 
 class ReadPeer : public Peer {
 public:
-    const char* name() const override { return "plain read()"; }
+    const char* name() const override { return "floor read()"; }
+    bool scales() const override { return true; }
     bool canSave() const override { return false; }
     bool canLookUp() const override { return false; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {

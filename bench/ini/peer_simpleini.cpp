@@ -14,7 +14,7 @@ class SimpleIniDocument : public PeerDocument {
 public:
     size_t lookup(const LookupKey& key) override {
         const char* value = m_ini.GetValue(key.section.c_str(), key.key.c_str(), nullptr);
-        return value ? strlen(value) : 0;
+        return lookupAnswer(value);
     }
     bool save(const std::string& path) override { return m_ini.SaveFile(path.c_str(), false) >= 0; }
     CSimpleIniA m_ini;
@@ -23,6 +23,7 @@ public:
 class SimpleIniPeer : public Peer {
 public:
     const char* name() const override { return "SimpleIni"; }
+    bool scales() const override { return true; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {
         auto document = std::make_unique<SimpleIniDocument>();
         if (document->m_ini.LoadFile(file.path.c_str()) < 0) return nullptr;

@@ -36,7 +36,7 @@ void BM_NamedEventOpenTakeGiveClose(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_NamedEventOpenTakeGiveClose);
+BENCHMARK(BM_NamedEventOpenTakeGiveClose)->Name("OpenTakeGiveClose_vks NamedEvent");
 
 void BM_PosixSemOpenTakeGiveClose(benchmark::State& state) {
     const std::string name = posixName();
@@ -53,7 +53,7 @@ void BM_PosixSemOpenTakeGiveClose(benchmark::State& state) {
     sem_unlink(name.c_str());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PosixSemOpenTakeGiveClose);
+BENCHMARK(BM_PosixSemOpenTakeGiveClose)->Name("OpenTakeGiveClose_POSIX sem_open");
 
 void BM_NamedEventTakeGive(benchmark::State& state) {
     vks_test::TempRoot root;
@@ -64,7 +64,7 @@ void BM_NamedEventTakeGive(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_NamedEventTakeGive);
+BENCHMARK(BM_NamedEventTakeGive)->Name("TakeGive_vks NamedEvent");
 
 void BM_PosixSemTakeGive(benchmark::State& state) {
     const std::string name = posixName();
@@ -81,7 +81,7 @@ void BM_PosixSemTakeGive(benchmark::State& state) {
     sem_unlink(name.c_str());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PosixSemTakeGive);
+BENCHMARK(BM_PosixSemTakeGive)->Name("TakeGive_POSIX sem_open");
 
 }  // namespace
 

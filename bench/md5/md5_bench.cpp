@@ -29,7 +29,7 @@ void BM_Cmd5vks(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_Cmd5vks)->Arg(64)->Arg(2048)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_Cmd5vks)->Name("MD5_vks Cmd5vks")->Arg(64)->Arg(2048)->Arg(65536)->Arg(1 << 20);
 
 #if defined(VKS_HAVE_OPENSSL)
 void BM_OpenSslMd5(benchmark::State& state) {
@@ -42,7 +42,7 @@ void BM_OpenSslMd5(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_OpenSslMd5)->Arg(64)->Arg(2048)->Arg(65536)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslMd5)->Name("MD5_OpenSSL MD5")->Arg(64)->Arg(2048)->Arg(65536)->Arg(1 << 20);
 #endif
 
 }  // namespace

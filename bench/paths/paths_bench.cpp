@@ -26,10 +26,10 @@ namespace path = zq::vyn::osdep::path;
 
 const char k_Name[] = "zq-product-dictionary-2024.vkr";
 
-void FileName_matchWildcard(benchmark::State& state) {
+void FileName_vks(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(path::matchWildcard("*.vkr", k_Name));
 }
-BENCHMARK(FileName_matchWildcard);
+BENCHMARK(FileName_vks);
 
 void FileName_fnmatch(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(fnmatch("*.vkr", k_Name, 0));
@@ -42,7 +42,7 @@ std::string manyStars() {
     return pattern + "*b";
 }
 
-void ManyStars_matchWildcard(benchmark::State& state) {
+void ManyStars_vks(benchmark::State& state) {
     const std::string pattern = manyStars();
     const std::string name(static_cast<size_t>(state.range(0)), 'a');
     for (auto _ : state) {
@@ -50,7 +50,7 @@ void ManyStars_matchWildcard(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ManyStars_matchWildcard)->RangeMultiplier(4)->Range(64, 16384)->Complexity();
+BENCHMARK(ManyStars_vks)->RangeMultiplier(4)->Range(64, 16384)->Complexity();
 
 void ManyStars_fnmatch(benchmark::State& state) {
     const std::string pattern = manyStars();
@@ -60,7 +60,7 @@ void ManyStars_fnmatch(benchmark::State& state) {
 }
 BENCHMARK(ManyStars_fnmatch)->RangeMultiplier(4)->Range(64, 16384)->Complexity();
 
-void LongPattern_matchWildcard(benchmark::State& state) {
+void LongPattern_vks(benchmark::State& state) {
     std::string pattern;
     for (int i = 0; i < 100; ++i) pattern += "a?*";
     const std::string name(static_cast<size_t>(state.range(0)), 'a');
@@ -68,7 +68,7 @@ void LongPattern_matchWildcard(benchmark::State& state) {
         benchmark::DoNotOptimize(path::matchWildcard(pattern.c_str(), name.c_str()));
     }
 }
-BENCHMARK(LongPattern_matchWildcard)->Arg(256)->Arg(1024);
+BENCHMARK(LongPattern_vks)->Arg(256)->Arg(1024);
 
 void FindFiles(benchmark::State& state) {
     std::string root = (std::filesystem::temp_directory_path() / "vksbench-XXXXXX").string();
@@ -87,7 +87,7 @@ void FindFiles(benchmark::State& state) {
     zqrtSetRoot("");
     std::filesystem::remove_all(root);
 }
-BENCHMARK(FindFiles);
+BENCHMARK(FindFiles)->Name("FindFiles_vks");
 
 }  // namespace
 

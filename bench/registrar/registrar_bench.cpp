@@ -5,6 +5,12 @@
 // same way.  The ratio of the two is the cost of the registrar's lock, its
 // interface calls and its Scan hook.
 //
+// RegisterAll/N and EnumerateAll/N grow the same work from 10 to 100,000
+// components: every record registered into an empty registrar (counter
+// heap_per_component: the heap the filled registrar holds, per component;
+// peak_heap_per_component: the most it held on the way, per component),
+// and one full enumeration.
+//
 //   build/bench/registrar_bench --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "foundation/guid_order.h"
+#include "heap_counter.h"
 #include "registrar/component_record.h"
 #include "registrar/registrar.h"
 #include "vksutils/vksutils.h"
@@ -63,16 +70,28 @@ _vksComponent2 recordOf(uint32_t i, Texts& texts) {
     return record;
 }
 
+// The records of n components, made before any clock runs.
+std::vector<Texts> textsOf(uint32_t n) {
+    std::vector<Texts> texts;
+    texts.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) texts.emplace_back(i);
+    return texts;
+}
+
+BenchRegistrar* filledRegistrar(std::vector<Texts>& texts) {
+    BenchRegistrar* made = new BenchRegistrar();
+    made->AddRef();
+    for (uint32_t i = 0; i < texts.size(); ++i) {
+        _vksComponent2 record = recordOf(i, texts[i]);
+        made->RegisterComponent(&record);
+    }
+    return made;
+}
+
 IvksRegistrar2* sharedRegistrar() {
     static IvksRegistrar2* registrar = [] {
-        BenchRegistrar* made = new BenchRegistrar();
-        made->AddRef();  // kept for the whole run
-        for (uint32_t i = 0; i < k_Components; ++i) {
-            Texts texts(i);
-            _vksComponent2 record = recordOf(i, texts);
-            made->RegisterComponent(&record);
-        }
-        return static_cast<IvksRegistrar2*>(made);
+        std::vector<Texts> texts = textsOf(k_Components);
+        return static_cast<IvksRegistrar2*>(filledRegistrar(texts));  // kept for the whole run
     }();
     return registrar;
 }
@@ -81,11 +100,12 @@ IvksRegistrar2* sharedRegistrar() {
 class MapRegistry {
 public:
     MapRegistry() {
-        for (uint32_t i = 0; i < k_Components; ++i) {
-            Texts texts(i);
-            const _vksComponent2 source = recordOf(i, texts);
-            CopyComponentRecord(&m_records[source.identifier], &source);
-        }
+        std::vector<Texts> texts = textsOf(k_Components);
+        fill(texts);
+    }
+    explicit MapRegistry(std::vector<Texts>& texts) { fill(texts); }
+    ~MapRegistry() {
+        for (auto& entry : m_records) vksutilsFreeComponent2(&entry.second);
     }
     HRESULT get(const GUID& id, _vksComponent2* record) {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -108,6 +128,13 @@ public:
     }
 
 private:
+    void fill(std::vector<Texts>& texts) {
+        for (uint32_t i = 0; i < texts.size(); ++i) {
+            const _vksComponent2 source = recordOf(i, texts[i]);
+            CopyComponentRecord(&m_records[source.identifier], &source);
+        }
+    }
+
     std::mutex m_lock;
     std::map<GUID, _vksComponent2> m_records;
 };
@@ -136,7 +163,9 @@ void BM_GetComponent_Registrar(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetComponent_Registrar)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_GetComponent_Registrar)
+    ->Name("GetComponent_vks Registrar")
+    ->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_GetComponent_StdMap(benchmark::State& state) {
     MapRegistry& map = sharedMap();
@@ -151,53 +180,114 @@ void BM_GetComponent_StdMap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetComponent_StdMap)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_GetComponent_StdMap)->Name("GetComponent_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime();
 
-// One full enumeration per iteration: every record copied, then freed.
+// One full enumeration: every record copied, then freed; the records seen.
+uint32_t enumerateAll(IvksRegistrar2& registrar) {
+    IvksEnumComponent* enumerator = nullptr;
+    if (registrar.EnumComponents(vksDataDictionary, &enumerator) != S_OK) return 0;
+    _vksComponent2 batch[16];
+    ULONG fetched = 0;
+    uint32_t seen = 0;
+    HRESULT hr;
+    do {
+        hr = enumerator->Next(16, batch, &fetched);
+        for (ULONG i = 0; i < fetched; ++i) vksutilsFreeComponent2(&batch[i]);
+        seen += fetched;
+    } while (hr == S_OK);
+    enumerator->Release();
+    return seen;
+}
+
+uint32_t enumerateAll(MapRegistry& map) {
+    const std::vector<GUID> ids = map.snapshot();
+    uint32_t seen = 0;
+    for (const GUID& id : ids) {
+        _vksComponent2 record;
+        if (map.getOfType(id, vksDataDictionary, &record) == S_OK) {
+            vksutilsFreeComponent2(&record);
+            ++seen;
+        }
+    }
+    return seen;
+}
+
+template <typename Registry>
+void enumerateRuns(benchmark::State& state, Registry& registry, uint32_t components) {
+    for (auto _ : state) {
+        if (enumerateAll(registry) != components) {
+            state.SkipWithError("enumeration incomplete");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * components);
+}
+
 void BM_Enumerate_Registrar(benchmark::State& state) {
-    IvksRegistrar2* registrar = sharedRegistrar();
-    for (auto _ : state) {
-        IvksEnumComponent* enumerator = nullptr;
-        registrar->EnumComponents(vksDataDictionary, &enumerator);
-        _vksComponent2 batch[16];
-        ULONG fetched = 0;
-        uint32_t seen = 0;
-        HRESULT hr;
-        do {
-            hr = enumerator->Next(16, batch, &fetched);
-            for (ULONG i = 0; i < fetched; ++i) vksutilsFreeComponent2(&batch[i]);
-            seen += fetched;
-        } while (hr == S_OK);
-        enumerator->Release();
-        if (seen != k_Components) {
-            state.SkipWithError("enumeration incomplete");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * k_Components);
+    enumerateRuns(state, *sharedRegistrar(), k_Components);
 }
-BENCHMARK(BM_Enumerate_Registrar)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Enumerate_Registrar)->Name("Enumerate_vks Registrar")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_Enumerate_StdMap(benchmark::State& state) {
-    MapRegistry& map = sharedMap();
+void BM_Enumerate_StdMap(benchmark::State& state) { enumerateRuns(state, sharedMap(), k_Components); }
+BENCHMARK(BM_Enumerate_StdMap)->Name("Enumerate_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Registering n components into an empty registry that fill(texts) makes,
+// and what the filled one holds on the heap per component (the records'
+// texts made beforehand are not counted); release(registry) frees it.
+template <typename Fill, typename Release>
+void registerRuns(benchmark::State& state, Fill fill, Release release) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::vector<Texts> texts = textsOf(n);
+    double heap = 0;
+    double peak = 0;
     for (auto _ : state) {
-        const std::vector<GUID> ids = map.snapshot();
-        uint32_t seen = 0;
-        for (const GUID& id : ids) {
-            _vksComponent2 record;
-            if (map.getOfType(id, vksDataDictionary, &record) == S_OK) {
-                vksutilsFreeComponent2(&record);
-                ++seen;
-            }
-        }
-        if (seen != k_Components) {
-            state.SkipWithError("enumeration incomplete");
-            break;
-        }
+        const int64_t before = benchLiveHeapBytes();
+        benchResetPeakHeap();
+        auto* registry = fill(texts);
+        heap = static_cast<double>(benchLiveHeapBytes() - before);
+        peak = static_cast<double>(benchPeakHeapBytes() - before);
+        state.PauseTiming();
+        release(registry);
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * k_Components);
+    state.counters["heap_per_component"] = heap / n;
+    state.counters["peak_heap_per_component"] = peak / n;
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Enumerate_StdMap)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RegisterAll_Registrar(benchmark::State& state) {
+    registerRuns(state, filledRegistrar, [](BenchRegistrar* registrar) { registrar->Release(); });
+}
+
+void BM_RegisterAll_StdMap(benchmark::State& state) {
+    registerRuns(state, [](std::vector<Texts>& texts) { return new MapRegistry(texts); },
+                 [](MapRegistry* map) { delete map; });
+}
+
+void scalingRange(benchmark::internal::Benchmark* b) {
+    for (int n : {10, 100, 1000, 10000, 100000}) b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_RegisterAll_Registrar)->Name("RegisterAll_vks Registrar")->Apply(scalingRange);
+BENCHMARK(BM_RegisterAll_StdMap)->Name("RegisterAll_std::map + std::mutex")->Apply(scalingRange);
+
+// One full enumeration of n components.
+void BM_EnumerateAll_Registrar(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::vector<Texts> texts = textsOf(n);
+    BenchRegistrar* registrar = filledRegistrar(texts);
+    enumerateRuns(state, *static_cast<IvksRegistrar2*>(registrar), n);
+    registrar->Release();
+}
+
+void BM_EnumerateAll_StdMap(benchmark::State& state) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::vector<Texts> texts = textsOf(n);
+    MapRegistry map(texts);
+    enumerateRuns(state, map, n);
+}
+BENCHMARK(BM_EnumerateAll_Registrar)->Name("EnumerateAll_vks Registrar")->Apply(scalingRange);
+BENCHMARK(BM_EnumerateAll_StdMap)->Name("EnumerateAll_std::map + std::mutex")->Apply(scalingRange);
 
 }  // namespace
 

@@ -179,9 +179,21 @@ void UnchangedMerge(benchmark::State& state) {
     report(state, products, seconds);
 }
 
-BENCHMARK(FirstMerge)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstMerge)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(UnchangedMerge)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstMerge)->Name("FirstMerge_vks Registrar")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Minutes a run: once, whatever repetitions the command line asks for.
+BENCHMARK(FirstMerge)
+    ->Name("FirstMerge_vks Registrar")
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(UnchangedMerge)
+    ->Name("UnchangedMerge_vks Registrar")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
+#include <string.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void setBytes(benchmark::State& state, size_t bytes) {
 
 // --- UTF-8 decoding ---------------------------------------------------------
 
-void Utf8Decode_Foundation(benchmark::State& state) {
+void Utf8Decode_vks(benchmark::State& state) {
     const std::string& in = utf8Text(state.range(0));
     for (auto _ : state) {
         std::unique_ptr<WCHAR[]> out(Utf8ToWide(in.data(), static_cast<uint32_t>(in.size())));
@@ -138,7 +139,7 @@ void Utf8Decode_Iconv(benchmark::State& state) {
 
 // --- UTF-8 encoding ---------------------------------------------------------
 
-void Utf8Encode_Foundation(benchmark::State& state) {
+void Utf8Encode_vks(benchmark::State& state) {
     const std::u16string& in = wideText(state.range(0));
     for (auto _ : state) {
         std::unique_ptr<char[]> out(WideToUtf8(in.data(), in.data() + in.size()));
@@ -176,7 +177,7 @@ void Utf8Encode_Iconv(benchmark::State& state) {
 
 // --- Between the widths -----------------------------------------------------
 
-void Widen_Foundation(benchmark::State& state) {
+void Widen_vks(benchmark::State& state) {
     const std::string& in = latin1Text(state.range(0));
     for (auto _ : state) {
         std::unique_ptr<WCHAR[]> out(
@@ -209,7 +210,7 @@ void Widen_Iconv(benchmark::State& state) {
 }
 
 // Narrowing input holds only units up to 0xFF, so that iconv converts all.
-void Narrow_Foundation(benchmark::State& state) {
+void Narrow_vks(benchmark::State& state) {
     const std::string& latin1 = latin1Text(state.range(0));
     const WideString in(latin1.data(), static_cast<uint32_t>(latin1.size()));
     for (auto _ : state) {
@@ -260,11 +261,11 @@ void appendPieces(benchmark::State& state) {
     setBytes(state, 4096 * sizeof(Char));
 }
 
-void AppendWide_Foundation(benchmark::State& state) { appendPieces<WideString, char16_t>(state); }
+void AppendWide_vks(benchmark::State& state) { appendPieces<WideString, char16_t>(state); }
 void AppendWide_StdU16string(benchmark::State& state) {
     appendPieces<std::u16string, char16_t>(state);
 }
-void AppendNarrow_Foundation(benchmark::State& state) { appendPieces<NarrowString, char>(state); }
+void AppendNarrow_vks(benchmark::State& state) { appendPieces<NarrowString, char>(state); }
 void AppendNarrow_StdString(benchmark::State& state) { appendPieces<std::string, char>(state); }
 
 template <typename S, typename Char>
@@ -277,7 +278,7 @@ void pushBackUnits(benchmark::State& state) {
     setBytes(state, 4096 * sizeof(Char));
 }
 
-void PushBackWide_Foundation(benchmark::State& state) {
+void PushBackWide_vks(benchmark::State& state) {
     pushBackUnits<WideString, char16_t>(state);
 }
 void PushBackWide_StdU16string(benchmark::State& state) {
@@ -297,7 +298,7 @@ void buildKey(benchmark::State& state) {
     }
 }
 
-void BuildKeyWide_Foundation(benchmark::State& state) { buildKey<WideString, char16_t>(state); }
+void BuildKeyWide_vks(benchmark::State& state) { buildKey<WideString, char16_t>(state); }
 void BuildKeyWide_StdU16string(benchmark::State& state) {
     buildKey<std::u16string, char16_t>(state);
 }
@@ -316,10 +317,24 @@ void assignAlternating(benchmark::State& state) {
     }
 }
 
-void AssignWide_Foundation(benchmark::State& state) { assignAlternating<WideString>(state); }
+void AssignWide_vks(benchmark::State& state) { assignAlternating<WideString>(state); }
 void AssignWide_StdU16string(benchmark::State& state) { assignAlternating<std::u16string>(state); }
 
-void CompareNoCaseNarrow_Foundation(benchmark::State& state) {
+// The floor of an assignment: the same units copied with memcpy into a
+// buffer that is already large enough.
+void AssignWide_floor_memcpy(benchmark::State& state) {
+    const std::u16string a(64, u'a');
+    const std::u16string b(40, u'b');
+    char16_t target[65];
+    for (auto _ : state) {
+        memcpy(target, a.data(), (a.size() + 1) * sizeof(char16_t));
+        benchmark::DoNotOptimize(target);
+        memcpy(target, b.data(), (b.size() + 1) * sizeof(char16_t));
+        benchmark::DoNotOptimize(target);
+    }
+}
+
+void CompareNoCaseNarrow_vks(benchmark::State& state) {
     const NarrowString a("/c/zq-rt/system/Dictionaries/Configuration.out");
     const NarrowString b("/C/ZQ-RT/SYSTEM/dictionaries/configuration.OUT");
     for (auto _ : state) benchmark::DoNotOptimize(a.compareNoCase(b));
@@ -331,7 +346,7 @@ void CompareNoCaseNarrow_Strcasecmp(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(strcasecmp(a.c_str(), b.c_str()));
 }
 
-void CompareNoCaseWide_Foundation(benchmark::State& state) {
+void CompareNoCaseWide_vks(benchmark::State& state) {
     const WideString a(u"/c/zq-rt/system/Dictionaries/Configuration.out");
     const WideString b(u"/C/ZQ-RT/SYSTEM/dictionaries/configuration.OUT");
     for (auto _ : state) benchmark::DoNotOptimize(a.compareNoCase(b));
@@ -359,32 +374,33 @@ void CompareNoCaseWide_StdToupper(benchmark::State& state) {
 
 #define VKS_TEXT_BENCHMARK(name) BENCHMARK(name)->ArgName("mixed")->Arg(0)->Arg(1)
 
-VKS_TEXT_BENCHMARK(Utf8Decode_Foundation);
+VKS_TEXT_BENCHMARK(Utf8Decode_vks);
 VKS_TEXT_BENCHMARK(Utf8Decode_StdCodecvt);
 VKS_TEXT_BENCHMARK(Utf8Decode_Iconv);
-VKS_TEXT_BENCHMARK(Utf8Encode_Foundation);
+VKS_TEXT_BENCHMARK(Utf8Encode_vks);
 VKS_TEXT_BENCHMARK(Utf8Encode_StdCodecvt);
 VKS_TEXT_BENCHMARK(Utf8Encode_Iconv);
-VKS_TEXT_BENCHMARK(Widen_Foundation);
+VKS_TEXT_BENCHMARK(Widen_vks);
 VKS_TEXT_BENCHMARK(Widen_StdLoop);
 VKS_TEXT_BENCHMARK(Widen_Iconv);
-VKS_TEXT_BENCHMARK(Narrow_Foundation);
+VKS_TEXT_BENCHMARK(Narrow_vks);
 VKS_TEXT_BENCHMARK(Narrow_StdLoop);
 VKS_TEXT_BENCHMARK(Narrow_Iconv);
 
-BENCHMARK(AppendWide_Foundation)->ArgName("piece")->Arg(4)->Arg(32)->Arg(256);
+BENCHMARK(AppendWide_vks)->ArgName("piece")->Arg(4)->Arg(32)->Arg(256);
 BENCHMARK(AppendWide_StdU16string)->ArgName("piece")->Arg(4)->Arg(32)->Arg(256);
-BENCHMARK(AppendNarrow_Foundation)->ArgName("piece")->Arg(4)->Arg(32)->Arg(256);
+BENCHMARK(AppendNarrow_vks)->ArgName("piece")->Arg(4)->Arg(32)->Arg(256);
 BENCHMARK(AppendNarrow_StdString)->ArgName("piece")->Arg(4)->Arg(32)->Arg(256);
-BENCHMARK(PushBackWide_Foundation);
+BENCHMARK(PushBackWide_vks);
 BENCHMARK(PushBackWide_StdU16string);
-BENCHMARK(BuildKeyWide_Foundation);
+BENCHMARK(BuildKeyWide_vks);
 BENCHMARK(BuildKeyWide_StdU16string);
-BENCHMARK(AssignWide_Foundation);
+BENCHMARK(AssignWide_vks);
 BENCHMARK(AssignWide_StdU16string);
-BENCHMARK(CompareNoCaseNarrow_Foundation);
+BENCHMARK(AssignWide_floor_memcpy)->Name("AssignWide_floor memcpy");
+BENCHMARK(CompareNoCaseNarrow_vks);
 BENCHMARK(CompareNoCaseNarrow_Strcasecmp);
-BENCHMARK(CompareNoCaseWide_Foundation);
+BENCHMARK(CompareNoCaseWide_vks);
 BENCHMARK(CompareNoCaseWide_StdToupper);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <mutex>
+#include <thread>
 
 #include "foundation/osdep/make_guid.h"
 #include "foundation/osdep/mutex.h"
@@ -28,7 +29,7 @@ void BM_MakeGUID(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MakeGUID);
+BENCHMARK(BM_MakeGUID)->Name("MakeGUID_vks");
 
 #if defined(VKS_HAVE_LIBUUID)
 void BM_uuid_generate_time(benchmark::State& state) {
@@ -39,7 +40,7 @@ void BM_uuid_generate_time(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_uuid_generate_time);
+BENCHMARK(BM_uuid_generate_time)->Name("MakeGUID_libuuid uuid_generate_time");
 #endif
 
 // One lock and one release, the way a method of the registrar takes its
@@ -67,8 +68,21 @@ void BM_Uncontended(benchmark::State& state) {
     benchmark::DoNotOptimize(guarded.counter);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_TEMPLATE(BM_Uncontended, Mutex)->Name("BM_Mutex_Uncontended");
-BENCHMARK_TEMPLATE(BM_Uncontended, std::recursive_mutex)->Name("BM_RecursiveMutex_Uncontended");
+BENCHMARK_TEMPLATE(BM_Uncontended, Mutex)->Name("LockUncontended_vks Mutex");
+BENCHMARK_TEMPLATE(BM_Uncontended, std::recursive_mutex)->Name("LockUncontended_std::recursive_mutex");
+
+// The same in a process that has started a thread, as every controller has:
+// from then on glibc's mutexes, like the module's, use locked instructions,
+// which they skip while the process has a single thread.
+template <typename Lock>
+void BM_UncontendedThreaded(benchmark::State& state) {
+    static const bool s_threaded = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(s_threaded);
+    BM_Uncontended<Lock>(state);
+}
 
 // Taken again by its owner, as a registrar method that calls another does.
 template <typename Lock>
@@ -80,8 +94,12 @@ void BM_Nested(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_TEMPLATE(BM_Nested, Mutex)->Name("BM_Mutex_Nested");
-BENCHMARK_TEMPLATE(BM_Nested, std::recursive_mutex)->Name("BM_RecursiveMutex_Nested");
+BENCHMARK_TEMPLATE(BM_Nested, Mutex)->Name("LockNested_vks Mutex");
+BENCHMARK_TEMPLATE(BM_Nested, std::recursive_mutex)->Name("LockNested_std::recursive_mutex");
+
+BENCHMARK_TEMPLATE(BM_UncontendedThreaded, Mutex)->Name("LockUncontendedThreaded_vks Mutex");
+BENCHMARK_TEMPLATE(BM_UncontendedThreaded, std::recursive_mutex)
+    ->Name("LockUncontendedThreaded_std::recursive_mutex");
 
 // Every thread of the benchmark on one lock.
 template <typename Lock>
@@ -90,9 +108,9 @@ void BM_Contended(benchmark::State& state) {
     for (auto _ : state) lockOnce(s_guarded);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_TEMPLATE(BM_Contended, Mutex)->Name("BM_Mutex_Contended")->ThreadRange(2, 4)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Contended, Mutex)->Name("LockContended_vks Mutex")->ThreadRange(2, 4)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Contended, std::recursive_mutex)
-    ->Name("BM_RecursiveMutex_Contended")
+    ->Name("LockContended_std::recursive_mutex")
     ->ThreadRange(2, 4)
     ->UseRealTime();
 

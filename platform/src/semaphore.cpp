@@ -17,6 +17,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -179,6 +183,19 @@ inline Semaphore* find(SEM_ID id, SemaphorePtr& keep) {
     return s != nullptr ? s : findAndCache(id, keep);
 }
 
+// While the process has a single thread, no other task can claim or mark a
+// mutex's word, so a plain load and store do what the locked exchange does,
+// at a fraction of its cost (the host's own mutexes make the same shortcut).
+// Starting the first thread ends it for good, and publishes the word to the
+// new thread.
+inline bool onlyThread() {
+#if __has_include(<sys/single_threaded.h>)
+    return __libc_single_threaded != 0;
+#else
+    return false;
+#endif
+}
+
 // The task that just claimed a mutex's word records itself.
 inline void becomeOwner(Semaphore& s, TASK_ID self) {
     s.owner.store(self, std::memory_order_relaxed);
@@ -290,11 +307,19 @@ STATUS takeMutex(Semaphore* s, int timeout) {
         ++s->depth;
         return OK;
     }
-    uint32_t expected = k_free;
-    if (s->word.compare_exchange_strong(expected, k_held, std::memory_order_acquire,
-                                        std::memory_order_relaxed)) {
-        becomeOwner(*s, self);
-        return OK;
+    if (onlyThread()) {
+        if (s->word.load(std::memory_order_relaxed) == k_free) {
+            s->word.store(k_held, std::memory_order_relaxed);
+            becomeOwner(*s, self);
+            return OK;
+        }
+    } else {
+        uint32_t expected = k_free;
+        if (s->word.compare_exchange_strong(expected, k_held, std::memory_order_acquire,
+                                            std::memory_order_relaxed)) {
+            becomeOwner(*s, self);
+            return OK;
+        }
     }
     if (timeout == NO_WAIT) return fail(EAGAIN);
     return waitForMutex(s, self, timeout);
@@ -306,6 +331,10 @@ STATUS giveMutex(Semaphore* s) {
     if (self == 0 || s->owner.load(std::memory_order_relaxed) != self) return fail(EPERM);
     if (--s->depth > 0) return OK;
     s->owner.store(0, std::memory_order_relaxed);
+    if (onlyThread() && s->word.load(std::memory_order_relaxed) == k_held) {
+        s->word.store(k_free, std::memory_order_relaxed);
+        return OK;
+    }
     const uint32_t previous = s->word.exchange(k_free, std::memory_order_release);
     if (previous == k_contended) {
         futexWake(s->word, 1);

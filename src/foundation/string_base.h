@@ -43,7 +43,12 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/c_heap.h"
+#include "foundation/fold_word.h"
 #include "foundation/little_endian.h"
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/source_position.h"
@@ -106,21 +111,10 @@ inline uint64_t loadWord(const void* p) {
     return word;
 }
 
-// a-z folded to A-Z in every character of a word, without branches: a
-// lane's top bit is set in geA when the lane (less its top bit) is at least
-// 'a', in gtZ when it is above 'z'; lanes whose top bit was set to begin
-// with are no letters.  The flag, shifted down to 0x20, clears the
-// lower-case bit.
-inline uint64_t foldWord(uint64_t word, char) {
-    const uint64_t ones = 0x0101010101010101ull;
-    const uint64_t high = 0x8080808080808080ull;
-    const uint64_t low7 = word & ~high;
-    const uint64_t geA = low7 + ones * (0x80 - 'a');
-    const uint64_t gtZ = low7 + ones * (0x80 - 'z' - 1);
-    const uint64_t lower = geA & ~gtZ & ~word & high;
-    return word ^ (lower >> 2);
-}
+// a-z folded to A-Z in every character of a word, without branches.
+inline uint64_t foldWord(uint64_t word, char) { return foldNarrowWord(word); }
 
+// As foldNarrowWord (foundation/fold_word.h), in four 16-bit lanes.
 inline uint64_t foldWord(uint64_t word, WCHAR) {
     const uint64_t ones = 0x0001000100010001ull;
     const uint64_t high = 0x8000800080008000ull;
@@ -192,8 +186,56 @@ inline int32_t compareUnits(const C* a, uint32_t na, const C* b, uint32_t nb) {
     return compareRuns<false>(a, na, b, nb);
 }
 
+#if defined(__SSE2__)
+// The lanes of sixteen narrow characters where x and y are one letter in
+// both cases: they differ in the 0x20 bit alone, and x with that bit set is
+// a lower-case letter.  The range test is a signed compare after moving 'a'
+// to -128; bytes from 0x80 up never land in it.
+inline __m128i sameLetterOtherCase(__m128i x, __m128i y) {
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i onlyCase = _mm_cmpeq_epi8(_mm_xor_si128(x, y), caseBit);
+    const __m128i moved = _mm_add_epi8(_mm_or_si128(x, caseBit), _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+    const __m128i letter = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    return _mm_and_si128(onlyCase, letter);
+}
+
+// The first differing folded character of the sixteen at a and b, as the
+// difference of the folded characters, or 0 when all are equal.
+inline int32_t compareNarrowBlock(const char* a, const char* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(x, y), sameLetterOtherCase(x, y));
+    const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
+    if (equal == 0xFFFFu) return 0;
+    const uint32_t k = static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
+    return static_cast<int32_t>(foldCase(unitValue(a[k]))) - static_cast<int32_t>(foldCase(unitValue(b[k])));
+}
+
+// The folded comparison of narrow texts of sixteen characters or more,
+// sixteen at a time, the last block overlapping the one before it.
+inline int32_t compareNarrowNoCaseBlocks(const char* a, uint32_t na, const char* b, uint32_t nb) {
+    const uint32_t n = na < nb ? na : nb;
+    uint32_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        const int32_t order = compareNarrowBlock(a + i, b + i);
+        if (order != 0) return order;
+    }
+    if (i < n) {
+        // The characters before n - 16 were equal.
+        const int32_t order = compareNarrowBlock(a + n - 16, b + n - 16);
+        if (order != 0) return order;
+    }
+    return lengthDifference(na, nb);
+}
+#endif
+
 template <typename C>
 inline int32_t compareUnitsNoCase(const C* a, uint32_t na, const C* b, uint32_t nb) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(C) == 1) {
+        if (na >= 16 && nb >= 16) return compareNarrowNoCaseBlocks(a, na, b, nb);
+    }
+#endif
     return compareRuns<true>(a, na, b, nb);
 }
 

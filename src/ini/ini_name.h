@@ -15,6 +15,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "foundation/fold_word.h"
 #include "ini/ini_compare.h"
 
 constexpr size_t k_IniPrefixBytes = 8;
@@ -90,20 +91,43 @@ struct IniQuery {
     uint32_t hash;        // the case-insensitive hash
 };
 
+// Eight bytes with a-z turned to A-Z, as k_IniUpperCase does byte by byte.
+inline uint64_t iniUpperWord(uint64_t word) { return zq::vyn::foldNarrowWord(word); }
+
+// Eight bytes of memory as a word whose most significant byte is the first.
+inline uint64_t iniLoadBigEndian(const unsigned char* bytes) {
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
 inline IniQuery iniMakeQuery(const char* text) {
     IniQuery query;
     query.text = text;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (iniIsSpace(*p)) ++p;
     query.trimmed = reinterpret_cast<const char*>(p);
+    const size_t length = strlen(reinterpret_cast<const char*>(p));
+    // The first sixteen bytes, zero-padded, as two upper-case prefix words;
+    // nothing past the terminator is read.
     uint64_t words[2] = {0, 0};
-    size_t length = 0;
-    for (; length < 2 * k_IniPrefixBytes && p[length]; ++length) {
-        words[length / k_IniPrefixBytes] |= static_cast<uint64_t>(k_IniUpperCase.table[p[length]])
-                                            << (8 * (k_IniPrefixBytes - 1 - length % k_IniPrefixBytes));
+    if (length >= 2 * k_IniPrefixBytes) {
+        words[0] = iniLoadBigEndian(p);
+        words[1] = iniLoadBigEndian(p + k_IniPrefixBytes);
+    } else if (length >= k_IniPrefixBytes) {
+        words[0] = iniLoadBigEndian(p);
+        // The last eight bytes end at the terminator; the bytes from 8 on
+        // are their low (length - 8) bytes, moved to the top.
+        const size_t rest = length - k_IniPrefixBytes;
+        if (rest != 0) words[1] = iniLoadBigEndian(p + length - k_IniPrefixBytes) << (8 * (k_IniPrefixBytes - rest));
+    } else {
+        for (size_t i = 0; i < length; ++i) words[0] |= static_cast<uint64_t>(p[i]) << (56 - 8 * i);
     }
-    const bool longName = p[length] != 0;
-    if (longName) length += strlen(reinterpret_cast<const char*>(p + length));
+    words[0] = iniUpperWord(words[0]);
+    words[1] = iniUpperWord(words[1]);
     query.length = length;
     query.prefix[0] = words[0];
     query.prefix[1] = words[1];
@@ -113,14 +137,12 @@ inline IniQuery iniMakeQuery(const char* text) {
         size_t effective = length;
         while (effective > 0 && iniIsSpace(p[effective - 1])) --effective;
         query.hash = iniHashBytes(p, effective, false);
-    } else if (longName) {
+    } else {
         uint32_t hash = iniMixHash(words[0], words[1], length);
         for (size_t i = 2 * k_IniPrefixBytes; i < length; ++i) {
             hash = (hash ^ k_IniUpperCase.table[p[i]]) * k_IniHashPrime;
         }
         query.hash = hash;
-    } else {
-        query.hash = iniMixHash(words[0], words[1], length);
     }
     return query;
 }

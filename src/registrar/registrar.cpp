@@ -29,6 +29,7 @@ CvksRegistrar::~CvksRegistrar() {
     // another thread (which could only be a fault of the caller's counting)
     // never sees a half-destroyed entry.
     MutexHolder hold(m_lock);
+    for (RegistryEntry& entry : m_registry) delete entry.component;
     m_registry.clear();
 }
 
@@ -117,7 +118,7 @@ HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponent
         MutexHolder hold(m_lock);
         const RegistryEntry* found = FindEntry(identifier, position);
         if (found == nullptr || found->component->type != type) return S_FALSE;
-        return CopyComponentRecord(record, found->component.get());
+        return CopyComponentRecord(record, found->component);
     });
 }
 
@@ -182,12 +183,15 @@ void CvksRegistrar::InsertComponent(std::unique_ptr<CvksComponent> component) {
     MutexHolder hold(m_lock);
     const Registry::iterator place = LowerBound(key);
     if (place != m_registry.end() && place->key == key) {
-        place->component.swap(component);
+        CvksComponent* const replaced = place->component;
+        place->component = component.release();
+        component.reset(replaced);
         return;
     }
-    // When the array cannot grow, insert leaves it as it was (the entries
-    // move without throwing) and the new component goes with the temporary.
-    m_registry.insert(place, RegistryEntry{key, std::move(component)});
+    // When the array cannot grow, insert leaves it as it was and throws; the
+    // new component is still owned by `component` then, and goes with it.
+    m_registry.insert(place, RegistryEntry{key, component.get()});
+    component.release();
 }
 
 void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
@@ -195,6 +199,6 @@ void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
     MutexHolder hold(m_lock);
     RegistryEntry* found = FindEntry(identifier);
     if (found == nullptr) return;
-    removed = std::move(found->component);
+    removed.reset(found->component);
     m_registry.erase(m_registry.begin() + (found - m_registry.data()));
 }

@@ -7,6 +7,7 @@
 #define VKSUTILS_REGISTRAR_REGISTRAR_H
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/guid_order.h"
@@ -102,11 +103,15 @@ protected:
     // enumeration.  A sorted array rather than a tree: lookups, the hot path
     // of every caller, search contiguous keys without branches and touch one
     // component; adding a new identifier moves the entries behind it, which
-    // for registries of this size costs less than the lookups save.
+    // for registries of this size costs less than the lookups save.  The
+    // entries are plain bytes (the component owned through a bare pointer,
+    // deleted where an entry is replaced, removed or cleared), so that the
+    // move is one memmove rather than an element-wise move of owners.
     struct RegistryEntry {
         RegistryKey key;
-        std::unique_ptr<CvksComponent> component;
+        CvksComponent* component;  // owned
     };
+    static_assert(std::is_trivially_copyable<RegistryEntry>::value, "entries move as bytes");
     using Registry = std::vector<RegistryEntry>;
 
     // Stores the component under its identifier, destroying one registered

@@ -50,6 +50,11 @@ TEST(PathWildcard, MatchesWholeNamesOnly) {
         {"\\*", "*", false},      {"abc", "ABC", false},     {"vks.vkr", "vks.vkr", true},
         {"*a*a*a*b", "aaaaaaaab", true}, {"*a*a*a*b", "aaaaaaaaa", false},
         {"\xe9*", "\xe9t\xe9", true}, {"?", "\xff", true},
+        // A literal with one "*" at either end, or none, against names that
+        // are shorter, longer or differ at either end.
+        {"*.vkr", "vkr", false},  {"*.vkr", "a.vkx", false}, {"ab*", "a", false},
+        {"ab*", "abx", true},     {"ab*", "xab", false},     {"abc", "ab", false},
+        {"abc", "abcd", false},   {"abc", "xbc", false},     {"*ab*", "xaby", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(path::matchWildcard(c.pattern, c.name), c.match)

@@ -25,6 +25,20 @@ protected:
         zqrt_test::TaskTest::TearDown();
         semDelete(m_mutex);
     }
+    // With the mutex held by the test: one task queues for it, the give
+    // hands it over, and the task takes it exactly once.
+    void giveServesOneQueuedTask() {
+        std::atomic<int> taken{0};
+        ASSERT_NE(spawn("tServed", [&] {
+            if (semTake(m_mutex, k_bound) != OK) return;
+            ++taken;
+            semGive(m_mutex);
+        }), ERROR);
+        ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
+        EXPECT_EQ(semGive(m_mutex), OK);
+        waitForTasks();
+        EXPECT_EQ(taken.load(), 1);
+    }
     SEM_ID m_mutex = 0;
 };
 
@@ -39,17 +53,7 @@ TEST_F(MutexSemaphores, TimedTakeRunsOutOrIsServedByTheGive) {
     waitForTasks();
     EXPECT_EQ(result, ERROR);
     EXPECT_EQ(error, ETIMEDOUT);
-
-    std::atomic<int> taken{0};
-    ASSERT_NE(spawn("tServed", [&] {
-        if (semTake(m_mutex, k_bound) != OK) return;
-        ++taken;
-        semGive(m_mutex);
-    }), ERROR);
-    ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
-    EXPECT_EQ(semGive(m_mutex), OK);
-    waitForTasks();
-    EXPECT_EQ(taken.load(), 1);
+    giveServesOneQueuedTask();
 }
 
 // Waiters that give up on their time mixed with waiters that never do: if
@@ -86,6 +90,28 @@ TEST_F(MutexSemaphores, LeavingWaitersNeverSwallowAWakeUp) {
     EXPECT_EQ(served.load() + gaveUp.load(), k_tasks * k_rounds);
     EXPECT_EQ(inside, static_cast<long>(served.load()));
     EXPECT_EQ(semTake(m_mutex, NO_WAIT), OK);  // free at the end
+    EXPECT_EQ(semGive(m_mutex), OK);
+}
+
+// Each test runs in a process of its own, so this one starts with a single
+// thread, where takes and gives skip the locked instructions: the word they
+// leave must still refuse, queue and wake the first tasks started.
+TEST_F(MutexSemaphores, StateLeftByTheOnlyThreadServesTheFirstTasks) {
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(semTake(m_mutex, NO_WAIT), OK);
+        ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
+        ASSERT_EQ(semGive(m_mutex), OK);
+        ASSERT_EQ(semGive(m_mutex), OK);
+    }
+    EXPECT_EQ(semGive(m_mutex), ERROR);  // not held
+    ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
+
+    STATUS refused = OK;
+    ASSERT_NE(spawn("tRefused", [&] { refused = semTake(m_mutex, NO_WAIT); }), ERROR);
+    waitForTasks();
+    EXPECT_EQ(refused, ERROR);
+    giveServesOneQueuedTask();
+    EXPECT_EQ(semTake(m_mutex, NO_WAIT), OK);
     EXPECT_EQ(semGive(m_mutex), OK);
 }
 

@@ -128,7 +128,37 @@ bool WildcardPattern::matches(const char* name) const {
 
 namespace path {
 
+namespace {
+
+// The patterns file names are usually matched against: a literal text with
+// at most one "*", at its start or its end ("*.vkr", "Config*", "a.ini").
+// They are answered by comparing the text directly, without building the
+// state tables; every other pattern returns false here and goes the general
+// way.
+bool matchSimple(const char* pattern, const char* name, bool* matched) {
+    const bool leadingStar = pattern[0] == '*';
+    const char* literal = leadingStar ? pattern + 1 : pattern;
+    const size_t span = strcspn(literal, "*?");
+    const bool trailingStar = !leadingStar && literal[span] == '*' && literal[span + 1] == '\0';
+    if (literal[span] != '\0' && !trailingStar) return false;
+    const size_t nameLength = strlen(name);
+    if (leadingStar) {
+        *matched = nameLength >= span && memcmp(name + nameLength - span, literal, span) == 0;
+    } else if (trailingStar) {
+        *matched = nameLength >= span && memcmp(name, literal, span) == 0;
+    } else {
+        *matched = nameLength == span && memcmp(name, literal, span) == 0;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool matchWildcard(const char* pattern, const char* name) {
+    if (pattern == nullptr) pattern = "";
+    if (name == nullptr) name = "";
+    bool matched = false;
+    if (matchSimple(pattern, name, &matched)) return matched;
     return path_detail::WildcardPattern(pattern).matches(name);
 }
 

@@ -14,6 +14,16 @@ void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* block);
 
 static _Atomic int64_t s_live;
+static _Atomic int64_t s_peak;
+
+/* Raises the peak to the live bytes after a growth of the heap. */
+static void grew(int64_t live) {
+    int64_t peak = atomic_load_explicit(&s_peak, memory_order_relaxed);
+    while (live > peak &&
+           !atomic_compare_exchange_weak_explicit(&s_peak, &peak, live, memory_order_relaxed,
+                                                  memory_order_relaxed)) {
+    }
+}
 
 /* What a block costs the heap: its usable bytes and the header before it. */
 static int64_t cost(void* block) {
@@ -21,11 +31,19 @@ static int64_t cost(void* block) {
 }
 
 static void* counted(void* block) {
-    atomic_fetch_add_explicit(&s_live, cost(block), memory_order_relaxed);
+    const int64_t added = cost(block);
+    grew(atomic_fetch_add_explicit(&s_live, added, memory_order_relaxed) + added);
     return block;
 }
 
-int64_t iniBenchLiveHeapBytes(void) { return atomic_load_explicit(&s_live, memory_order_relaxed); }
+int64_t benchLiveHeapBytes(void) { return atomic_load_explicit(&s_live, memory_order_relaxed); }
+
+int64_t benchPeakHeapBytes(void) { return atomic_load_explicit(&s_peak, memory_order_relaxed); }
+
+void benchResetPeakHeap(void) {
+    atomic_store_explicit(&s_peak, atomic_load_explicit(&s_live, memory_order_relaxed),
+                          memory_order_relaxed);
+}
 
 void* malloc(size_t size) { return counted(__libc_malloc(size)); }
 
@@ -35,7 +53,8 @@ void* realloc(void* block, size_t size) {
     const int64_t before = cost(block);
     void* moved = __libc_realloc(block, size);
     if (moved != NULL) {
-        atomic_fetch_add_explicit(&s_live, cost(moved) - before, memory_order_relaxed);
+        const int64_t change = cost(moved) - before;
+        grew(atomic_fetch_add_explicit(&s_live, change, memory_order_relaxed) + change);
     } else if (size == 0) {
         atomic_fetch_sub_explicit(&s_live, before, memory_order_relaxed);
     }

@@ -1,0 +1,179 @@
+// settings, identity, cookie and url: the module's answers from the settings
+// file and the jar, and the files those answers create or change.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "tool_root.h"
+
+
+namespace vks_test {
+namespace {
+
+using Json = nlohmann::json;
+
+Json answer(const ToolRun& run) {
+    EXPECT_NE(run.out, "") << run.err;
+    return run.out.empty() ? Json() : Json::parse(run.out);
+}
+
+TEST(ToolSettings, ServerDefaultsForIndexThreeAndTheFilesTheyLeave) {
+    ToolRoot root;
+    const ToolRun run = root.run({"--json", "settings", "server"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(answer(run), Json({{"file", "/c/zq-rt/system/zul.ini"},
+                                 {"index", 3},
+                                 {"remote_enabled", true},
+                                 {"bootstrap_endpoint", "62602"},
+                                 {"remote_protocol", "ncacn_ip_tcp"},
+                                 {"remote_endpoint", "51700"},
+                                 {"remote_event_port", "57616"},
+                                 {"local_protocol", "ncalrpc"},
+                                 {"local_endpoint", "61900"},
+                                 {"event_name_suffix", ""},
+                                 {"backup_frequency", 86400},
+                                 {"last_cookie", 0},
+                                 {"result", "S_OK"}}));
+    // The missing settings file is created empty; the jar gets a cookie.
+    EXPECT_EQ(root.files().readFile(root.systemFile("zul.ini")), "");
+    EXPECT_EQ(root.files().readFile(root.systemFile("vksjar.ini")), "[CookieSection]\nLastServerCookie = 0\n");
+}
+
+TEST(ToolSettings, IndexWithoutEndpointsPrintsWhatThereIsThenTheFailure) {
+    ToolRoot root;
+    const ToolRun run = root.run({"--json", "settings", "server", "--index", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vkstool: vksGetServerSettings answered E_FAIL (0x80004005)\n");
+    const Json settings = answer(run);
+    EXPECT_EQ(settings["bootstrap_endpoint"], nullptr);
+    EXPECT_EQ(settings["local_endpoint"], nullptr);
+    EXPECT_EQ(settings["backup_frequency"], 86400);
+    EXPECT_EQ(settings["result"], "E_FAIL");
+
+    const ToolRun table = root.run({"settings", "server", "--index", "2"});
+    EXPECT_EQ(table.status, 1);
+    EXPECT_NE(table.out.find("bootstrap endpoint: (not set)\n"), std::string::npos) << table.out;
+}
+
+TEST(ToolSettings, ServerReadsTheExampleSettingsAndNamedFiles) {
+    ToolRoot root;
+    root.layExampleSystem();
+    root.files().writeFile(root.systemFile("line2.ini"), "[STORAGE]\nLocalServerEndpoint7 = 61977\n");
+
+    const ToolRun example = root.run({"settings", "server"});
+    ASSERT_EQ(example.status, 0) << example.err;
+    EXPECT_NE(example.out.find("event name suffix:  _line1\n"), std::string::npos) << example.out;
+    EXPECT_NE(example.out.find("backup frequency:   3600\n"), std::string::npos) << example.out;
+
+    const ToolRun named = root.run({"--json", "settings", "server", "--file", "line2", "--index", "7"});
+    EXPECT_EQ(named.status, 1);
+    const Json settings = answer(named);
+    EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini");
+    EXPECT_EQ(settings["local_endpoint"], "61977");
+    EXPECT_EQ(settings["remote_protocol"], nullptr);
+}
+
+TEST(ToolSettings, LocalClientOfAnOfflineStorageIsAllocatedAnEndpointEachTime) {
+    ToolRoot root;
+    for (const char* expected : {"61901", "61902"}) {
+        const ToolRun run = root.run({"--json", "settings", "client", "--storage", "line2"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json settings = answer(run);
+        EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini");
+        EXPECT_EQ(settings["endpoint"], expected);
+        EXPECT_EQ(settings["protocol"], "ncalrpc");
+        EXPECT_EQ(settings["event_port"], nullptr);
+    }
+    EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("NextEndpt = 61903"), std::string::npos);
+    EXPECT_TRUE(root.files().exists(root.systemFile("line2.ini")));
+
+    const ToolRun remote = root.run({"--json", "settings", "client", "--remote"});
+    ASSERT_EQ(remote.status, 0) << remote.err;
+    const Json settings = answer(remote);
+    EXPECT_EQ(settings["protocol"], "ncacn_ip_tcp");
+    EXPECT_EQ(settings["endpoint"], "51700");
+    EXPECT_EQ(settings["event_port"], "57616");
+}
+
+TEST(ToolSettings, CacheLimits) {
+    ToolRoot root;
+    const ToolRun defaults = root.run({"--json", "settings", "cache"});
+    ASSERT_EQ(defaults.status, 0) << defaults.err;
+    const Json limits = answer(defaults);
+    EXPECT_EQ(limits["object_cache_limit"], 50000);
+    EXPECT_EQ(limits["object_cache_flush_percentage"], 20);
+    EXPECT_EQ(limits["buffer_cache_limit"], 33554432);
+    EXPECT_EQ(limits["buffer_cache_flush_percentage"], 50);
+
+    root.files().writeFile(root.systemFile("big.ini"), "[STORAGE]\nClientBufferCacheLimit = 4294967295\n");
+    const ToolRun big = root.run({"--json", "settings", "cache", "--storage", "big"});
+    ASSERT_EQ(big.status, 0) << big.err;
+    EXPECT_EQ(answer(big)["buffer_cache_limit"], 4294967295u);
+}
+
+TEST(ToolSettings, IdentityIsCreatedOnceAndKept) {
+    ToolRoot root;
+    root.layRpcModule();
+    const ToolRun first = root.run({"identity"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.out.size(), 39u) << first.out;
+    const ToolRun second = root.run({"--json", "identity"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(answer(second)["identity"], first.out.substr(0, 38));
+    EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("ServerIdentity = " + first.out.substr(0, 38)),
+              std::string::npos);
+}
+
+TEST(ToolSettings, IdentityWithoutTheRpcModuleFails) {
+    ToolRoot root;
+    const ToolRun run = root.run({"identity"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vkstool: vksGetServerIdentity answered VKS_E_RPC_MODULE_NOT_LOADED (0x80040325)\n");
+}
+
+TEST(ToolSettings, CookieIsStoredAndReadBack) {
+    ToolRoot root;
+    const ToolRun none = root.run({"cookie"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "0\n");
+    const ToolRun set = root.run({"cookie", "set", "-5"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const ToolRun shown = root.run({"--json", "cookie"});
+    EXPECT_EQ(answer(shown), Json({{"last_cookie", -5}}));
+    const ToolRun tooBig = root.run({"cookie", "set", "2147483648"});
+    EXPECT_EQ(tooBig.status, 2);
+}
+
+TEST(ToolSettings, UrlReadsTheSystemDirectorysSettingsWhereverTheToolRuns) {
+    ToolRoot root;
+    root.files().writeFile(root.systemFile("zul.ini"), "[STORAGE]\nLocalServerEndpoint3 = 61999\n");
+    root.files().writeFile("/elsewhere/zul.ini", "[STORAGE]\nLocalServerEndpoint3 = 1\n");
+    const ToolRun run = root.run({"url"}, root.files().hostPath("/elsewhere"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "127.0.0.1:61999\n");
+}
+
+TEST(ToolSettings, NamesThatWouldLeaveTheSystemDirectoryOrTheJarsDialectAreRefused) {
+    ToolRoot root;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"settings", "server", "--file", "../elsewhere"},
+         "the settings file name \"../elsewhere\" must name no directory"},
+        {{"settings", "client", "--storage", "line 2"},
+         "the storage name \"line 2\" must hold no white space or control characters"},
+        {{"settings", "cache", "--storage", ""}, "the storage name must not be empty"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const ToolRun run = root.run(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "vkstool: " + message + "\n");
+    }
+    EXPECT_FALSE(root.files().exists(root.systemFile("vksjar.ini")));
+}
+
+}  // namespace
+}  // namespace vks_test
+

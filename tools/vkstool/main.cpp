@@ -1,0 +1,105 @@
+// vkstool: installs and maintains the configuration store's components and
+// settings on a controller, through the exported functions of the utility
+// module.
+//
+// Exit status: 0 on success, 1 when the module answered a failure (its
+// result code is printed by name) or a file could not be read or written, 2
+// for a command line that cannot be carried out.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "failure.h"
+#include "module_stdout.h"
+#include "tool.h"
+
+namespace {
+
+const char* k_Description =
+    "vkstool: installs and maintains the configuration store's components and\n"
+    "settings through the utility module.  Meant for a controller whose store\n"
+    "is stopped: it reads and rewrites the same files the running store uses.";
+
+const char* k_Footer =
+    "The module's trace lines go to standard error; tables and --json go to\n"
+    "standard output.  Exit status: 0 success, 1 the module answered a failure\n"
+    "(printed by name) or a file could not be used, 2 a usage error.";
+
+void printError(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vkstool: %s\n", message.c_str());
+}
+
+// CLI11 reports a word that names no subcommand as a missing subcommand;
+// say which word it was.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
+    const CLI::App* deepest = &app;
+    while (!deepest->get_subcommands().empty()) deepest = deepest->get_subcommands().front();
+    const std::vector<std::string> extra = app.remaining(true);
+    if (deepest->get_require_subcommand_min() > 0 && !extra.empty() && extra.front().rfind("-", 0) != 0) {
+        const std::string where = deepest == &app ? "" : " of " + deepest->get_name();
+        return "unknown command" + where + ": " + extra.front();
+    }
+    return error.what();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vkstool;
+
+    CLI::App app{k_Description, "vkstool"};
+    app.footer(k_Footer);
+    app.require_subcommand(1);
+    // Options of the top level may also follow a subcommand.
+    app.fallthrough();
+
+    std::string root;
+    bool json = false;
+    app.add_option("--root", root,
+                   "host directory that stands for the board's disk (sets ZQRT_ROOT);\n"
+                   "its system directory is DIR/c/zq-rt/system")
+        ->type_name("DIR");
+    app.add_flag("--json", json, "write the answer as one JSON document, for scripts");
+
+    addGuidCommands(app);
+    addConvertCommands(app);
+    addTraceCommand(app);
+    addSettingsCommands(app);
+    addResourceCommand(app);
+    addRegistrarCommands(app);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) return app.exit(error);
+        printError(usageMessage(app, error) + " (see vkstool --help)");
+        return k_ExitUsage;
+    }
+
+    Tool tool;
+    try {
+        tool.selectRoot(root);
+        // From here on the module may write; its standard output is stderr.
+        tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
+        chosenAction()(tool);
+        tool.out().flush();
+        return k_ExitSuccess;
+    } catch (const UsageError& error) {
+        tool.flushOutput();
+        printError(error.what());
+        return k_ExitUsage;
+    } catch (const std::exception& error) {
+        tool.flushOutput();
+        printError(error.what());
+        return k_ExitFailure;
+    } catch (...) {
+        tool.flushOutput();
+        printError("unexpected failure");
+        return k_ExitFailure;
+    }
+}

@@ -1,0 +1,52 @@
+// binding KIND CLASS-GUID: the experts that serve a binding class, as the
+// registrar indexed them from the experts' "BINDING_CLASSES" when it was
+// built.
+
+#include "failure.h"
+#include "guid_text.h"
+#include "registrar_commands.h"
+#include "registrar_session.h"
+#include "vksutils/vksguids.h"
+#include "wide_text.h"
+
+namespace vkstool {
+
+void listBinding(Tool& tool, const std::string& kind, const std::string& bindingClass) {
+    tool.requireSystemDirectory();
+    const _vksComponentType type = kindFromName(kind);
+    const GUID classId = parseGuid(bindingClass, "binding class GUID");
+    Registrar registrar;
+    Held<IvksDynamicRegistrar> dynamic(
+        registrar.query<IvksDynamicRegistrar>(IID_IvksDynamicRegistrar, "QueryInterface(IvksDynamicRegistrar)"));
+    ULONG count = 0;
+    GUID* identifiers = nullptr;
+    check(dynamic->GetComponentsForBindingClass(type, classId, &count, &identifiers),
+          "GetComponentsForBindingClass");
+    ModuleBlock<GUID> owned(identifiers);
+
+    std::vector<Row> rows;
+    Json list = Json::array();
+    for (ULONG i = 0; i < count; ++i) {
+        const std::string text = guidText(owned.get()[i]);
+        // An expert indexed but no longer registered under its identifier
+        // is still part of the answer; it is shown without a name.
+        Component component;
+        _vksComponent2 record{};
+        if (SUCCEEDED(registrar.get()->GetComponent(owned.get()[i], &record))) {
+            component.name = narrow(record.name);
+            component.file = narrow(record.fileName);
+            vksutilsFreeComponent2(&record);
+        }
+        rows.push_back({component.name.empty() ? "-" : component.name, text, component.file.empty() ? "-" : component.file});
+        list.push_back(Json{{"identifier", text},
+                            {"name", component.name.empty() ? Json(nullptr) : Json(component.name)},
+                            {"file", component.file.empty() ? Json(nullptr) : Json(component.file)}});
+    }
+    if (tool.out().json()) {
+        tool.out().document(Json{{"kind", kind}, {"binding_class", guidText(classId)}, {"experts", list}});
+        return;
+    }
+    tool.out().table({"NAME", "IDENTIFIER", "FILE"}, rows, "no experts");
+}
+
+}  // namespace vkstool

@@ -1,0 +1,62 @@
+// resource FILE NAME [--separator S]: a string resource of the components
+// registered for a component file, as the module finds it in "vks.vkr" (or in
+// Last/vks.vkr for a file under /Last/).  Reads only; the registration file
+// is what the last merge wrote.
+
+#include <memory>
+#include <string>
+
+#include "failure.h"
+#include "tool.h"
+#include "vksutils/vksutils.h"
+#include "wide_text.h"
+
+namespace vkstool {
+
+namespace {
+
+struct ResourceOptions {
+    std::string file;
+    std::string name;
+    std::string separator;
+    bool joined = false;
+    int limit = 1024;
+};
+
+void stringResource(Tool& tool, const ResourceOptions& options) {
+    tool.requireSystemDirectory();
+    const std::u16string file = widen(options.file);
+    const std::u16string name = widen(options.name);
+    char* text = nullptr;
+    check(vksGetStringResource(options.joined ? options.separator.c_str() : nullptr, file.c_str(),
+                               name.c_str(), &text, options.limit),
+          "vksGetStringResource");
+    ModuleBlock<char> owned(text);
+    const std::string value = owned ? owned.get() : "";
+    if (tool.out().json()) {
+        tool.out().document(Json{{"file", options.file}, {"name", options.name}, {"text", value}});
+    } else {
+        tool.out().line(value);
+    }
+}
+
+}  // namespace
+
+void addResourceCommand(CLI::App& app) {
+    auto options = std::make_shared<ResourceOptions>();
+    CLI::App* resource = addCommand(
+        app, "resource",
+        "a string resource of the component registered for a file, from vks.vkr.  Without\n"
+        "--separator only the first such component is asked; with it, every component of\n"
+        "the file that holds the resource, joined by the separator",
+        [options](Tool& tool) { stringResource(tool, *options); });
+    resource->add_option("FILE", options->file, "the component's file, by path or by name")->required();
+    resource->add_option("NAME", options->name, "the resource's name, such as DisplayName")->required();
+    resource->add_option("--separator", options->separator, "join the texts of all components of the file")
+        ->type_name("S")
+        ->each([options](const std::string&) { options->joined = true; });
+    resource->add_option("--limit", options->limit, "the longest text, in bytes, terminator included")
+        ->check(CLI::Range(2, 1 << 20));
+}
+
+}  // namespace vkstool

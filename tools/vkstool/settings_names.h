@@ -1,0 +1,18 @@
+// Names that become file names or keys of the settings files: a settings
+// file "NAME.ini" in the system directory, a storage's entry in the jar.  The
+// jar's dialect reads keys as single words, so a name with white space would
+// be written but never read back; and a name with a slash would name a file
+// outside the system directory.  The tool refuses both.
+#ifndef VKSTOOL_SETTINGS_NAMES_H
+#define VKSTOOL_SETTINGS_NAMES_H
+
+#include <string>
+
+namespace vkstool {
+
+// Raises UsageError unless `name` is a usable name; `what` says what it names.
+void checkSettingsName(const std::string& name, const std::string& what);
+
+}  // namespace vkstool
+
+#endif  // VKSTOOL_SETTINGS_NAMES_H

@@ -1,0 +1,69 @@
+#include "tool.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "failure.h"
+
+namespace vkstool {
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+void Tool::selectRoot(const std::string& requested) {
+    if (!requested.empty()) {
+        if (!isDirectory(requested)) throw UsageError("no such root directory: " + requested);
+        char resolved[PATH_MAX];
+        if (realpath(requested.c_str(), resolved) == nullptr)
+            throw UsageError("cannot resolve the root directory: " + requested);
+        m_root = resolved;
+        setenv("ZQRT_ROOT", m_root.c_str(), 1);
+        return;
+    }
+    const char* fromEnvironment = getenv("ZQRT_ROOT");
+    m_root = fromEnvironment ? fromEnvironment : "";
+    while (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
+    if (m_root == "/") m_root.clear();
+}
+
+std::string Tool::hostPath(const std::string& targetPath) const { return m_root + targetPath; }
+
+void Tool::requireSystemDirectory() const {
+    const std::string directory = hostSystemDirectory();
+    if (!isDirectory(directory)) {
+        throw UsageError(m_root.empty()
+                             ? "no system directory " + directory + " (name the board's disk with --root DIR)"
+                             : "no system directory " + std::string(k_SystemDirectory) + " under the root " + m_root);
+    }
+}
+
+Action& chosenAction() {
+    static Action s_chosen;
+    return s_chosen;
+}
+
+CLI::App* addCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                     Action action) {
+    CLI::App* command = parent.add_subcommand(name, description);
+    // A command's callback runs after those of the subcommands named below
+    // it, so the deepest command named is the one that stays chosen.
+    command->callback([action]() {
+        if (!chosenAction()) chosenAction() = action;
+    });
+    return command;
+}
+
+CLI::App* addGroup(CLI::App& parent, const std::string& name, const std::string& description) {
+    CLI::App* group = parent.add_subcommand(name, description);
+    group->require_subcommand(1);
+    return group;
+}
+
+}  // namespace vkstool

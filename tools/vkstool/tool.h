@@ -1,0 +1,71 @@
+// What every command of the tool shares: the root it works on, where its
+// output goes, and the way commands are added to the command line.
+#ifndef VKSTOOL_TOOL_H
+#define VKSTOOL_TOOL_H
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "output.h"
+
+namespace vkstool {
+
+// The board's system directory as the module names it.
+inline const char* k_SystemDirectory = "/c/zq-rt/system";
+
+class Tool {
+public:
+    // The root of the board's disk on the host: --root, else ZQRT_ROOT, else
+    // none (target paths are then host paths).  Set before any module call.
+    void selectRoot(const std::string& requested);
+
+    // The host path of a target path such as "/c/zq-rt/system/vks.vkr".
+    std::string hostPath(const std::string& targetPath) const;
+    std::string hostSystemDirectory() const { return hostPath(k_SystemDirectory); }
+
+    // Commands that read or change the system directory call this first: a
+    // root without a system directory is a usage error, not a reason for the
+    // module to create files in the wrong place.
+    void requireSystemDirectory() const;
+
+    void setOutput(std::unique_ptr<Output> output) { m_output = std::move(output); }
+    Output& out() { return *m_output; }
+    // What a command printed before it failed reaches the terminal before
+    // the line that says why it failed.
+    void flushOutput() {
+        if (m_output) m_output->flush();
+    }
+
+private:
+    std::string m_root;
+    std::unique_ptr<Output> m_output;
+};
+
+using Action = std::function<void(Tool&)>;
+
+// Adds a subcommand that runs `action` once the whole command line has been
+// read.  Options of the subcommand bind to storage that the caller keeps
+// alive (as a rule a shared_ptr captured by the action).
+CLI::App* addCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                     Action action);
+
+// Adds a subcommand that only groups others; one of them must be named.
+CLI::App* addGroup(CLI::App& parent, const std::string& name, const std::string& description);
+
+// The action that the command line chose, or an empty function.
+Action& chosenAction();
+
+// Each file of commands adds its own.
+void addGuidCommands(CLI::App& app);
+void addConvertCommands(CLI::App& app);
+void addTraceCommand(CLI::App& app);
+void addSettingsCommands(CLI::App& app);
+void addResourceCommand(CLI::App& app);
+void addRegistrarCommands(CLI::App& app);
+
+}  // namespace vkstool
+
+#endif  // VKSTOOL_TOOL_H
