@@ -62,6 +62,15 @@ TEST(SettingsOnAnExhaustedHeap, EachAllocationRefusedOnce) {
     root.writeFile("/c/zq-rt/system/zul.ini", "[STORAGE]\nBootstrapEndpoint3 = 1\nEventNameAppend3 = _x\n");
     root.writeFile("/c/zq-rt/system/Demo.ini", "[STORAGE]\nClientObjectCacheLimit = 9\n");
     root.writeFile("/c/zq-rt/system/vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 61950\n");
+    // The local configuration URL reads "zul.ini" of the working directory,
+    // and creates it when it is missing: that must be the test's root.
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(root.hostRoot().c_str()), 0);
+    struct Back {
+        const char* to;
+        ~Back() { EXPECT_EQ(chdir(to), 0); }
+    } back{previous};
     GUID identity = {};
     ASSERT_EQ(vksGetServerIdentity(&identity), S_OK);
 
