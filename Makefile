@@ -6,6 +6,11 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 FUZZ_SECONDS ?= 30
+# The fuzz leg of `make check` (and so of CI) shares this many seconds among
+# its targets, so that the leg, build included, stays under ten minutes on two
+# cores however many targets there are.  `make fuzz` runs longer.
+FUZZ_BUDGET ?= 300
+FUZZ_LONG_SECONDS ?= 300
 
 # Debian packages each leg needs.
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
@@ -17,7 +22,7 @@ PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 SETUP_STAMP := build/.setup-done
 
 .PHONY: setup build test check check-native check-asan check-tsan check-ppc check-fuzz \
-        soak bench demo clean
+        fuzz soak bench demo clean
 
 setup: $(SETUP_STAMP)
 
@@ -75,32 +80,39 @@ check-fuzz: setup
 	@start=$$(date +%s); \
 	echo "=== leg fuzz"; \
 	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS) && \
-	FUZZ_SECONDS=$(FUZZ_SECONDS) bash fuzz/run.sh build/fuzz; \
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUDGET=$(FUZZ_BUDGET) bash fuzz/run.sh build/fuzz; \
 	status=$$?; \
 	echo "=== leg fuzz: $$(( $$(date +%s) - start )) s, status $$status"; \
 	exit $$status
 
+# Every fuzz target for FUZZ_LONG_SECONDS seconds, with no budget for the whole.
+fuzz: setup
+	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_LONG_SECONDS) FUZZ_BUDGET=0 bash fuzz/run.sh build/fuzz
+
 check: check-native check-asan check-tsan check-ppc check-fuzz
 
-# Soak: the tests of locks and timing, each run SOAK_RUNS times in a row under
-# ThreadSanitizer on two cores, as CI may have them, stopping at the first
-# failure.  A family of such tests joins by adding its suites to SOAK_SUITES.
-# Not part of `make check`.
+# Soak: every test that uses threads, processes, locks or timing, each run
+# SOAK_RUNS times in a row under every leg on two cores, as CI may have them,
+# stopping at a test's first failure.  A family of such tests joins by adding
+# its suites to SOAK_SUITES.  Not part of `make check`: it takes a while.
 SOAK_RUNS ?= 50
 SOAK_JOBS ?= 2
-SOAK_SUITES := NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
-               KilledWriters JarSharing JarCrash FirstCalls
+SOAK_CPUS ?= 0,1
+SOAK_LEGS ?= native asan tsan ppc
+SOAK_SUITES := AtomicInt32 CreateGuid MakeGUID GuidMakers Mutex MutexSemaphores \
+               NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
+               Semaphores Sleep TaskDelay TaskLock Tasks Thread Timestamp \
+               KilledWriters RegistrarThreads CvksIniMgr SettingsFileLoad CrashRounds FullDisk \
+               JarSharing JarCrash FirstCalls ConcurrentConstruction ConcurrentRegistrar InterruptedMerge
 SOAK_PATTERN := ^($(subst $(eval) ,|,$(strip $(SOAK_SUITES))))\.
 
 soak: setup
-	$(call configure_and_build,tsan)
-	@start=$$(date +%s); \
-	echo "=== soak: $(SOAK_RUNS) runs of each test of $(SOAK_SUITES) under tsan on cores 0,1"; \
-	taskset -c 0,1 ctest --preset tsan -R '$(SOAK_PATTERN)' -j $(SOAK_JOBS) \
-	  --repeat until-fail:$(SOAK_RUNS); \
-	status=$$?; \
-	echo "=== soak: $$(( $$(date +%s) - start )) s, status $$status"; \
-	exit $$status
+	@for leg in $(SOAK_LEGS); do \
+	  cmake --preset $$leg >/dev/null && cmake --build --preset $$leg -j $(JOBS) || exit 1; \
+	done
+	SOAK_RUNS=$(SOAK_RUNS) SOAK_JOBS=$(SOAK_JOBS) SOAK_CPUS=$(SOAK_CPUS) SOAK_LEGS="$(SOAK_LEGS)" \
+	  SOAK_PATTERN='$(SOAK_PATTERN)' bash tests/soak.sh
 
 bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)

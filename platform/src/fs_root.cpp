@@ -8,7 +8,6 @@
 #include <string.h>
 
 #include <mutex>
-#include <new>
 #include <string>
 
 namespace {
@@ -27,10 +26,31 @@ void loadRootLocked() {
     s_rootKnown = true;
 }
 
-// Appends the components of an absolute path to out, resolving "." and ".."
-// lexically; ".." at the top stays at the top, as it does on the board.
-void appendResolved(const char* path, std::string& out) {
-    const size_t base = out.size();
+// A host path being built in the caller's buffer.  The mapping allocates
+// nothing: it runs inside every file call, and a file call answers ENOMEM or
+// ENAMETOOLONG like the POSIX call it stands for, never by raising.
+struct PathBuilder {
+    char* out;
+    size_t size;
+    size_t length = 0;
+    bool fits = true;
+
+    void append(const char* text, size_t count) {
+        if (!fits || count >= size - length) {
+            fits = false;
+            return;
+        }
+        memcpy(out + length, text, count);
+        length += count;
+        out[length] = '\0';
+    }
+};
+
+// Appends the components of an absolute path, resolving "." and ".."
+// lexically; ".." at the top stays at the top (at base), as it does on the
+// board.
+void appendResolved(const char* path, PathBuilder& builder) {
+    const size_t base = builder.length;
     const char* p = path;
     while (*p) {
         while (*p == '/') ++p;
@@ -39,14 +59,16 @@ void appendResolved(const char* path, std::string& out) {
         const size_t length = static_cast<size_t>(p - start);
         if (length == 0 || (length == 1 && start[0] == '.')) continue;
         if (length == 2 && start[0] == '.' && start[1] == '.') {
-            const size_t slash = out.rfind('/');
-            out.resize(slash == std::string::npos || slash < base ? base : slash);
+            size_t cut = builder.length;
+            while (cut > base && builder.out[cut - 1] != '/') --cut;
+            builder.length = cut > base ? cut - 1 : base;
+            builder.out[builder.length] = '\0';
             continue;
         }
-        out.push_back('/');
-        out.append(start, length);
+        builder.append("/", 1);
+        builder.append(start, length);
     }
-    if (out.size() == base) out.push_back('/');
+    if (builder.length == base) builder.append("/", 1);
 }
 
 }  // namespace
@@ -74,27 +96,23 @@ extern "C" int zqrtHostPath(const char* targetPath, char* out, size_t size) {
         errno = EINVAL;
         return -1;
     }
-    // The module's C code calls through here, so a host path that cannot be
-    // built for want of memory is a failing call, never an exception.
-    std::string host;
-    try {
+    PathBuilder builder{out, size};
+    out[0] = '\0';
+    {
         std::lock_guard<std::mutex> hold(s_rootLock);
         loadRootLocked();
         if (targetPath[0] == '/' && !s_root.empty() && s_root != "/") {
-            host = s_root;
-            appendResolved(targetPath, host);
+            builder.append(s_root.data(), s_root.size());
+            appendResolved(targetPath, builder);
         } else {
-            host = targetPath;
+            builder.append(targetPath, strlen(targetPath));
         }
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
-        return -1;
     }
-    if (host.size() >= size) {
+    if (!builder.fits) {
+        out[0] = '\0';
         errno = ENAMETOOLONG;
         return -1;
     }
-    memcpy(out, host.c_str(), host.size() + 1);
     return 0;
 }
 

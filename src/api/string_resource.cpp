@@ -58,6 +58,14 @@ struct CallDocument {
     CallDocument& operator=(const CallDocument&) = delete;
 };
 
+// An answer of the INI library that says memory ran out ends the call with
+// E_OUTOFMEMORY (through the entry frame): passing over what could not be
+// read would report success with a text that lacks a part.
+int32_t unlessOutOfMemory(int32_t answer) {
+    if (answer == IniErrNoMemory) throw std::bad_alloc();
+    return answer;
+}
+
 // The text after the last "/", all of it when it holds none.
 const char* nameAfterLastSlash(const char* text) {
     const char* slash = strrchr(text, '/');
@@ -137,8 +145,8 @@ HRESULT collectResource(IniHandle* document, const char* separator, const char* 
         }
         if (!IniEntryExists(document, section, k_FileNameKey)) continue;
         char fileName[k_FileNameCapacity];
-        const int32_t read =
-            IniGetStringBuffer(document, section, k_FileNameKey, fileName, sizeof fileName);
+        const int32_t read = unlessOutOfMemory(
+            IniGetStringBuffer(document, section, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1) {
             traceWarning(__LINE__, "Warning: Could not read file name from section %s, result = %d",
                          section, static_cast<int>(read));
@@ -148,7 +156,7 @@ HRESULT collectResource(IniHandle* document, const char* separator, const char* 
 
         if (IniEntryExists(document, section, resourceName)) {
             const char* text = nullptr;
-            if (IniGetString(document, section, resourceName, &text) == 1) {
+            if (unlessOutOfMemory(IniGetString(document, section, resourceName, &text)) == 1) {
                 joined.add(separator, text);
                 result = S_OK;
             } else {
@@ -181,8 +189,9 @@ HRESULT getStringResource(const char* separator, const WCHAR* componentFile,
         return E_FAIL;
     }
     // A file that cannot be read leaves the document empty, which the walk
-    // reports as a missing component list.
-    IniReadFile(document.handle, registrationFile->c_str());
+    // reports as a missing component list; one read in part for want of
+    // memory is no answer at all.
+    unlessOutOfMemory(IniReadFile(document.handle, registrationFile->c_str()));
 
     JoinedText joined(limit);
     const HRESULT found = collectResource(document.handle, separator, narrowFile.get(),

@@ -18,7 +18,8 @@ using IniMgrSections = std::map<std::string, IniMgrSection>;
 
 // Sets an entry as SetValue and the reader do: a value text of two or more
 // characters enclosed in double quotes is stored without them; the flag is
-// stored as given.  An existing entry keeps its place.
+// stored as given.  An existing entry keeps its place.  Raises
+// std::bad_alloc with the section as it was.
 void iniMgrSetEntry(IniMgrSection& section, const std::string& key, const char* text, size_t length,
                     int32_t quoted);
 

@@ -8,7 +8,17 @@ void iniMgrSetEntry(IniMgrSection& section, const std::string& key, const char* 
         ++text;
         length -= 2;
     }
-    IniMgrEntry& entry = section[key];
-    entry.value.assign(text, length);
+    // The value is made before the entry, so that running out of memory at
+    // either step leaves the section as it was: no entry with an empty value.
+    std::string value(text, length);
+    const auto found = section.find(key);
+    if (found != section.end()) {
+        found->second.value.swap(value);
+        found->second.quoted = quoted;
+        return;
+    }
+    IniMgrEntry entry;
+    entry.value.swap(value);
     entry.quoted = quoted;
+    section.emplace(key, std::move(entry));
 }

@@ -90,8 +90,12 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
         if (memcmp(digest, expectedDigest, k_DigestSize) != 0) throw FileReadFailed(__FILE__, __LINE__);
     }
     openToAll(m_path);
-    // A file that may not be updated is not taken in, and cannot be saved.
-    if (zqrtAccess(m_path.c_str(), W_OK) != 0) return;
+    // A file that may not be updated is not taken in, and cannot be saved,
+    // even should it become writable before the save.
+    if (zqrtAccess(m_path.c_str(), W_OK) != 0) {
+        m_notTakenIn = true;
+        return;
+    }
     if (iniMgrRead(bytes.data(), bytes.size(), m_sections) != S_OK) {
         m_unreadOriginal.reset(new std::string(std::move(bytes)));
     }
@@ -124,7 +128,16 @@ HRESULT CvksIniMgr::GetValue(const char* section, const char* key, char* buffer,
 
 HRESULT CvksIniMgr::SetValue(const char* section, const char* key, const char* value, int32_t quoted) {
     if (section == nullptr || key == nullptr || value == nullptr) return E_POINTER;
-    iniMgrSetEntry(m_sections[section], key, value, strlen(value), quoted);
+    const auto found = m_sections.find(section);
+    if (found != m_sections.end()) {
+        iniMgrSetEntry(found->second, key, value, strlen(value), quoted);
+    } else {
+        // A new section goes in only with its entry, so that running out of
+        // memory leaves no empty section behind.
+        IniMgrSection added;
+        iniMgrSetEntry(added, key, value, strlen(value), quoted);
+        m_sections.emplace(section, std::move(added));
+    }
     m_dirty = true;
     return S_OK;
 }
@@ -184,6 +197,7 @@ bool CvksIniMgr::keepBadCopy() {
 HRESULT CvksIniMgr::Save() {
     try {
         if (m_lockOnly || !m_dirty) return S_OK;
+        if (m_notTakenIn) return E_FAIL;
         if (m_unreadOriginal && !keepBadCopy()) return E_FAIL;
         const std::string text = iniMgrWrite(m_sections);
         if (!iniReplaceFileWith(m_path.c_str(), text.data(), text.size())) return E_FAIL;

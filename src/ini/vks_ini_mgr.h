@@ -74,7 +74,8 @@ public:
     // (which keeps its place) the new value and flag.  A value text enclosed
     // in double quotes (two characters or more) is stored without them; the
     // quoted flag decides alone whether the saved line has quotes.  Marks the
-    // document dirty.  S_OK, E_POINTER for a null string.
+    // document dirty.  S_OK, E_POINTER for a null string.  Raises
+    // std::bad_alloc when memory runs out, with the document as it was.
     HRESULT SetValue(const char* section, const char* key, const char* value, int32_t quoted);
 
     // S_OK, E_POINTER, or E_FAIL when the section or key does not exist; the
@@ -94,7 +95,9 @@ public:
 
     // Writes a dirty document over the file (a clean one leaves the file
     // alone).  S_OK, or E_FAIL when the file could not be replaced; the
-    // document then stays dirty and a later Save tries again.
+    // document then stays dirty and a later Save tries again.  A manager that
+    // did not take the file in (it could not be updated when it was opened)
+    // never replaces it: its document lacks what the file holds.
     HRESULT Save();
 
     // Saves, then reads the file back and hands out its MD5 in a new block of
@@ -114,6 +117,9 @@ private:
     // The file's bytes as they were, kept only when reading stopped at a
     // fault, until the first save has copied them to the ".bad" file.
     std::unique_ptr<std::string> m_unreadOriginal;
+    // Set when an existing file was not read because it could not be
+    // updated: a save would replace it with what little the manager holds.
+    bool m_notTakenIn = false;
     IniMgrSections m_sections;
     std::unique_ptr<zq::vyn::osdep::NamedEvent> m_lock;
 };

@@ -304,6 +304,30 @@ TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
     EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = v\n");
 }
 
+// A file that could not be updated when the manager was opened was never
+// read, so the manager's document lacks what the file holds: even when the
+// file may be written by the time of the save, the save must not replace it.
+int refuseWriteAccess(const char* path, int mode) {
+    if ((mode & W_OK) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return reinterpret_cast<int (*)(const char*, int)>(zqrtGetSyscall("access"))(path, mode);
+}
+
+TEST(CvksIniMgr, AFileNotTakenInIsNeverReplaced) {
+    vks_test::TempRoot root;
+    root.writeFile(k_Settings, "[S]\nk = v\n[Other]\nkept = 1\n");
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    auto mgr = open();
+    zqrtResetSyscalls();
+    EXPECT_EQ(mgr->SectionExists("Other"), E_FAIL);
+    mgr->SetValue("S", "k", "w", 0);
+    EXPECT_EQ(mgr->Save(), E_FAIL);
+    mgr.reset();
+    EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = v\n[Other]\nkept = 1\n");
+}
+
 // File calls that fail in the middle of a save.
 ssize_t writingHalf(int fd, const void* buffer, size_t count) {
     using Write = ssize_t (*)(int, const void*, size_t);

@@ -22,21 +22,20 @@ std::string mapped(const char* target) {
 }
 
 // The module's C code (the INI library) calls through the mapping and has
-// no way to let an exception pass: a host path that cannot be built is a
-// failing call.
-TEST(RootMapping, AHostPathWithoutMemoryIsAFailingCallNotAnException) {
+// no way to let an exception pass, and the board's file calls take nothing
+// from the module's heap: the mapping needs no memory at all, so an
+// exhausted heap neither fails the call nor raises through it.
+TEST(RootMapping, AHostPathNeedsNoMemory) {
     zqrtSetRoot("/srv/board");
     char out[ZQRT_HOST_PATH_MAX];
-    int result = 0;
-    int error = 0;
+    int result = -1;
     {
         vks_test::AllocationFault fault(1, vks_test::AllocationFault::k_FromThat);
         result = zqrtHostPath("/c/zq-rt/system/a-product-file-of-some-length.vkr", out, sizeof out);
-        error = errno;
+        EXPECT_EQ(fault.allocations(), 0u);
     }
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(error, ENOMEM);
-    EXPECT_EQ(mapped("/c/x"), "/srv/board/c/x");
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(out, "/srv/board/c/zq-rt/system/a-product-file-of-some-length.vkr");
     zqrtSetRoot("");
 }
 

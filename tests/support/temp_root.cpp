@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,23 @@ std::string TempRoot::readFile(const std::string& targetPath) const {
 
 bool TempRoot::exists(const std::string& targetPath) const {
     return fs::exists(hostPath(targetPath));
+}
+
+std::vector<std::string> TempRoot::listing(const std::string& targetDirectory) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(hostPath(targetDirectory))) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> TempRoot::temporaryFiles() const {
+    std::vector<std::string> names;
+    for (const std::string& name : listing()) {
+        if (name.rfind("ini$$", 0) == 0) names.push_back(name);
+    }
+    return names;
 }
 
 }  // namespace vks_test

@@ -6,6 +6,7 @@
 #define VKS_TESTS_SUPPORT_TEMP_ROOT_H
 
 #include <string>
+#include <vector>
 
 namespace vks_test {
 
@@ -25,6 +26,11 @@ public:
     void writeFile(const std::string& targetPath, const std::string& bytes) const;
     std::string readFile(const std::string& targetPath) const;
     bool exists(const std::string& targetPath) const;
+
+    // The names in a target directory, sorted.
+    std::vector<std::string> listing(const std::string& targetDirectory = "/c/zq-rt/system") const;
+    // The temporary files of saves ("ini$$N.TMP") in the system directory.
+    std::vector<std::string> temporaryFiles() const;
 
 private:
     std::string m_hostRoot;

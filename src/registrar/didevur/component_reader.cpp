@@ -14,6 +14,7 @@
 #include "foundation/string_base.h"
 #include "frame/system_paths.h"
 #include "registrar/component_record.h"
+#include "registrar/didevur/document_sets.h"
 #include "registrar/didevur/identifier_text.h"
 #include "registrar/didevur/linux_registrar.h"
 #include "registrar/didevur/registration_layout.h"
@@ -84,7 +85,7 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
         NarrowString inSystemDirectory(k_SystemDirectory);
         inSystemDirectory += fileName;
         fileName = inSystemDirectory;
-        IniSetString(document, section.c_str(), layout::k_FileNameKey, fileName.c_str());
+        vks_registration::setString(document, section.c_str(), layout::k_FileNameKey, fileName.c_str());
         completed = true;
     }
     zq::vyn::WideString fileNameText(fileName);

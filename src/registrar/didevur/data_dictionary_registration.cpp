@@ -9,6 +9,7 @@
 #include "registrar/component.h"
 #include "registrar/component_record.h"
 #include "registrar/didevur/didevur_registrar.h"
+#include "registrar/didevur/document_sets.h"
 #include "registrar/didevur/registration_layout.h"
 #include "vksutils/vksutils.h"
 
@@ -46,14 +47,14 @@ HRESULT CvksDidevurRegistrar::RegisterDataDictionary(_vksComponent2* record) {
     IniHandle* handle = Document().handle();
     const char* section = name.c_str();
     const _vksDataDictionaryDetail& detail = record->detail.dictionary;
-    IniSetString(handle, k_ComponentsSection, section, section);
-    IniSetString(handle, section, k_IdentifierKey, identifier);
-    IniSetString(handle, section, k_FileNameKey, fileName.c_str());
-    IniSetUInt32(handle, section, k_SchemaVersionKey, detail.schemaVersion);
-    IniSetUInt32(handle, section, k_FragmentRegisteredKey, detail.fragmentRegistered);
-    IniSetUInt32(handle, section, k_LastInstalledSchemaVersionKey,
+    vks_registration::setString(handle, k_ComponentsSection, section, section);
+    vks_registration::setString(handle, section, k_IdentifierKey, identifier);
+    vks_registration::setString(handle, section, k_FileNameKey, fileName.c_str());
+    vks_registration::setUInt32(handle, section, k_SchemaVersionKey, detail.schemaVersion);
+    vks_registration::setUInt32(handle, section, k_FragmentRegisteredKey, detail.fragmentRegistered);
+    vks_registration::setUInt32(handle, section, k_LastInstalledSchemaVersionKey,
                  detail.lastInstalledSchemaVersion);
-    IniSetString(handle, section, k_PrefixKey, prefix.c_str());
+    vks_registration::setString(handle, section, k_PrefixKey, prefix.c_str());
     WriteRegistrationFile();
     UpdateRegisteredDictionary(*record);
     return S_OK;

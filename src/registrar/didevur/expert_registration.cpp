@@ -10,6 +10,7 @@
 #include "foundation/guid_text.h"
 #include "foundation/osdep/path.h"
 #include "registrar/component_record.h"
+#include "registrar/didevur/document_sets.h"
 #include "registrar/didevur/linux_registrar.h"
 #include "registrar/didevur/registration_layout.h"
 #include "vksutils/vksutils.h"
@@ -50,11 +51,11 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
     zq::vyn::formatGuidText(record->identifier, identifier);
     const WideString bareFileName = zq::vyn::osdep::path::fileName(WideString(record->fileName));
 
-    IniSetString(document, layout::k_ComponentsSection, s, s);
-    IniSetString(document, s, layout::k_IdentifierKey, identifier);
-    IniSetString(document, s, layout::k_FileNameKey, NarrowString(bareFileName).c_str());
+    vks_registration::setString(document, layout::k_ComponentsSection, s, s);
+    vks_registration::setString(document, s, layout::k_IdentifierKey, identifier);
+    vks_registration::setString(document, s, layout::k_FileNameKey, NarrowString(bareFileName).c_str());
     if (resourceExpert) {
-        IniSetString(document, s, layout::k_PnPKey,
+        vks_registration::setString(document, s, layout::k_PnPKey,
                      NarrowString(record->detail.resource.pnp).c_str());
     }
     if (record->fileName != nullptr) {
@@ -63,7 +64,7 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
         if (table != BindingClasses().cache.end()) {
             const BindingClassTable::const_iterator group = table->second.find(record->identifier);
             if (group != table->second.end()) {
-                IniSetString(document, s, k_BindingClassesKey,
+                vks_registration::setString(document, s, k_BindingClassesKey,
                              bindingClassGroupText(group->first, group->second).c_str());
             }
         }

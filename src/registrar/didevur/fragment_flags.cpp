@@ -1,6 +1,7 @@
 // Acknowledging merged data dictionaries: "FragmentRegistered" goes from 23
 // back to 0 in every data dictionary's section.
 
+#include "registrar/didevur/document_sets.h"
 #include "registrar/didevur/product_merge.h"
 #include "registrar/didevur/registration_layout.h"
 
@@ -16,7 +17,7 @@ bool resetFragmentFlags(IniHandle* registration) {
         uint32_t flag = 0;
         if (IniGetUInt32(registration, section, k_FragmentRegisteredKey, &flag) == 1 &&
             flag != 0) {
-            IniSetUInt32(registration, section, k_FragmentRegisteredKey, 0);
+            vks_registration::setUInt32(registration, section, k_FragmentRegisteredKey, 0);
             changed = true;
         }
     }

@@ -1,3 +1,4 @@
+#include "registrar/didevur/document_sets.h"
 #include "registrar/didevur/product_merge.h"
 
 #include <stdio.h>
@@ -32,8 +33,12 @@ bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) 
 // A product document read from its file; disposed with the object.
 class ProductDocument {
 public:
+    // A product that could not be read for want of memory is no unreadable
+    // file: recording its stamp would keep it from ever being merged, so
+    // running out of memory raises std::bad_alloc.
     explicit ProductDocument(const char* productPath) : m_handle(IniNew(1)) {
-        m_result = m_handle ? IniReadFile(m_handle.get(), productPath) : IniErrNoMemory;
+        if (!m_handle) throw std::bad_alloc();
+        m_result = vks_registration::unlessOutOfMemory(IniReadFile(m_handle.get(), productPath));
     }
 
     // Null unless the whole file was read: a file cut short by a read error
@@ -73,20 +78,20 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
             stripIdentifierBraces(value);
         }
         if (fitsRegistrationLine(key, value)) {
-            IniSetString(registration, section, key, value);
+            vks_registration::setString(registration, section, key, value);
         } else {
             traceWarning("Warning: Entry %s is too long for the registration file; skipped", key);
         }
         if (components) {
             if (isWritableKey(value) && fitsRegistrationLine(value, productPath)) {
-                IniSetString(registration, k_ContentsSection, value, productPath);
+                vks_registration::setString(registration, k_ContentsSection, value, productPath);
             } else {
                 traceWarning("Warning: Component %s cannot be recorded in VKRContentsSection", value);
             }
         }
     });
     if (dictionary) {
-        IniSetUInt32(registration, section, k_FragmentRegisteredKey,
+        vks_registration::setUInt32(registration, section, k_FragmentRegisteredKey,
                      changed ? k_FragmentMerged : 0);
     }
 }
@@ -166,7 +171,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     char text[32];
     formatStamp(stamp, text, sizeof text);
     if (fitsRegistrationLine(key.c_str(), text)) {
-        IniSetString(registration, k_RegistrationSection, key.c_str(), text);
+        vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
     } else {
         // Without its stamp the product is merged again at every
         // construction, which costs a write; with it no write would succeed.

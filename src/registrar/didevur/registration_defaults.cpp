@@ -6,6 +6,8 @@
 // since only an unreadable file gets defaults, the store's dictionary would
 // never be registered.
 
+#include <new>
+
 #include "frame/system_paths.h"
 #include "registrar/component_record.h"
 #include "registrar/didevur/didevur_registrar.h"
@@ -30,8 +32,13 @@ void CvksDidevurRegistrar::ApplyDefaults() {
     } release{m_holdWrites};
     const zq::vyn::WideString configFile =
         zq::vyn::WideString(k_SystemDirectoryWide) + vks_registration::k_ConfigFileBareNameWide;
-    SetConfigurationPath(configFile.c_str());
-    SetSchemaVersion(0);
+    // The defaults go to the file whole or not at all: a file without one of
+    // them reads and is never given defaults again.  Nothing but an exhausted
+    // heap fails these steps, and it ends the construction; the next one
+    // finds no file and gives the defaults afresh.
+    if (FAILED(SetConfigurationPath(configFile.c_str())) || FAILED(SetSchemaVersion(0))) {
+        throw std::bad_alloc();
+    }
 
     WCHAR name[] = u"vksdd";
     WCHAR fileName[] = u"/c/zq-rt/system/vksdd.out";
@@ -44,7 +51,7 @@ void CvksDidevurRegistrar::ApplyDefaults() {
     dictionary.identifier = k_ZulDictionaryID;
     dictionary.fileName = fileName;
     dictionary.detail.dictionary.prefix = prefix;
-    RegisterDataDictionary(&dictionary);
+    if (FAILED(RegisterDataDictionary(&dictionary))) throw std::bad_alloc();
     m_holdWrites = false;
     WriteRegistrationFile();
 }

@@ -9,6 +9,7 @@
 #include "frame/entry_frame.h"
 #include "frame/system_paths.h"
 #include "registrar/didevur/didevur_registrar.h"
+#include "registrar/didevur/document_sets.h"
 #include "registrar/didevur/registration_layout.h"
 #include "vksutils/vksutils.h"
 
@@ -67,7 +68,7 @@ HRESULT CvksDidevurRegistrar::SetConfigurationPath(const WCHAR* path) {
         const NarrowString value = isBareConfigFile(wanted.c_str())
                                        ? NarrowString(k_SystemDirectory) + wanted
                                        : wanted;
-        IniSetString(handle, k_StoreSection, k_ConfigFileKey, value.c_str());
+        vks_registration::setString(handle, k_StoreSection, k_ConfigFileKey, value.c_str());
         WriteRegistrationFile();
         return S_OK;
     });
@@ -86,7 +87,7 @@ HRESULT CvksDidevurRegistrar::SetSchemaVersion(ULONG version) {
             stored == version) {
             return S_OK;
         }
-        IniSetUInt32(handle, k_StoreSection, k_SchemaVersionKey, version);
+        vks_registration::setUInt32(handle, k_StoreSection, k_SchemaVersionKey, version);
         WriteRegistrationFile();
         return S_OK;
     });
@@ -99,7 +100,7 @@ HRESULT CvksDidevurRegistrar::GetStorageServerCacheSize(ULONG* size) {
 HRESULT CvksDidevurRegistrar::SetStorageServerCacheSize(ULONG size) {
     return vksGuarded([&]() -> HRESULT {
         MutexHolder hold(RegistrarLock());
-        IniSetUInt32(Document().handle(), k_StoreSection, k_CacheSizeKey, size);
+        vks_registration::setUInt32(Document().handle(), k_StoreSection, k_CacheSizeKey, size);
         WriteRegistrationFile();
         return S_OK;
     });
