@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 
-#include "api/registration_file_names.h"
 #include "foundation/osdep/path.h"
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/string_base.h"
@@ -25,6 +24,7 @@
 #include "frame/system_paths.h"
 #include "frame/trace.h"
 #include "ini/ini.h"
+#include "registrar/didevur/registration_layout.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -32,6 +32,11 @@ namespace {
 using zq::vyn::NarrowString;
 using zq::vyn::WideString;
 namespace path = zq::vyn::osdep::path;
+using vks_registration::k_ComponentsSection;
+using vks_registration::k_FileNameKey;
+using vks_registration::k_PreviousInstallationFolder;
+using vks_registration::k_PreviousInstallationMarker;
+using vks_registration::k_RegistrationFileName;
 
 // A component's "FileName" is read into a buffer of this many bytes; a longer
 // name is cut, and only what fits takes part in the comparison.

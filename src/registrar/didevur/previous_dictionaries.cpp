@@ -7,6 +7,7 @@
 #include "foundation/exception.h"
 #include "foundation/osdep/os_exception.h"
 #include "foundation/osdep/path.h"
+#include "registrar/didevur/registration_layout.h"
 #include "vksutils/vksutils.h"
 
 namespace path = zq::vyn::osdep::path;
@@ -88,7 +89,7 @@ HRESULT removePreviousDictionaryFiles(const PathList& list, HRESULT listed) {
     if (FAILED(result) || list.empty()) return result;
     if (!ensureFolder()) return E_FAIL;
     WideString registration(k_PreviousDictionariesFolder);
-    registration += k_PreviousRegistrationFileName;
+    registration += vks_registration::k_RegistrationFileNameWide;
     try {
         path::removeFile(registration);
     } catch (const zq::vyn::osdep::OSException&) {

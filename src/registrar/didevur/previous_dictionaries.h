@@ -16,9 +16,9 @@
 
 typedef zq::vyn::Vector<zq::vyn::WideString> PathList;
 
-// The folder, its registration file and the pattern of its dictionaries.
+// The folder and the pattern of its dictionaries; its registration file has
+// the name of the current one.
 constexpr char16_t k_PreviousDictionariesFolder[] = u"/c/zq-rt/system/Last/";
-constexpr char16_t k_PreviousRegistrationFileName[] = u"vks.vkr";
 constexpr char16_t k_PreviousDictionaryPattern[] = u"*.out";
 
 // Appends the full path of every "*.out" of the folder (case-sensitive, in

@@ -13,6 +13,11 @@ constexpr char k_RegistrationFileName[] = "vks.vkr";
 constexpr char16_t k_RegistrationFileNameWide[] = u"vks.vkr";
 constexpr char16_t k_ProductFilePattern[] = u"*.vkr";
 
+// The folder of a previous installation, below the system directory, and the
+// text by which a component file is known to belong to it.
+constexpr char k_PreviousInstallationFolder[] = "Last";
+constexpr char k_PreviousInstallationMarker[] = "/Last/";
+
 // Sections.
 constexpr char k_StoreSection[] = "ZUL";
 constexpr char k_ComponentsSection[] = "ZULComponents";
