@@ -2,6 +2,7 @@
 // component file, experts indexed by type, and the answers of
 // GetComponentsForBindingClass.
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,6 +156,28 @@ TEST_F(BindingClasses, GroupsOfOtherComponentsInTheTextIndexNothingForThisOne) {
     construct(components({"obja"}) +
               expert("obja", k_AText, "/x/a.vke", false, std::string(k_CText) + ":1:" + k_BText));
     forClass(vksObjectExpert, k_B, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
+}
+
+int refusedRename(const char*, const char*) {
+    errno = EROFS;
+    return -1;
+}
+
+// The file on disk lags the document whenever a write fails (a read-only
+// system directory, a full disk); the classes come from the document all
+// the same.
+TEST_F(BindingClasses, ADirectoryThatCannotBeWrittenStillIndexesItsExperts) {
+    m_root.writeFile("/c/zq-rt/system/product.vkr",
+                     "[ZULComponents]\nobja=obja\n" +
+                         expert("obja", k_AText, "a", false,
+                                std::string(k_AText) + ":1:" + k_BText));
+    zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&refusedRename));
+    construct();
+    zqrtResetSyscalls();
+    EXPECT_FALSE(m_root.exists(vks_test::k_Registration));
+    const std::vector<GUID> found = forClass(vksObjectExpert, k_B);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(sameGuid(found[0], k_A));
 }
 
 TEST_F(BindingClasses, AnArrayThatCannotBeMadeAnswersEOutOfMemory) {
