@@ -39,15 +39,7 @@ bool joinsRuns(const char* key) {
 
 ContentsIndex::ContentsIndex(IniHandle* registration) {
     forEachSectionEntry(registration, k_ContentsSection,
-                        [&](int32_t, const char* key, char* value) {
-                            if (!m_usable) return;
-                            if (joinsRuns(key)) {
-                                m_usable = false;
-                                m_keysByProduct.clear();
-                                return;
-                            }
-                            m_keysByProduct[pathKey(value)].emplace_back(key);
-                        });
+                        [&](int32_t, const char* key, char* value) { noteStored(key, value); });
 }
 
 void ContentsIndex::noteStored(const char* key, const char* productPath) {
