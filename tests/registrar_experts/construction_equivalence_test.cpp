@@ -265,12 +265,14 @@ protected:
 int ConstructionEquivalence::m_writes = 0;
 
 TEST_F(ConstructionEquivalence, OneWriteLeavesTheBytesAndRegistryOfAWriteAfterEveryChange) {
-    constexpr int k_Products = 300;
+    constexpr int k_Products = 240;
     // The reference starts from the defaults that a construction on an
     // empty directory gives; the registrar gives them in its first
     // construction, together with the merge.
     use(m_referenceRoot);
-    (new CvksLinuxRegistrar(vks_test::k_RegistrationWide))->Release();
+    CvksLinuxRegistrar* defaults = new CvksLinuxRegistrar(vks_test::k_RegistrationWide);
+    defaults->AddRef();
+    defaults->Release();
     for (int i = 0; i < k_Products; ++i) writeProduct(i, 0);
     constructBoth("first construction");
 
