@@ -56,7 +56,12 @@ IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
     return result;
 }
 
-bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
+namespace {
+
+// The permission bits are set before the first byte is written, and a
+// file whose bits could not be set is not used: the bytes never sit in a
+// file wider than the one they replace or copy.
+bool replaceFile(const char* path, const char* bytes, size_t size, const mode_t* mode) {
     IniPathParts parts;
     if (!iniSplitPath(path, &parts)) return false;
     struct stat old;
@@ -65,8 +70,13 @@ bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
 
     IniTemporaryFile temporary;
     if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
-    if (replacing) zqrtFchmod(temporary.fd, old.st_mode & 07777);
-    bool ok = writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    bool ok = true;
+    if (mode != nullptr) {
+        ok = zqrtFchmod(temporary.fd, *mode & 07777) == 0;
+    } else if (replacing) {
+        ok = zqrtFchmod(temporary.fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
     if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
     if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
     iniReleaseTemporaryFile(&temporary, !ok);
@@ -79,4 +89,14 @@ bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
         VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
     }
     return true;
+}
+
+}  // namespace
+
+bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
+    return replaceFile(path, bytes, size, nullptr);
+}
+
+bool iniReplaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode) {
+    return replaceFile(path, bytes, size, &mode);
 }
