@@ -24,7 +24,7 @@
 #include <map>
 #include <string>
 
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "frame/entry_frame.h"
 #include "frame/system_paths.h"
 #include "frame/trace.h"
-#include "registrar/didevur/linux_registrar.h"
-#include "registrar/didevur/registration_layout.h"
+#include "registrar/linux_registrar.h"
+#include "registration/registration_layout.h"
 #include "registrar/registrar_guard.h"
 #include "vksutils/vksutils.h"
 

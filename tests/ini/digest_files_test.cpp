@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 

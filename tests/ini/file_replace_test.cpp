@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "ini/ini_path_parts.h"
+#include "foundation/osdep/path_parts.h"
 #include "ini_test_util.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_fs.h"
@@ -481,7 +481,7 @@ TEST(IniWriteFile, RunningOutOfMemoryLeavesTheTargetAlone) {
     EXPECT_EQ(listing(root), (std::vector<std::string>{"other.ini", "vks.vkr"}));
 }
 
-TEST(IniPathParts, SplitsDriveAndDirectory) {
+TEST(PathParts, SplitsDriveAndDirectory) {
     const struct {
         const char* path;
         const char* drive;
@@ -496,23 +496,23 @@ TEST(IniPathParts, SplitsDriveAndDirectory) {
         {"/c/dir/a:b.ini", "/c/dir/a:", "", "/c/dir/a:ini$$0.TMP"},
     };
     for (const auto& c : cases) {
-        IniPathParts parts;
-        ASSERT_TRUE(iniSplitPath(c.path, &parts)) << c.path;
+        PathParts parts;
+        ASSERT_TRUE(splitPathParts(c.path, &parts)) << c.path;
         EXPECT_STREQ(parts.drive, c.drive);
         EXPECT_STREQ(parts.directory, c.directory);
         char name[400];
-        ASSERT_TRUE(iniTemporaryName(parts, 0, name, sizeof name));
+        ASSERT_TRUE(temporaryName(parts, 0, name, sizeof name));
         EXPECT_STREQ(name, c.temporary);
     }
-    IniPathParts parts;
-    ASSERT_TRUE(iniSplitPath("/d/f", &parts));
+    PathParts parts;
+    ASSERT_TRUE(splitPathParts("/d/f", &parts));
     char name[400];
-    ASSERT_TRUE(iniTemporaryName(parts, 999, name, sizeof name));
+    ASSERT_TRUE(temporaryName(parts, 999, name, sizeof name));
     EXPECT_STREQ(name, "/d/ini$$999.TMP");
-    EXPECT_FALSE(iniTemporaryName(parts, 999, name, 10));
-    EXPECT_TRUE(iniSplitPath((std::string(62, 'x') + ":/f").c_str(), &parts));
-    EXPECT_FALSE(iniSplitPath((std::string(63, 'x') + ":/f").c_str(), &parts));
-    EXPECT_FALSE(iniSplitPath(("/" + std::string(255, 'd') + "/f").c_str(), &parts));
+    EXPECT_FALSE(temporaryName(parts, 999, name, 10));
+    EXPECT_TRUE(splitPathParts((std::string(62, 'x') + ":/f").c_str(), &parts));
+    EXPECT_FALSE(splitPathParts((std::string(63, 'x') + ":/f").c_str(), &parts));
+    EXPECT_FALSE(splitPathParts(("/" + std::string(255, 'd') + "/f").c_str(), &parts));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/exception.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "support/allocation_fault.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"

@@ -2,7 +2,7 @@
 // copies, the lock held for the manager's life, digest checks, and files
 // whose reading stopped early.
 
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/vks_ini_mgr.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 #include "foundation/exception.h"
 #include "foundation/osdep/named_event.h"
 #include "foundation/string_base.h"
-#include "ini/ini_mgr_lock_name.h"
-#include "ini/md5vks.h"
+#include "ini_mgr/ini_mgr_lock_name.h"
+#include "foundation/md5vks.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"

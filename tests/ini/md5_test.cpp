@@ -2,7 +2,7 @@
 // into updates, and, where OpenSSL is built for the target, agreement with
 // its MD5 on random data of many lengths.
 
-#include "ini/md5vks.h"
+#include "foundation/md5vks.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "registrar/component_record.h"
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "registrar/didevur/registrar_fixture.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
