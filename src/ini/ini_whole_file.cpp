@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "frame/trace.h"
+#include "ini/ini_open_regular.h"
 #include "ini/ini_path_parts.h"
 #include "ini/ini_temporary_file.h"
 #include "zqrt/zqrt_fs.h"
@@ -26,15 +27,61 @@ bool writeAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
+// Whose permission bits a replacement gets.
+enum class NewMode {
+    OfTarget,  // the old file's, where the file system can set them
+    Given      // the caller's, or no file is made
+};
+
+bool replaceFile(const char* path, const char* bytes, size_t size, NewMode newMode, mode_t given) {
+    IniPathParts parts;
+    if (!iniSplitPath(path, &parts)) return false;
+    struct stat old;
+    const bool replacing = zqrtStat(path, &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
+
+    IniTemporaryFile temporary;
+    if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
+    if (newMode == NewMode::Given) {
+        if (zqrtFchmod(temporary.fd, given & 07777) != 0) {
+            iniCloseTemporaryFile(&temporary);
+            iniReleaseTemporaryFile(&temporary, true);
+            return false;
+        }
+    } else if (replacing) {
+        zqrtFchmod(temporary.fd, old.st_mode & 07777);
+    }
+    bool ok = writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
+    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
+    iniReleaseTemporaryFile(&temporary, !ok);
+    if (!ok) return false;
+
+    char directory[k_IniTemporaryNameSize];
+    iniDirectoryOf(parts, directory, sizeof directory);
+    if (zqrtSyncDirectory(directory) != 0) {
+        // The file is replaced; only its survival of a power cut is in doubt.
+        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a replaced file");
+    }
+    return true;
+}
+
 }  // namespace
 
 IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
     bytes.clear();
+    int fd;
     struct stat status;
-    if (zqrtStat(path, &status) != 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
-    if (!S_ISREG(status.st_mode)) return IniWholeFile::NotRegular;
-    const int fd = zqrtOpen(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
+    switch (iniOpenRegularFile(path, &fd, &status)) {
+    case IniOpened::Regular:
+        break;
+    case IniOpened::Missing:
+        return IniWholeFile::Missing;
+    case IniOpened::NotRegular:
+        return IniWholeFile::NotRegular;
+    case IniOpened::Failed:
+        return IniWholeFile::Failed;
+    }
     IniWholeFile result = IniWholeFile::Read;
     char chunk[4096];
     try {
@@ -57,26 +104,9 @@ IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
 }
 
 bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
-    IniPathParts parts;
-    if (!iniSplitPath(path, &parts)) return false;
-    struct stat old;
-    const bool replacing = zqrtStat(path, &old) == 0;
-    if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
+    return replaceFile(path, bytes, size, NewMode::OfTarget, 0);
+}
 
-    IniTemporaryFile temporary;
-    if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
-    if (replacing) zqrtFchmod(temporary.fd, old.st_mode & 07777);
-    bool ok = writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
-    if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
-    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
-    iniReleaseTemporaryFile(&temporary, !ok);
-    if (!ok) return false;
-
-    char directory[k_IniTemporaryNameSize];
-    iniDirectoryOf(parts, directory, sizeof directory);
-    if (zqrtSyncDirectory(directory) != 0) {
-        // The file is replaced; only its survival of a power cut is in doubt.
-        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
-    }
-    return true;
+bool iniReplaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode) {
+    return replaceFile(path, bytes, size, NewMode::Given, mode);
 }

@@ -3,6 +3,7 @@
 #define VKSUTILS_INI_INI_WHOLE_FILE_H
 
 #include <stddef.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -13,7 +14,9 @@ enum class IniWholeFile {
     Failed       // it exists but cannot be opened or read to its end
 };
 
-// Reads the regular file at path whole.  Raises std::bad_alloc.
+// Reads the regular file at path whole, never waiting on a FIFO or reading
+// a device (ini_open_regular.h).  On Failed, bytes holds what was read
+// before the failing read.  Raises std::bad_alloc.
 IniWholeFile iniReadWholeFile(const char* path, std::string& bytes);
 
 // Replaces the file at path with exactly these bytes, never rewriting it in
@@ -23,5 +26,10 @@ IniWholeFile iniReadWholeFile(const char* path, std::string& bytes);
 // as rewriting it would be.  True on success; on failure the target is
 // unchanged and no temporary file remains.
 bool iniReplaceFileWith(const char* path, const char* bytes, size_t size);
+
+// The same replacement, with the permission bits given (the low twelve of
+// mode) instead of the old file's; where they cannot be set, nothing is
+// replaced.
+bool iniReplaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode);
 
 #endif  // VKSUTILS_INI_INI_WHOLE_FILE_H

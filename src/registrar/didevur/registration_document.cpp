@@ -6,6 +6,8 @@
 
 #include "foundation/osdep/path.h"
 #include "frame/trace.h"
+#include "registrar/didevur/document_sets.h"
+#include "registrar/didevur/unread_registration_file.h"
 
 namespace vks_registration {
 
@@ -27,9 +29,17 @@ RegistrationDocument::RegistrationDocument(const zq::vyn::WideString& path)
     if (!m_directory.empty()) path::addTrailingSlash(m_directory);
 }
 
-int32_t RegistrationDocument::read() { return IniReadFile(handle(), m_narrowPath.c_str()); }
+int32_t RegistrationDocument::read() {
+    const int32_t result = unlessOutOfMemory(IniReadFile(handle(), m_narrowPath.c_str()));
+    if (IniWasReadInPart(result)) m_mayWriteOver = keepUnreadRegistrationFile(m_narrowPath.c_str());
+    return result;
+}
 
 bool RegistrationDocument::write() {
+    if (!m_mayWriteOver) {
+        traceUnreadRegistrationFileNotWritten(m_narrowPath.c_str());
+        return false;
+    }
     const int32_t result = IniWriteFile(handle(), m_narrowPath.c_str());
     if (result >= 0) return true;
     char message[k_TraceLineCapacity];
