@@ -27,45 +27,6 @@ bool writeAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
-// Whose permission bits a replacement gets.
-enum class NewMode {
-    OfTarget,  // the old file's, where the file system can set them
-    Given      // the caller's, or no file is made
-};
-
-bool replaceFile(const char* path, const char* bytes, size_t size, NewMode newMode, mode_t given) {
-    IniPathParts parts;
-    if (!iniSplitPath(path, &parts)) return false;
-    struct stat old;
-    const bool replacing = zqrtStat(path, &old) == 0;
-    if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
-
-    IniTemporaryFile temporary;
-    if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
-    if (newMode == NewMode::Given) {
-        if (zqrtFchmod(temporary.fd, given & 07777) != 0) {
-            iniCloseTemporaryFile(&temporary);
-            iniReleaseTemporaryFile(&temporary, true);
-            return false;
-        }
-    } else if (replacing) {
-        zqrtFchmod(temporary.fd, old.st_mode & 07777);
-    }
-    bool ok = writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
-    if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
-    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
-    iniReleaseTemporaryFile(&temporary, !ok);
-    if (!ok) return false;
-
-    char directory[k_IniTemporaryNameSize];
-    iniDirectoryOf(parts, directory, sizeof directory);
-    if (zqrtSyncDirectory(directory) != 0) {
-        // The file is replaced; only its survival of a power cut is in doubt.
-        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a replaced file");
-    }
-    return true;
-}
-
 }  // namespace
 
 IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
@@ -103,10 +64,47 @@ IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
     return result;
 }
 
+namespace {
+
+// The permission bits are set before the first byte is written, and a
+// file whose bits could not be set is not used: the bytes never sit in a
+// file wider than the one they replace or copy.
+bool replaceFile(const char* path, const char* bytes, size_t size, const mode_t* mode) {
+    IniPathParts parts;
+    if (!iniSplitPath(path, &parts)) return false;
+    struct stat old;
+    const bool replacing = zqrtStat(path, &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
+
+    IniTemporaryFile temporary;
+    if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
+    bool ok = true;
+    if (mode != nullptr) {
+        ok = zqrtFchmod(temporary.fd, *mode & 07777) == 0;
+    } else if (replacing) {
+        ok = zqrtFchmod(temporary.fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
+    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
+    iniReleaseTemporaryFile(&temporary, !ok);
+    if (!ok) return false;
+
+    char directory[k_IniTemporaryNameSize];
+    iniDirectoryOf(parts, directory, sizeof directory);
+    if (zqrtSyncDirectory(directory) != 0) {
+        // The file is replaced; only its survival of a power cut is in doubt.
+        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
+    }
+    return true;
+}
+
+}  // namespace
+
 bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
-    return replaceFile(path, bytes, size, NewMode::OfTarget, 0);
+    return replaceFile(path, bytes, size, nullptr);
 }
 
 bool iniReplaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode) {
-    return replaceFile(path, bytes, size, NewMode::Given, mode);
+    return replaceFile(path, bytes, size, &mode);
 }

@@ -22,14 +22,14 @@ IniWholeFile iniReadWholeFile(const char* path, std::string& bytes);
 // Replaces the file at path with exactly these bytes, never rewriting it in
 // place: a temporary file of its directory is written, synced and renamed
 // over it, and the directory is synced.  The new file keeps the old one's
-// permission bits; an existing target that may not be written is refused,
-// as rewriting it would be.  True on success; on failure the target is
-// unchanged and no temporary file remains.
+// permission bits (a new one gets 0666 less the umask); an existing target
+// that may not be written is refused, as rewriting it would be.  True on
+// success; on failure the target is unchanged and no temporary file remains.
 bool iniReplaceFileWith(const char* path, const char* bytes, size_t size);
 
-// The same replacement, with the permission bits given (the low twelve of
-// mode) instead of the old file's; where they cannot be set, nothing is
-// replaced.
+// The same, but the new file gets exactly the permission bits mode, whatever
+// an earlier file of the name had: a copy of another file is never readable
+// by more users than that file.
 bool iniReplaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode);
 
 #endif  // VKSUTILS_INI_INI_WHOLE_FILE_H
