@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "frame/trace.h"
+#include "ini/ini_open_regular.h"
 #include "ini/ini_path_parts.h"
 #include "ini/ini_temporary_file.h"
 #include "zqrt/zqrt_fs.h"
@@ -30,11 +31,18 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 
 IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
     bytes.clear();
+    int fd;
     struct stat status;
-    if (zqrtStat(path, &status) != 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
-    if (!S_ISREG(status.st_mode)) return IniWholeFile::NotRegular;
-    const int fd = zqrtOpen(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
+    switch (iniOpenRegularFile(path, &fd, &status)) {
+    case IniOpened::Regular:
+        break;
+    case IniOpened::Missing:
+        return IniWholeFile::Missing;
+    case IniOpened::NotRegular:
+        return IniWholeFile::NotRegular;
+    case IniOpened::Failed:
+        return IniWholeFile::Failed;
+    }
     IniWholeFile result = IniWholeFile::Read;
     char chunk[4096];
     try {
