@@ -110,8 +110,10 @@ zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int v
 const char* zqrtSemRefusal(void);
 
 /* sem_close, sem_post, sem_trywait and sem_getvalue; a null semaphore gives
- * -1 with errno EINVAL.  A post beyond 0x7FFFFFFF gives EOVERFLOW.  Closing
- * frees the handle; the process keeps the semaphore mapped. */
+ * -1 with errno EINVAL.  A post beyond 0x7FFFFFFF gives EOVERFLOW.  A lock
+ * take gives ENOLCK when this process cannot get a tag for the file (every
+ * tag it drew was another live process's).  Closing frees the handle; the
+ * process keeps the semaphore mapped. */
 int zqrtSemClose(zqrt_sem_t* semaphore);
 int zqrtSemPost(zqrt_sem_t* semaphore);
 int zqrtSemTrywait(zqrt_sem_t* semaphore);
@@ -133,8 +135,7 @@ void zqrtSemSetTagSource(zqrtSemTagSource source);
  * sem_wait, continued after a signal.  A caller that holds taskLock gives
  * the lock up while it waits.  A lock handle looks at least every 50 ms
  * whether the process recorded as the holder is still there, so a holder
- * that dies is noticed within that time.  ENOLCK when this process cannot
- * get a tag for the file.
+ * that dies is noticed within that time.  ENOLCK as zqrtSemTrywait.
  */
 int zqrtSemWait(zqrt_sem_t* semaphore);
 
