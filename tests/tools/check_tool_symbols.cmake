@@ -24,6 +24,19 @@ function(defined_symbols file out)
   set(${out} ${symbols} PARENT_SCOPE)
 endfunction()
 
+# Fails with the message when any of the names is among the defined ones.
+function(refuse_any_of names defined message)
+  set(found "")
+  foreach(name IN LISTS names)
+    if(name IN_LIST defined)
+      list(APPEND found ${name})
+    endif()
+  endforeach()
+  if(found)
+    message(FATAL_ERROR "${message}: ${found}")
+  endif()
+endfunction()
+
 defined_symbols(${TOOL} tool_symbols)
 set(tool_names "")
 set(tool_functions "")
@@ -64,31 +77,15 @@ if(frame_count EQUAL 0)
   message(FATAL_ERROR "nm lists no symbol of the objects of src/frame: the check would prove nothing")
 endif()
 
-set(found "")
-foreach(name IN LISTS frame_names)
-  if(name IN_LIST tool_names)
-    list(APPEND found ${name})
-  endif()
-endforeach()
-if(found)
-  message(FATAL_ERROR "vkstool defines symbols of src/frame, which must exist once per process, "
-                      "in libvksutils.so: ${found}")
-endif()
+refuse_any_of("${frame_names}" "${tool_names}"
+  "vkstool defines symbols of src/frame, which must exist once per process, in libvksutils.so")
 
 # Data the tool uses of the module (the interface identifiers) is copied
 # into the tool by the dynamic linker and defined there once for the whole
 # process; functions are never copied.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ReadExportList.cmake)
 vks_read_export_list(${EXPORTS} exports)
-set(found "")
-foreach(name IN LISTS exports)
-  if(name IN_LIST tool_functions)
-    list(APPEND found ${name})
-  endif()
-endforeach()
-if(found)
-  message(FATAL_ERROR "vkstool defines exported functions of libvksutils.so, which would stand in "
-                      "for the module's own: ${found}")
-endif()
+refuse_any_of("${exports}" "${tool_functions}"
+  "vkstool defines exported functions of libvksutils.so, which would stand in for the module's own")
 message(STATUS "vkstool (${tool_count} symbols) defines none of the ${frame_count} symbols of src/frame "
                "and no exported function")
