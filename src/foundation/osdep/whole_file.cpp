@@ -8,9 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/trace_sink.h"
+#include "foundation/osdep/open_regular.h"
 #include "foundation/osdep/path_parts.h"
 #include "foundation/osdep/temporary_file.h"
+#include "foundation/trace_sink.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {
@@ -30,11 +31,18 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 
 WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
     bytes.clear();
+    int fd;
     struct stat status;
-    if (zqrtStat(path, &status) != 0) return errno == ENOENT ? WholeFileRead::Missing : WholeFileRead::Failed;
-    if (!S_ISREG(status.st_mode)) return WholeFileRead::NotRegular;
-    const int fd = zqrtOpen(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? WholeFileRead::Missing : WholeFileRead::Failed;
+    switch (openRegularFile(path, &fd, &status)) {
+    case OpenedFile::Regular:
+        break;
+    case OpenedFile::Missing:
+        return WholeFileRead::Missing;
+    case OpenedFile::NotRegular:
+        return WholeFileRead::NotRegular;
+    case OpenedFile::Failed:
+        return WholeFileRead::Failed;
+    }
     WholeFileRead result = WholeFileRead::Read;
     char chunk[4096];
     try {

@@ -14,7 +14,9 @@ enum class WholeFileRead {
     Failed       // it exists but cannot be opened or read to its end
 };
 
-// Reads the regular file at path whole.  Raises std::bad_alloc.
+// Reads the regular file at path whole, never waiting on a FIFO or reading
+// a device (open_regular.h).  On Failed, bytes holds what was read
+// before the failing read.  Raises std::bad_alloc.
 WholeFileRead readWholeFileBytes(const char* path, std::string& bytes);
 
 // Replaces the file at path with exactly these bytes, never rewriting it in
