@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@ namespace vks_test {
 namespace {
 
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
 
 const char* k_EscapesProduct =
     "[ZULComponents]\n"
@@ -47,6 +50,10 @@ class ToolReadsRegistration : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root.files().writeFile(m_root.systemFile("escapes.vkr"), k_EscapesProduct);
+        // Installed a while ago, so that its stamp is recorded and later
+        // constructions leave it (and vks.vkr) alone.
+        const fs::path product = m_root.files().hostPath(m_root.systemFile("escapes.vkr"));
+        fs::last_write_time(product, fs::last_write_time(product) - std::chrono::hours(1));
         const ToolRun merge = m_root.run({"merge"});
         ASSERT_EQ(merge.status, 0) << merge.err;
         std::string registration = m_root.files().readFile(m_root.systemFile("vks.vkr"));
