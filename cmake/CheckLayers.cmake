@@ -20,7 +20,9 @@ set(k_Layers
   "src/api|registration ini frame foundation"
   "src/settings|ini_mgr api frame foundation"
   "src/registrar|registration api ini frame foundation"
-  "tools/vkstool|registration ini ini_mgr/plain_reader")
+  # foundation: registration's interfaces take its strings, paths and times,
+  # and the tool replaces its files with the foundation's writer.
+  "tools/vkstool|registration ini ini_mgr/plain_reader foundation")
 
 # Every folder may include the public headers, but the platform: it stands
 # for the operating system, below the module.
@@ -69,7 +71,9 @@ foreach(row IN LISTS k_Layers)
         continue()  # a header beside the file
       endif()
       layer_of_include("${include}" layer)
-      if(NOT layer IN_LIST allowed)
+      # A part of a folder (ini_mgr/plain_reader) is the folder's own.
+      string(REGEX REPLACE "/.*" "" layer_folder "${layer}")
+      if(NOT layer IN_LIST allowed AND NOT layer_folder STREQUAL own)
         file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
         string(APPEND violations
           "  ${shown} includes \"${include}\": ${folder} may use only ${allowed}\n")

@@ -21,6 +21,7 @@
 #include "foundation/guid_order.h"
 #include "foundation/string_base.h"
 #include "foundation/vector.h"
+#include "registration/registration_layout.h"
 #include "vksutils/vkstypes.h"
 
 // The binding classes of one component, in the order the text lists them.
@@ -56,7 +57,7 @@ struct BindingClassIndexes {
 };
 
 // The name of the key that holds the groups.
-constexpr char k_BindingClassesKey[] = "BINDING_CLASSES";
+using vks_registration::k_BindingClassesKey;
 
 // Reads a terminated binding-classes text into the table, left to right:
 //   1. the next ":" ends the component's identifier; without one, or when it

@@ -12,6 +12,7 @@
 #include "registration/contents_index.h"
 #include "registration/contents_walk.h"
 #include "registration/owned_ini_handle.h"
+#include "registration/product_files.h"
 #include "registration/registration_keys.h"
 #include "registration/registration_layout.h"
 #include "registration/registration_stamp.h"
@@ -25,11 +26,6 @@ using zq::vyn::WideString;
 using zq::vyn::osdep::Timestamp128;
 
 namespace {
-
-struct Product {
-    WideString path;
-    Timestamp128 lastWrite;
-};
 
 bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) == 0; }
 
@@ -103,21 +99,6 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
         vks_registration::setUInt32(registration, section, k_FragmentRegisteredKey,
                      changed ? k_FragmentMerged : 0);
     }
-}
-
-// The product files of the directory, with their times read before any of
-// them is merged.  The registration file itself is never one of them.
-std::vector<Product> listProducts(const RegistrationDocument& document) {
-    const WideString& directory = document.directory();
-    const WideString merged = directory + k_RegistrationFileNameWide;
-    std::vector<Product> products;
-    for (const WideString& listed : path::findFiles(directory + k_ProductFilePattern)) {
-        WideString full = path::isAbsolute(listed) ? listed : directory + listed;
-        if (full == merged) continue;
-        const Timestamp128 lastWrite = path::lastWriteTime(full);
-        products.push_back(Product{full, lastWrite});
-    }
-    return products;
 }
 
 }  // namespace
@@ -199,7 +180,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
 
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps) {
     std::unique_ptr<ContentsIndex> index;
-    for (const Product& product : listProducts(document)) {
+    for (const ProductFile& product : findProductFiles(document.directory())) {
         const NarrowString key(product.path);
         if (!isWritableKey(key.c_str())) {
             traceWarning("Warning: Product registration file %s skipped: its name cannot be "

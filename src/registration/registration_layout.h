@@ -36,6 +36,8 @@ constexpr char k_PrefixKey[] = "Prefix";
 constexpr char k_FragmentRegisteredKey[] = "FragmentRegistered";
 constexpr char k_LastInstalledSchemaVersionKey[] = "LastInstalledSchemaVersion";
 constexpr char k_PnPKey[] = "PnP";
+// An expert's binding classes (registrar/binding_classes.h reads them).
+constexpr char k_BindingClassesKey[] = "BINDING_CLASSES";
 
 // The store's configuration file: its bare name, the path stored by the
 // defaults, and the text answered when none is stored.

@@ -15,6 +15,7 @@
 
 #include "failure.h"
 #include "module_stdout.h"
+#include "reader_trace.h"
 #include "tool.h"
 
 namespace {
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     Tool tool;
     try {
         tool.selectRoot(root);
+        traceReadersToStandardError();
         // From here on the module may write; its standard output is stderr.
         tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
         chosenAction()(tool);
