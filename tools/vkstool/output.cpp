@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "module_trace.h"
+
 namespace vkstool {
 
 namespace {
@@ -61,9 +63,12 @@ void Output::fields(const std::vector<Field>& fields) {
 void Output::line(const std::string& text) { fmt::print(m_stream, "{}\n", text); }
 
 void Output::document(const Json& value) {
+    // The module's errors and warnings during the command go with the answer.
+    Json answer = value;
+    if (answer.is_object()) answer["warnings"] = diagnosticsJson();
     // Text from files may hold bytes that are not UTF-8; they are replaced
     // rather than ending the command.
-    fmt::print(m_stream, "{}\n", value.dump(2, ' ', false, Json::error_handler_t::replace));
+    fmt::print(m_stream, "{}\n", answer.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
 void Output::flush() { fflush(m_stream); }
