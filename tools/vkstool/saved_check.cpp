@@ -20,6 +20,18 @@ std::string refusalCause(const std::string& otherwise) {
     return refusal.cause != 0 ? strerror(refusal.cause) : otherwise;
 }
 
+void requireSaved(const Tool& tool, const std::string& changedFile) {
+    const WriteRefusal refusal = lastRefusal();
+    const std::string directory = tool.hostSystemDirectory() + "/";
+    if (refusal.cause == 0 || refusal.hostPath.rfind(directory, 0) != 0) return;
+    const std::string name = refusal.hostPath.substr(directory.size());
+    // Saves go through temporary files beside the file they replace.
+    const bool temporary = name.find('$') != std::string::npos || name.find(".TMP") != std::string::npos ||
+                           name.find(".tmp") != std::string::npos;
+    const std::string file = temporary || name.empty() ? changedFile : std::string(k_SystemDirectory) + "/" + name;
+    reportNotSaved(file, strerror(refusal.cause));
+}
+
 void reportNotSaved(const std::string& boardPath, const std::string& cause) {
     forgetErrorsAbout(boardPath);
     throw NotSaved(boardPath, cause);

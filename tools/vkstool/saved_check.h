@@ -22,6 +22,12 @@ bool saveRefused(const std::string& boardPath);
 // The system's reason for the refused write, or `otherwise`.
 std::string refusalCause(const std::string& otherwise);
 
+// Raises NotSaved when the system refused a write under the system directory
+// since beginSave(): the refused file by its board path, or `changedFile`
+// when the refusal concerned a temporary copy or the directory.  For the
+// calls that save a settings file as a side effect and answer S_OK anyway.
+void requireSaved(const Tool& tool, const std::string& changedFile);
+
 // Raises NotSaved for `boardPath`; the module's own error lines about that
 // file give way to the tool's one line.
 [[noreturn]] void reportNotSaved(const std::string& boardPath, const std::string& cause);
