@@ -228,13 +228,13 @@ TEST_F(ToolRegistrar, LoadDictionariesTellsFailuresFromTheModulesTraceOnStandard
         << run.err;
 }
 
-TEST_F(ToolRegistrar, LoadDictionariesWithoutTraceSaysWhatItCannotTell) {
+TEST_F(ToolRegistrar, LoadDictionariesWithTracingOffStillTellsFailures) {
     m_root.files().writeFile(m_root.systemFile("vkstrace.txt"), "0 0\n");
     const ToolRun run = m_root.run({"load-dictionaries"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  present (errors not traced)\n"), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("`vkstool trace error`"), std::string::npos);
+    EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  loaded\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("iodd      /c/zq-rt/system/iodd.out      failed"), std::string::npos) << run.out;
+    EXPECT_EQ(m_root.files().readFile(m_root.systemFile("vkstrace.txt")), "0 0\n");
 }
 
 TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
@@ -260,10 +260,12 @@ TEST_F(ToolRegistrar, AMergeThatCouldNotBeSavedIsAFailure) {
     const ToolRun run = m_root.run({"merge"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("/c/zq-rt/system/motion.vkr  new"), std::string::npos) << run.out;
-    // The module's own trace lines (the example traces errors) come first.
-    ASSERT_FALSE(lines(run.err).empty());
-    EXPECT_EQ(lines(run.err).back(),
-              "vkstool: /c/zq-rt/system/vks.vkr is not a file the module could write: the merge was not saved");
+    // The module's warning, once, then the one error line.
+    EXPECT_EQ(run.err,
+              "vkstool: warning: /c/zq-rt/system/vks.vkr is not a regular file (a directory, FIFO or device); "
+              "it is not read\n"
+              "vkstool: error: /c/zq-rt/system/vks.vkr was not written (Is a directory): nothing was saved\n");
+    EXPECT_EQ(run.out.find("created"), std::string::npos) << run.out;
 }
 
 TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {

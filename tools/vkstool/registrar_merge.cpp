@@ -38,8 +38,11 @@ struct ProductReport {
 // so the file is read back.
 std::optional<std::string> unsavedCause(const RegistrationView& before, const RegistrationView& after,
                                         const std::vector<ProductReport>& reports) {
+    // The removal of a gone product waits in memory for the next write that
+    // something else asks for, so it alone is no change of the file.
     bool changes = !before.existed();
-    for (const ProductReport& report : reports) changes = changes || report.status != "unchanged";
+    for (const ProductReport& report : reports)
+        changes = changes || report.status == "new" || report.status == "changed";
     if (!changes && !saveRefused(k_RegistrationFile)) return std::nullopt;
     const char* stamps = vks_registration::k_RegistrationSection;
     bool onDisk = after.existed() && !saveRefused(k_RegistrationFile);
@@ -48,9 +51,7 @@ std::optional<std::string> unsavedCause(const RegistrationView& before, const Re
         // A product file changed within the last seconds gets no stamp (it
         // is merged again next time), so a missing stamp is no proof.
         const bool newStamp = stored && vks_registration::storedStampMatches(stored->c_str(), report.stamp);
-        if (report.status == "gone") {
-            onDisk = onDisk && !stored;
-        } else if (report.status == "changed") {
+        if (report.status == "changed") {
             onDisk = onDisk && (!stored || newStamp);
         } else if (report.status == "new") {
             onDisk = onDisk && (newStamp || !report.components.empty());
