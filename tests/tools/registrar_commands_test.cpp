@@ -230,10 +230,12 @@ TEST_F(ToolRegistrar, LoadDictionariesTellsFailuresFromTheModulesTraceOnStandard
 
 TEST_F(ToolRegistrar, LoadDictionariesWithTracingOffStillTellsFailures) {
     m_root.files().writeFile(m_root.systemFile("vkstrace.txt"), "0 0\n");
+    m_root.files().writeFile(m_root.systemFile("iodd.out"), "not a module");
     const ToolRun run = m_root.run({"load-dictionaries"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  loaded\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("iodd      /c/zq-rt/system/iodd.out      failed"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("iodd      /c/zq-rt/system/iodd.out      failed\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("failed to load dictionary \"/c/zq-rt/system/iodd.out\""), std::string::npos) << run.err;
     EXPECT_EQ(m_root.files().readFile(m_root.systemFile("vkstrace.txt")), "0 0\n");
 }
 
