@@ -9,8 +9,6 @@
 // namespaces are unavailable (under an emulator, in some containers) the
 // tests are skipped.
 
-#include <fcntl.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/private_mount.h"
 #include "tool_root.h"
 
 namespace vks_test {
@@ -62,37 +61,7 @@ Snapshot snapshot(const fs::path& directory, const std::string& leaveOut = "") {
     return files;
 }
 
-bool writeProcFile(const char* path, const std::string& text) {
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return ok;
-}
-
-bool enterNamespaces() {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    writeProcFile("/proc/self/setgroups", "deny");
-    if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n")) return false;
-    if (!writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) return false;
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 const char* k_Filler = "filler";
-
-// Fills the file system of directory until a write finds no room.
-bool fill(const fs::path& directory) {
-    const int fd = open((directory / k_Filler).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    char block[512] = {};
-    while (write(fd, block, sizeof block) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    close(fd);
-    return full;
-}
 
 // Makes the system directory unwritable in the way asked for; the files it
 // held stay readable at the same place.
@@ -107,7 +76,7 @@ bool block(const fs::path& system, Blocked how) {
         fs::create_directories((system / name).parent_path());
         writeHostFile(system / name, bytes);
     }
-    return fill(system);
+    return fillFileSystem((system / k_Filler).string());
 }
 
 struct BlockedRun {
@@ -126,7 +95,7 @@ BlockedRun runBlocked(const ToolRoot& root, Blocked how, const std::vector<std::
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (!enterNamespaces() || !block(system, how)) _exit(k_Skip);
+        if (!enterPrivateMountNamespace() || !block(system, how)) _exit(k_Skip);
         const Snapshot before = snapshot(system, k_Filler);
         const ToolRun run = root.run(arguments);
         writeHostFile(handBack / "out", run.out);
