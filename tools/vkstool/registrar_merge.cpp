@@ -36,7 +36,7 @@ struct ProductReport {
 // or nothing when it does (or when the merge had nothing to write).  The
 // module builds its registrar in memory even when it cannot keep the file,
 // so the file is read back.
-std::optional<std::string> unsavedCause(const RegistrationView& before, const RegistrationView& after,
+std::optional<std::string> unsavedCause(const Tool& tool, const RegistrationView& before, const RegistrationView& after,
                                         const std::vector<ProductReport>& reports) {
     // The removal of a gone product waits in memory for the next write that
     // something else asks for, so it alone is no change of the file.
@@ -45,17 +45,14 @@ std::optional<std::string> unsavedCause(const RegistrationView& before, const Re
         changes = changes || report.status == "new" || report.status == "changed";
     if (!changes && !saveRefused(k_RegistrationFile)) return std::nullopt;
     const char* stamps = vks_registration::k_RegistrationSection;
-    bool onDisk = after.existed() && !saveRefused(k_RegistrationFile);
+    bool onDisk = after.existed() && !saveRefused(k_RegistrationFile) && !writeRefused(tool);
     for (const ProductReport& report : reports) {
-        const std::optional<std::string> stored = after.value(stamps, report.file.c_str());
+        if (report.status != "new" && report.status != "changed") continue;
         // A product file changed within the last seconds gets no stamp (it
-        // is merged again next time), so a missing stamp is no proof.
-        const bool newStamp = stored && vks_registration::storedStampMatches(stored->c_str(), report.stamp);
-        if (report.status == "changed") {
-            onDisk = onDisk && (!stored || newStamp);
-        } else if (report.status == "new") {
-            onDisk = onDisk && (newStamp || !report.components.empty());
-        }
+        // is merged again next time), so only a stamp other than its own
+        // shows that the old file is still there.
+        const std::optional<std::string> stored = after.value(stamps, report.file.c_str());
+        onDisk = onDisk && (!stored || vks_registration::storedStampMatches(stored->c_str(), report.stamp));
     }
     if (onDisk) return std::nullopt;
     return refusalCause(after.existed() ? "the file on disk does not hold the merge" : "no file was created");
@@ -95,7 +92,7 @@ void reportMerge(Tool& tool) {
         if (dictionary.awaitsAcknowledgement()) waiting.push_back(dictionary.name);
     }
 
-    const std::optional<std::string> unsaved = unsavedCause(before, after, reports);
+    const std::optional<std::string> unsaved = unsavedCause(tool, before, after, reports);
     if (tool.out().json()) {
         Json list = Json::array();
         for (const ProductReport& report : reports)

@@ -20,10 +20,15 @@ std::string refusalCause(const std::string& otherwise) {
     return refusal.cause != 0 ? strerror(refusal.cause) : otherwise;
 }
 
+bool writeRefused(const Tool& tool) {
+    const WriteRefusal refusal = lastRefusal();
+    return refusal.cause != 0 && refusal.hostPath.rfind(tool.hostSystemDirectory() + "/", 0) == 0;
+}
+
 void requireSaved(const Tool& tool, const std::string& changedFile) {
+    if (!writeRefused(tool)) return;
     const WriteRefusal refusal = lastRefusal();
     const std::string directory = tool.hostSystemDirectory() + "/";
-    if (refusal.cause == 0 || refusal.hostPath.rfind(directory, 0) != 0) return;
     const std::string name = refusal.hostPath.substr(directory.size());
     // Saves go through temporary files beside the file they replace.
     const bool temporary = name.find('$') != std::string::npos || name.find(".TMP") != std::string::npos ||

@@ -19,6 +19,10 @@ void beginSave();
 // began.
 bool saveRefused(const std::string& boardPath);
 
+// Whether the system refused a write under the system directory since
+// beginSave().
+bool writeRefused(const Tool& tool);
+
 // The system's reason for the refused write, or `otherwise`.
 std::string refusalCause(const std::string& otherwise);
 
