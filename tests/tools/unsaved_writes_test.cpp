@@ -148,7 +148,7 @@ struct UnsavedCase {
     const char* notShown;  // what must not be printed, as it did not happen
 };
 
-const UnsavedCase k_Cases[] = {
+const UnsavedCase k_UnsavedCases[] = {
     {"a reinstalled product", [](const ToolRoot& root) {
          layMergedSystem(root);
          touchProduct(root, "io.vkr");
@@ -169,7 +169,7 @@ const UnsavedCase k_Cases[] = {
 class UnsavedWrites : public ::testing::TestWithParam<Blocked> {};
 
 TEST_P(UnsavedWrites, SayNothingWasSavedInOneLineAndChangeNoFile) {
-    for (const UnsavedCase& unsaved : k_Cases) {
+    for (const UnsavedCase& unsaved : k_UnsavedCases) {
         SCOPED_TRACE(unsaved.what);
         ToolRoot root;
         unsaved.prepare(root);
