@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ using Json = nlohmann::json;
 constexpr int k_Skip = 77;
 
 enum class Blocked { ReadOnly, Full };
+
+void PrintTo(Blocked how, std::ostream* out) { *out << (how == Blocked::ReadOnly ? "read-only" : "full"); }
 
 using Snapshot = std::map<std::string, std::string>;
 
