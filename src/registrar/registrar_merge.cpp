@@ -4,6 +4,8 @@
 // deleted products' components) are reached through its virtual operations.
 
 #include "registrar/didevur_registrar.h"
+#include "registration/deleted_components.h"
+#include "registration/fragment_flags.h"
 #include "registration/product_merge.h"
 #include "registration/registration_steps.h"
 #include "frame/entry_frame.h"
@@ -58,12 +60,8 @@ void CvksDidevurRegistrar::RemoveComponentsIfFileDoesNotExist(
     char* name, char* productPath, zq::vyn::Vector<zq::vyn::WideString>& removal, int first,
     int last) {
     MutexHolder hold(RegistrarLock());
-    if (vks_registration::productFileExists(productPath)) return;
-    // The removal reaches the file only with the next write that something
-    // else asks for.
-    Document().keepHeldImage();
-    vks_registration::removeComponentsOfDeletedProduct(Document().handle(), name, productPath,
-                                                       removal, first, last);
+    vks_registration::removeComponentsIfFileDoesNotExist(Document(), name, productPath, removal,
+                                                         first, last);
 }
 
 HRESULT CvksDidevurRegistrar::ResetDDUpdatedFlags() {
