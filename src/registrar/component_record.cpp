@@ -1,4 +1,5 @@
-// Deep copies and releases of component records.
+// Deep copies and releases of component records, and the export by which a
+// caller releases a record the registrar filled.
 
 #include "registrar/component_record.h"
 
@@ -126,4 +127,10 @@ void ReleaseComponentRecord(_vksComponent2* record) noexcept {
         default:
             break;
     }
+}
+
+// How a caller gives back the strings of a record that the registrar filled.
+extern "C" HRESULT vksutilsFreeComponent2(_vksComponent2* record) {
+    ReleaseComponentRecord(record);
+    return S_OK;
 }
