@@ -130,7 +130,6 @@ void CvksDidevurRegistrar::Initialise() {
 // never be registered.  Construction, the one caller, holds the writes of
 // the document back until it ends.
 void CvksDidevurRegistrar::ApplyDefaults() {
-    MutexHolder hold(RegistrarLock());
     const WideString configFile = WideString(k_SystemDirectoryWide) + layout::k_ConfigFileBareNameWide;
     // The defaults go to the file whole or not at all: a file without one of
     // them reads and is never given defaults again.  Nothing but an exhausted
@@ -154,10 +153,7 @@ void CvksDidevurRegistrar::ApplyDefaults() {
     if (FAILED(RegisterDataDictionary(&dictionary))) throw std::bad_alloc();
 }
 
-void CvksDidevurRegistrar::WriteRegistrationFile() {
-    MutexHolder hold(RegistrarLock());
-    m_document->write();
-}
+void CvksDidevurRegistrar::WriteRegistrationFile() { m_document->write(); }
 
 const layout::ComponentFileIndex& CvksDidevurRegistrar::ComponentFiles() {
     // Outside construction the document may have changed since the last
@@ -272,6 +268,7 @@ HRESULT CvksDidevurRegistrar::Scan() { return S_OK; }
 HRESULT CvksDidevurRegistrar::RegisterComponent(_vksComponent2* record) {
     return vksGuarded([&]() -> HRESULT {
         if (record == nullptr) return E_POINTER;
+        MutexHolder hold(RegistrarLock());
         switch (record->type) {
             case vksDataDictionary:
                 return RegisterDataDictionary(record);
@@ -322,7 +319,6 @@ HRESULT CvksDidevurRegistrar::RegisterDataDictionary(_vksComponent2* record) {
     char identifier[zq::vyn::k_GuidTextLength + 1];
     bareIdentifierText(record->identifier, identifier);
 
-    MutexHolder hold(RegistrarLock());
     IniHandle* handle = Document().handle();
     const char* section = name.c_str();
     const _vksDataDictionaryDetail& detail = record->detail.dictionary;
@@ -383,26 +379,22 @@ HRESULT CvksDidevurRegistrar::PopulateBindingClasses(_vksComponent2* /*record*/)
 // --- The merge of product registration files (registration/product_merge.h) --
 
 HRESULT CvksDidevurRegistrar::UpdateRegistrationFile() {
-    MutexHolder hold(RegistrarLock());
     RegistrarSteps steps(*this, Document());
     return layout::updateRegistrationFile(Document(), steps);
 }
 
 HRESULT CvksDidevurRegistrar::HasDDChanged(IniHandle*& product, WCHAR* section, bool& changed) {
-    MutexHolder hold(RegistrarLock());
     const NarrowString name(section);
     return layout::hasDDChanged(Document().handle(), product, name.c_str(), changed);
 }
 
 HRESULT CvksDidevurRegistrar::RemoveDeletedComponents() {
-    MutexHolder hold(RegistrarLock());
     RegistrarSteps steps(*this, Document());
     return layout::removeDeletedComponents(Document().handle(), steps);
 }
 
 void CvksDidevurRegistrar::RemoveComponentsIfFileDoesNotExist(
     char* name, char* productPath, zq::vyn::Vector<WideString>& removal, int first, int last) {
-    MutexHolder hold(RegistrarLock());
     layout::removeComponentsIfFileDoesNotExist(Document(), name, productPath, removal, first,
                                                last);
 }

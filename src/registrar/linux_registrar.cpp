@@ -113,7 +113,6 @@ CvksLinuxRegistrar::~CvksLinuxRegistrar() = default;
 // the file.
 
 HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
-    zq::vyn::osdep::MutexHolder hold(RegistrarLock());
     const NarrowString section(name);
     IniHandle* document = Document().handle();
     const SectionReader reader(document, section.c_str());
@@ -189,7 +188,6 @@ HRESULT CvksLinuxRegistrar::RegisterObjectExpert(_vksComponent2* record) {
 }
 
 HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resourceExpert) {
-    zq::vyn::osdep::MutexHolder hold(RegistrarLock());
     IniHandle* document = Document().handle();
     const NarrowString section(record->name);
     const char* s = section.c_str();
