@@ -91,11 +91,15 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     try {
         load(expectedDigest);
     } catch (...) {
-        try {
-            m_lock->set();
-        } catch (...) {
-        }
+        giveBackLock();
         throw;
+    }
+}
+
+void CvksIniMgr::giveBackLock() noexcept {
+    try {
+        m_lock->set();
+    } catch (...) {
     }
 }
 
@@ -144,11 +148,7 @@ CvksIniMgr::~CvksIniMgr() {
         } catch (...) {
         }
     }
-    try {
-        m_lock->set();
-    } catch (...) {
-        // The lock cannot be given back; nothing else is left to undo.
-    }
+    giveBackLock();
 }
 
 HRESULT CvksIniMgr::GetValue(const char* section, const char* key, char* buffer, uint32_t size) {

@@ -113,6 +113,9 @@ public:
 private:
     void load(const uint8_t* expectedDigest);
     bool keepBadCopy();
+    // Gives the cross-task lock back.  A lock that cannot be given back
+    // leaves nothing else to undo, so the failure is swallowed.
+    void giveBackLock() noexcept;
 
     std::string m_path;
     bool m_lockOnly;
