@@ -10,6 +10,7 @@
 #include "frame/entry_frame.h"
 #include "frame/system_paths.h"
 #include "frame/trace.h"
+#include "frame/wide_result.h"
 #include "registrar/component.h"
 #include "registrar/component_record.h"
 #include "registrar/previous_dictionaries.h"
@@ -37,15 +38,6 @@ constexpr uint32_t k_DictionaryRevision = 2;
 
 constexpr char k_PortcfgRemoveMessage[] =
     "Error: Portcfg options specified for didevur registrar remove previous dictionaries.";
-
-// A copy of text from the module heap, for the caller to release with
-// vksFree; null when the heap is exhausted.
-WCHAR* copyForCaller(const WideString& text) {
-    const uint32_t bytes = (text.size() + 1) * static_cast<uint32_t>(sizeof(WCHAR));
-    WCHAR* copy = static_cast<WCHAR*>(vksAlloc(bytes));
-    if (copy != nullptr) memcpy(copy, text.c_str(), bytes);
-    return copy;
-}
 
 // The identifier as the file records a dictionary's: the text form without
 // braces.
@@ -203,7 +195,7 @@ HRESULT CvksDidevurRegistrar::GetConfigurationPath(WCHAR** path) {
             MutexHolder hold(RegistrarLock());
             answer = configurationPathOf(Document().handle());
         }
-        *path = copyForCaller(answer);
+        *path = zq::vyn::newWideText(answer.c_str(), answer.size());
         return *path != nullptr ? S_OK : E_OUTOFMEMORY;
     });
 }
