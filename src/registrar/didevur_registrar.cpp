@@ -369,6 +369,10 @@ HRESULT CvksDidevurRegistrar::ReadComponent(WCHAR* /*name*/) { return S_OK; }
 HRESULT CvksDidevurRegistrar::PopulateBindingClasses(_vksComponent2* /*record*/) { return S_OK; }
 
 // --- The merge of product registration files (registration/product_merge.h) --
+// The merge calls back through RegistrarSteps into the virtual operations
+// below; their own forms are the plain steps over the document, those of
+// DocumentSteps, except that the walk of deleted products' components hands
+// each entry to the virtual RemoveComponentsIfFileDoesNotExist.
 
 HRESULT CvksDidevurRegistrar::UpdateRegistrationFile() {
     RegistrarSteps steps(*this, Document());
@@ -376,8 +380,7 @@ HRESULT CvksDidevurRegistrar::UpdateRegistrationFile() {
 }
 
 HRESULT CvksDidevurRegistrar::HasDDChanged(IniHandle*& product, WCHAR* section, bool& changed) {
-    const NarrowString name(section);
-    return layout::hasDDChanged(Document().handle(), product, name.c_str(), changed);
+    return layout::DocumentSteps(Document()).hasDDChanged(product, section, changed);
 }
 
 HRESULT CvksDidevurRegistrar::RemoveDeletedComponents() {
@@ -387,8 +390,8 @@ HRESULT CvksDidevurRegistrar::RemoveDeletedComponents() {
 
 void CvksDidevurRegistrar::RemoveComponentsIfFileDoesNotExist(
     char* name, char* productPath, zq::vyn::Vector<WideString>& removal, int first, int last) {
-    layout::removeComponentsIfFileDoesNotExist(Document(), name, productPath, removal, first,
-                                               last);
+    layout::DocumentSteps(Document())
+        .removeComponentsIfFileDoesNotExist(name, productPath, removal, first, last);
 }
 
 HRESULT CvksDidevurRegistrar::ResetDDUpdatedFlags() {
