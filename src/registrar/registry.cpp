@@ -1,4 +1,4 @@
-// CvksRegistry: sorted blocks of entries under an index of first keys.
+// CvksRegistry: sorted blocks of entries under an index of separating keys.
 
 #include "registrar/registry.h"
 
@@ -36,25 +36,25 @@ void CvksRegistry::clear() noexcept {
         for (const Entry& entry : block) delete entry.component;
     }
     m_blocks.clear();
-    m_firstKeys.clear();
+    m_separators.clear();
     m_size = 0;
 }
 
 // Both searches halve without a branch on the comparison: the step taken
 // depends on it only through a conditional move.
 CvksRegistry::Place CvksRegistry::lowerBound(const RegistryKey& key) const noexcept {
-    // The last block whose first key is not above the key, or the first
-    // block.  m_firstKeys[0] is never compared: a key below every entry
+    // The last block whose separator is not above the key, or the first
+    // block.  m_separators[0] is never compared: a key below every entry
     // belongs at the front of the first block.
-    const RegistryKey* firstKeys = m_firstKeys.data();
-    const RegistryKey* candidate = firstKeys;
-    size_t count = m_firstKeys.size();
+    const RegistryKey* separators = m_separators.data();
+    const RegistryKey* candidate = separators;
+    size_t count = m_separators.size();
     while (count > 1) {
         const size_t half = count / 2;
         candidate = key < candidate[half] ? candidate : candidate + half;
         count -= half;
     }
-    const size_t block = static_cast<size_t>(candidate - firstKeys);
+    const size_t block = static_cast<size_t>(candidate - separators);
 
     // The first entry of that block whose key is not below the key.
     const Entry* entries = m_blocks[block].data();
@@ -118,7 +118,6 @@ void CvksRegistry::insert(std::unique_ptr<CvksComponent>& component) {
             // Growing a block that is not yet at capacity (only the first
             // block ever is) leaves it as it was when it raises.
             block.insert(block.begin() + static_cast<ptrdiff_t>(place.offset), entry);
-            if (place.offset == 0) m_firstKeys[place.block] = entry.key;
         } else {
             insertSplitting(place, entry);
         }
@@ -128,11 +127,11 @@ void CvksRegistry::insert(std::unique_ptr<CvksComponent>& component) {
 }
 
 void CvksRegistry::insertFirst(const Entry& entry) {
-    roomForOneMore(m_firstKeys);
+    roomForOneMore(m_separators);
     roomForOneMore(m_blocks);
     Block first;
     first.push_back(entry);
-    m_firstKeys.push_back(entry.key);
+    m_separators.push_back(entry.key);
     m_blocks.push_back(std::move(first));
 }
 
@@ -140,7 +139,7 @@ void CvksRegistry::insertFirst(const Entry& entry) {
 // index for one more block, and the new block at full capacity); after
 // them nothing can fail, so a refusal leaves the registry as it was.
 void CvksRegistry::insertSplitting(Place place, const Entry& entry) {
-    roomForOneMore(m_firstKeys);
+    roomForOneMore(m_separators);
     roomForOneMore(m_blocks);
     Block fresh;
     fresh.reserve(m_blockCapacity);
@@ -156,13 +155,12 @@ void CvksRegistry::insertSplitting(Place place, const Entry& entry) {
         const ptrdiff_t offset = static_cast<ptrdiff_t>(place.offset);
         if (offset <= half) {
             full.insert(full.begin() + offset, entry);
-            if (offset == 0) m_firstKeys[place.block] = entry.key;
         } else {
             fresh.insert(fresh.begin() + (offset - half), entry);
         }
     }
     const ptrdiff_t next = static_cast<ptrdiff_t>(place.block + 1);
-    m_firstKeys.insert(m_firstKeys.begin() + next, fresh.front().key);
+    m_separators.insert(m_separators.begin() + next, fresh.front().key);
     m_blocks.insert(m_blocks.begin() + next, std::move(fresh));
 }
 
@@ -178,14 +176,13 @@ std::unique_ptr<CvksComponent> CvksRegistry::remove(const GUID& identifier) noex
     if (block.empty()) {
         eraseBlock(place.block);
     } else {
-        if (place.offset == 0) m_firstKeys[place.block] = block.front().key;
         joinIfSparse(place.block);
     }
     return removed;
 }
 
 void CvksRegistry::eraseBlock(size_t block) noexcept {
-    m_firstKeys.erase(m_firstKeys.begin() + static_cast<ptrdiff_t>(block));
+    m_separators.erase(m_separators.begin() + static_cast<ptrdiff_t>(block));
     m_blocks.erase(m_blocks.begin() + static_cast<ptrdiff_t>(block));
 }
 

@@ -22,8 +22,8 @@
 //
 // How it is laid out, and what that costs.  The entries lie in sorted
 // blocks of at most a block capacity (k_BlockCapacity unless a test asks
-// for less), found through an index that holds each block's first key.  A
-// lookup is two halving searches over contiguous keys, the index and then
+// for less), found through an index that holds a key separating each block
+// from the one before.  A lookup is two halving searches over contiguous keys, the index and then
 // one block: log n comparisons in all, as in one sorted array.  Inserting
 // or removing moves entries within one block only, so registering n
 // components one call at a time costs n log n in any order, where one
@@ -119,8 +119,13 @@ private:
     void joinIfSparse(size_t block) noexcept;
     bool joinWithNext(size_t block) noexcept;
 
-    // m_firstKeys[b] is the key of m_blocks[b].front(); no block is empty.
-    std::vector<RegistryKey> m_firstKeys;
+    // No block is empty.  m_separators[b] is above every key of block b - 1
+    // and not above any key of block b: the first key of block b when the
+    // block was made, and still a separator after any insertion or removal
+    // at its front, so that only splits and joins change the index.  The
+    // first block needs none; m_separators[0] is kept only to line the two
+    // vectors up, and never read.
+    std::vector<RegistryKey> m_separators;
     std::vector<Block> m_blocks;
     size_t m_size;
     size_t m_blockCapacity;
