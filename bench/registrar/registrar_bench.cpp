@@ -20,6 +20,7 @@
 //   build/bench/registrar_bench --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <map>
@@ -237,6 +238,17 @@ BENCHMARK(BM_Enumerate_Registrar)->Name("Enumerate_vks Registrar")->Threads(1)->
 void BM_Enumerate_StdMap(benchmark::State& state) { enumerateRuns(state, sharedMap(), k_Components); }
 BENCHMARK(BM_Enumerate_StdMap)->Name("Enumerate_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// glibc keeps the small blocks a release frees apart, and merges them all
+// on the next request for a large block: after freeing a filled registry,
+// the first registration that asks for a block of entries would pay for
+// the whole release.  One large request made here, outside the clock,
+// charges that merge to the release it belongs to.
+void settleFreedHeap() {
+    void* large = malloc(64 * 1024);
+    benchmark::DoNotOptimize(large);
+    free(large);
+}
+
 // Registering n components into an empty registry that fill(texts) makes,
 // and what the filled one holds on the heap per component (the records'
 // texts made beforehand are not counted); release(registry) frees it.
@@ -254,6 +266,7 @@ void registerRuns(benchmark::State& state, Fill fill, Release release) {
         peak = static_cast<double>(benchPeakHeapBytes() - before);
         state.PauseTiming();
         release(registry);
+        settleFreedHeap();
         state.ResumeTiming();
     }
     state.counters["heap_per_component"] = heap / n;

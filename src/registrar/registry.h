@@ -31,9 +31,9 @@
 // that an entry beyond the last one starts a new block, so that registering
 // in identifier order fills every block; a block drained to a quarter joins
 // a neighbour that has room for it.  The index moves one key and one block
-// per split or join, that is the number of blocks once per half a block of
-// registrations: for any registry that fits in memory, less than the move
-// within the block.
+// header per split or join, which happens once per half a block of
+// registrations: the index's share grows with n, but stays below the move
+// within the block for any registry the target can hold (k_BlockCapacity).
 #ifndef VKSUTILS_REGISTRAR_REGISTRY_H
 #define VKSUTILS_REGISTRAR_REGISTRY_H
 
@@ -48,10 +48,13 @@
 
 class CvksRegistry {
 public:
-    // Entries per block: a block of 24-byte entries moves about 6 KB on an
-    // insertion at random, a few times the cost of the search, and the index
-    // of a registry of 100,000 stays in the first-level cache.
-    static constexpr size_t k_BlockCapacity = 512;
+    // Entries per block.  A block of 256 entries (6 KB) moves about 2 KB on
+    // an insertion at random, and a registry of 100,000 has an index of some
+    // 550 blocks, whose keys fit in the first-level cache.  Smaller blocks
+    // move less per insertion but make the index move more per split; this
+    // size keeps the index's share the smaller one up to a few million
+    // entries, more than the target's memory holds.
+    static constexpr size_t k_BlockCapacity = 256;
 
     // Empty.  blockCapacity is clamped to at least 4 and at most 65,535 (a
     // position keeps the place within a block in 16 bits).
