@@ -77,18 +77,21 @@ size_t CvksRegistry::positionOf(Place place) const noexcept {
 }
 
 CvksComponent* CvksRegistry::find(const GUID& identifier, size_t* position) noexcept {
+    const RegistryKey key = registryKeyOf(identifier);
+    // The walk's usual case: the entry is where the position says, and the
+    // next one is the next in its block.
+    if (position != nullptr && (*position >> k_OffsetBits) < m_blocks.size()) {
+        const size_t hinted = *position >> k_OffsetBits;
+        const size_t offset = *position & k_OffsetMask;
+        const Block& block = m_blocks[hinted];
+        if (offset < block.size() && block[offset].key == key) {
+            *position = offset + 1 < block.size() ? *position + 1 : (hinted + 1) << k_OffsetBits;
+            return block[offset].component;
+        }
+    }
     if (m_blocks.empty()) {
         if (position != nullptr) *position = 0;
         return nullptr;
-    }
-    const RegistryKey key = registryKeyOf(identifier);
-    if (position != nullptr) {
-        const Place hint{*position >> k_OffsetBits, *position & k_OffsetMask};
-        if (hint.block < m_blocks.size() && hint.offset < m_blocks[hint.block].size() &&
-            m_blocks[hint.block][hint.offset].key == key) {
-            *position = positionOf(Place{hint.block, hint.offset + 1});
-            return m_blocks[hint.block][hint.offset].component;
-        }
     }
     Place place = lowerBound(key);
     const Block& block = m_blocks[place.block];
