@@ -13,6 +13,13 @@
 //   repeats no section and no key of "VKRContentsSection" or
 //   "ZULComponents": removals go by name, and a repeated name loses one copy
 //   per merge);
+// - dropping a product's contributions through the index of the contents
+//   section leaves the document that the walk of the section leaves, merge
+//   after merge (when no name is repeated, as above);
+// - a string resource collected from the held document, through the index
+//   of component files and by the walk, equals the one collected from the
+//   document written and read back, whenever the document reads back as it
+//   was written (continuation runs, escapes and cut values included);
 // - the walk of the contents section and the removal of the components of
 //   products that are gone run over whatever the merge left.
 // Memory errors, leaks and undefined behaviour are the sanitizers' to find.
@@ -28,6 +35,7 @@
 #include "registrar/didevur/product_merge.h"
 #include "registrar/didevur/registration_document.h"
 #include "registrar/didevur/registration_steps.h"
+#include "registrar/didevur/string_resource_collector.h"
 
 namespace {
 
@@ -122,6 +130,59 @@ bool repeatsNames(const IniHandle* handle) {
     return repeatsKeys(handle, "VKRContentsSection") || repeatsKeys(handle, "ZULComponents");
 }
 
+struct Collected {
+    HRESULT result;
+    std::string text;
+    bool operator==(const Collected& other) const {
+        return result == other.result && text == other.text;
+    }
+};
+
+template <typename Collect>
+Collected collected(int32_t limit, Collect&& collect) {
+    vks_registration::CollectedText text(limit);
+    const HRESULT result = collect(text);
+    return Collected{result, text.text()};
+}
+
+// Every component file the document names, asked for two of its section's
+// keys with and without a separator and at three limits, from the held
+// document and from the one read back.
+void checkCollection(IniHandle* held, IniHandle* readBack) {
+    const vks_registration::ComponentFileIndex index(held);
+    const int32_t count = IniGetNumEntries(held, "ZULComponents");
+    for (int32_t position = 1; position <= count && position <= 16; ++position) {
+        const char* section = nullptr;
+        if (IniGetEntryName(held, "ZULComponents", position, &section) != 1) continue;
+        const std::string name = section;
+        char file[300];
+        if (IniGetStringBuffer(held, name.c_str(), "FileName", file, sizeof file) != 1) continue;
+        const char* firstKey = nullptr;
+        std::string resource = "BINDING_CLASSES";
+        if (IniGetEntryName(held, name.c_str(), 1, &firstKey) == 1) resource = firstKey;
+        for (const char* key : {"BINDING_CLASSES", resource.c_str()}) {
+            for (const char* separator : {static_cast<const char*>(nullptr), ":"}) {
+                for (int32_t limit : {1, 3, 1024}) {
+                    const Collected fromIndex = collected(limit, [&](auto& text) {
+                        return index.collect(separator, file, key, text);
+                    });
+                    const Collected fromWalk = collected(limit, [&](auto& text) {
+                        return vks_registration::collectStringResource(held, separator, file, key,
+                                                                       text);
+                    });
+                    const Collected fromFile = collected(limit, [&](auto& text) {
+                        return vks_registration::collectStringResource(readBack, separator, file,
+                                                                       key, text);
+                    });
+                    check(fromIndex == fromWalk, "the index of component files collects another text");
+                    check(fromWalk == fromFile,
+                          "the held document collects another text than the file read back");
+                }
+            }
+        }
+    }
+}
+
 const char k_Directory[] = "/c/zq-rt/system/";
 const char k_Product[] = "/c/zq-rt/system/fuzz.vkr";
 
@@ -146,7 +207,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (product == nullptr) return 0;
     readInto(product, productText.data(), productText.size());
 
+    // The same merges, dropping through the index of the contents section.
+    vks_registration::RegistrationDocument indexed(
+        zq::vyn::WideString(u"/c/zq-rt/system/vks.vkr"));
+    readInto(indexed.handle(), registrationText.data(), registrationText.size());
+
     MemorySteps steps(document);
+    MemorySteps indexedSteps(indexed);
+    // One index for all three merges, as one construction keeps one for
+    // every product it merges: the later drops find what the earlier merges
+    // noted.
+    vks_registration::ContentsIndex index(indexed.handle());
     std::string merged[3];
     for (int round = 0; round < 3; ++round) {
         vks_registration::dropProductContributions(registration, k_Product);
@@ -154,6 +225,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                steps);
         const int32_t result = written(registration, merged[round]);
         if (writableBefore) check(result >= 0, "the merge made the document unwritable");
+
+        index.dropContributions(indexed.handle(), k_Product);
+        vks_registration::mergeProductDocument(indexed.handle(), k_Directory, k_Product, product,
+                                               indexedSteps, &index);
+        std::string indexedBytes;
+        written(indexed.handle(), indexedBytes);
+        if (!repeated) {
+            check(indexedBytes == merged[round],
+                  "dropping through the index left another document than the walk");
+        }
+    }
+
+    IniHandle* readBack = IniNew(1);
+    if (readBack != nullptr) {
+        IniSetUniqueEntries(readBack, 1);
+        readInto(readBack, merged[2].data(), merged[2].size());
+        std::string again;
+        if (written(readBack, again) >= 0 && again == merged[2]) {
+            checkCollection(registration, readBack);
+        }
+        IniDispose(readBack);
     }
     if (!repeated) {
         check(merged[1] == merged[2], "merging the same product again changed the document");

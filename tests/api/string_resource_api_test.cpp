@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"EmptySeparatorJoinsDirectly", "", u"widgets.out", u"Title", 100, S_OK,
                    "Alpha titleBeta title"},
         LookupCase{"SingleTextIsCut", nullptr, u"widgets.out", u"Title", 6, S_OK, "Alpha"},
-        LookupCase{"LimitOneGivesEmptyText", nullptr, u"widgets.out", u"Title", 1, S_OK, ""},
+        LookupCase{"LimitOneCutsTheTextToNothing", nullptr, u"widgets.out", u"Title", 1, S_OK,
+                   nullptr},
         LookupCase{"EscapedTextComesBackUnescaped", nullptr, u"widgets.out", u"Note", 100,
                    S_OK, "tab\there \"quoted\" back\\slash"},
         LookupCase{"EmptyTextFoundButNotHandedOut", nullptr, u"empty.out", u"Title", 100, S_OK,
@@ -294,7 +295,7 @@ TEST_P(StringResourceTraceLevel, WarningsFollowTheTraceWord) {
     m_root.writeFile(k_RegistrationFile, k_Registration);
     const std::string ghost = lookUp(k_Sep, u"widgets.out", u"Title", 100).out;
     if (GetParam().warnings) {
-        EXPECT_THAT(missing, testing::MatchesRegex("string_resource\\.cpp\\([0-9]+\\) : trace 0 "
+        EXPECT_THAT(missing, testing::MatchesRegex("string_resource(_collector)?\\.cpp\\([0-9]+\\) : trace 0 "
                                                    "-?[0-9]+: Warning: There should always be "
                                                    "ZULComponents\n"));
         EXPECT_THAT(ghost, testing::EndsWith(std::string(k_GhostWarning) + "\n"));

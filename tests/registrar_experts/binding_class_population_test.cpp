@@ -2,6 +2,7 @@
 // component file, experts indexed by type, and the answers of
 // GetComponentsForBindingClass.
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,34 +101,34 @@ TEST_F(BindingClasses, OnlyExpertTypesAreAnswered) {
               E_POINTER);
 }
 
-TEST_F(BindingClasses, ExpertsOfOneFileShareOneRead) {
+TEST_F(BindingClasses, ExpertsOfOneFileShareOneTextAndTheFileIsReadOnce) {
     const std::string shared =
         std::string(k_AText) + ":1:" + k_BText + ":" + k_A2Text + ":1:" + k_BText;
-    // The construction reads the registration file once itself; the
-    // binding classes of one file once more.
+    // The construction reads the registration file once; binding classes
+    // come from the document it holds.
     EXPECT_EQ(readsDuring(components({"obja", "objb"}) +
                           expert("obja", k_AText, "/x/one.vke", false, "") +
                           expert("objb", k_A2Text, "/x/one.vke", false, shared)),
-              2);
+              1);
     const std::vector<GUID> found = forClass(vksObjectExpert, k_B);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_TRUE(sameGuid(found[0], k_A));
     EXPECT_TRUE(sameGuid(found[1], k_A2));
 
-    // Experts of two files: one read each.
+    // Experts of two files: still one read.
     EXPECT_EQ(
         readsDuring(
             components({"obja", "objb"}) +
             expert("obja", k_AText, "/x/one.vke", false, std::string(k_AText) + ":1:" + k_BText) +
             expert("objb", k_A2Text, "/x/two.vke", false, std::string(k_A2Text) + ":1:" + k_BText)),
-        3);
+        1);
 }
 
-TEST_F(BindingClasses, AFileWithoutClassesIsAskedAgainForItsNextExpert) {
+TEST_F(BindingClasses, AFileWithoutClassesIndexesNothingAndRegistersItsExperts) {
     EXPECT_EQ(readsDuring(components({"obja", "objb"}) +
                           expert("obja", k_AText, "/x/one.vke", false, "") +
                           expert("objb", k_A2Text, "/x/one.vke", false, "")),
-              3);
+              1);
     forClass(vksObjectExpert, k_B, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
     // Both experts are registered all the same.
     EXPECT_EQ(vks_test::Record(*m_registrar, k_A).result(), S_OK);
@@ -155,6 +156,28 @@ TEST_F(BindingClasses, GroupsOfOtherComponentsInTheTextIndexNothingForThisOne) {
     construct(components({"obja"}) +
               expert("obja", k_AText, "/x/a.vke", false, std::string(k_CText) + ":1:" + k_BText));
     forClass(vksObjectExpert, k_B, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
+}
+
+int refusedRename(const char*, const char*) {
+    errno = EROFS;
+    return -1;
+}
+
+// The file on disk lags the document whenever a write fails (a read-only
+// system directory, a full disk); the classes come from the document all
+// the same.
+TEST_F(BindingClasses, ADirectoryThatCannotBeWrittenStillIndexesItsExperts) {
+    m_root.writeFile("/c/zq-rt/system/product.vkr",
+                     "[ZULComponents]\nobja=obja\n" +
+                         expert("obja", k_AText, "a", false,
+                                std::string(k_AText) + ":1:" + k_BText));
+    zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&refusedRename));
+    construct();
+    zqrtResetSyscalls();
+    EXPECT_FALSE(m_root.exists(vks_test::k_Registration));
+    const std::vector<GUID> found = forClass(vksObjectExpert, k_B);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(sameGuid(found[0], k_A));
 }
 
 TEST_F(BindingClasses, AnArrayThatCannotBeMadeAnswersEOutOfMemory) {

@@ -119,6 +119,6 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
         if (SUCCEEDED(populated)) result = populated;
     }
     InsertComponent(std::move(component));
-    if (completed) Document().write();
+    if (completed) WriteRegistrationFile();
     return result;
 }

@@ -18,12 +18,9 @@ namespace path = zq::vyn::osdep::path;
 using zq::vyn::NarrowString;
 using zq::vyn::WideString;
 
-namespace {
-
-// Whether the product file still exists.  A path that is not absolute
-// cannot be asked about (the path layer refuses it); its components stay,
-// since nothing says the product is gone.
-bool productExists(const char* productPath) {
+// A path that is not absolute cannot be asked about (the path layer refuses
+// it); its components stay, since nothing says the product is gone.
+bool productFileExists(const char* productPath) {
     try {
         return path::isFile(WideString(productPath));
     } catch (const std::bad_alloc&) {
@@ -32,6 +29,8 @@ bool productExists(const char* productPath) {
         return true;
     }
 }
+
+namespace {
 
 // The product file's name: the text after the last "\", or when there is
 // none after the last "/", or the whole path.
@@ -64,7 +63,13 @@ void removeContentsKeys(IniHandle* registration, const KeyList& removal) {
 void removeComponentsIfFileDoesNotExist(IniHandle* registration, const char* name,
                                         const char* productPath, KeyList& removal,
                                         int32_t first, int32_t last) {
-    if (productExists(productPath)) return;
+    if (productFileExists(productPath)) return;
+    removeComponentsOfDeletedProduct(registration, name, productPath, removal, first, last);
+}
+
+void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
+                                      const char* productPath, KeyList& removal,
+                                      int32_t first, int32_t last) {
     IniRemoveSection(registration, name);
     IniRemoveEntry(registration, k_ComponentsSection, name);
     IniRemoveEntry(registration, k_RegistrationSection, productFileName(productPath));

@@ -21,6 +21,8 @@ CvksDidevurRegistrar::~CvksDidevurRegistrar() = default;
 
 void CvksDidevurRegistrar::Initialise() {
     MutexHolder hold(RegistrarLock());
+    // Every write asked for from here on is one write at the end.
+    vks_registration::HeldWrites held(*m_document);
     if (m_document->read() < 0) ApplyDefaults();
     UpdateRegistrationFile();
 
@@ -34,12 +36,26 @@ void CvksDidevurRegistrar::Initialise() {
             names.push_back(WideString(key));
         }
     }
+    m_readingComponents = true;
     for (WideString& name : names) ReadComponent(name.begin());
+    m_readingComponents = false;
+    m_componentFiles.reset();
+    held.release();
 }
 
 void CvksDidevurRegistrar::WriteRegistrationFile() {
     MutexHolder hold(RegistrarLock());
-    if (!m_holdWrites) m_document->write();
+    m_document->write();
+}
+
+const vks_registration::ComponentFileIndex& CvksDidevurRegistrar::ComponentFiles() {
+    // Outside construction the document may have changed since the last
+    // call: the index is made afresh.
+    if (!m_componentFiles || !m_readingComponents) {
+        m_componentFiles =
+            std::make_unique<vks_registration::ComponentFileIndex>(m_document->handle());
+    }
+    return *m_componentFiles;
 }
 
 HRESULT CvksDidevurRegistrar::QueryInterface(REFIID iid, void** object) {

@@ -21,6 +21,7 @@
 #include "ini/ini.h"
 #include "registrar/didevur/binding_classes.h"
 #include "registrar/didevur/registration_document.h"
+#include "registrar/didevur/string_resource_collector.h"
 #include "registrar/registrar.h"
 #include "vksutils/vksregistrarex.h"
 
@@ -133,6 +134,11 @@ protected:
     // What the reader learnt of binding classes (binding_classes.h).
     BindingClassIndexes& BindingClasses() { return m_bindingClasses; }
 
+    // The document's components by file name, made when first asked for
+    // while the components are read and dropped when construction ends;
+    // use it with RegistrarLock() held.
+    const vks_registration::ComponentFileIndex& ComponentFiles();
+
 private:
     void ApplyDefaults();
     // A number of section "ZUL", or fallback when it is absent or not a
@@ -142,9 +148,8 @@ private:
 
     zq::vyn::WideString m_path;
     std::unique_ptr<vks_registration::RegistrationDocument> m_document;
-    // While the defaults are given, their writes are held back and made as
-    // one (guarded by the registrar's lock).
-    bool m_holdWrites = false;
+    std::unique_ptr<vks_registration::ComponentFileIndex> m_componentFiles;
+    bool m_readingComponents = false;
     // Filled while the components are read at construction, before any
     // other task can reach the registrar, and only read afterwards, so no
     // lock guards them; expert registration reads the tables under the

@@ -6,6 +6,8 @@
 #ifndef VKSUTILS_REGISTRAR_DIDEVUR_LINUX_REGISTRAR_H
 #define VKSUTILS_REGISTRAR_DIDEVUR_LINUX_REGISTRAR_H
 
+#include <string>
+
 #include "registrar/didevur/didevur_registrar.h"
 
 class CvksLinuxRegistrar : public CvksDidevurRegistrar {
@@ -33,6 +35,9 @@ public:
 
 private:
     HRESULT RegisterExpert(_vksComponent2* record, bool resourceExpert);
+    // The "BINDING_CLASSES" values of every section of the component file,
+    // joined with ":" and cut at 1023 characters; empty when there are none.
+    std::string BindingClassesText(const WCHAR* fileName);
 };
 
 #endif  // VKSUTILS_REGISTRAR_DIDEVUR_LINUX_REGISTRAR_H

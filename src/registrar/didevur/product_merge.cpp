@@ -4,9 +4,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
+
 #include "foundation/osdep/path.h"
 #include "foundation/guid_text.h"
 #include "frame/trace.h"
+#include "registrar/didevur/contents_index.h"
 #include "registrar/didevur/contents_walk.h"
 #include "registrar/didevur/owned_ini_handle.h"
 #include "registrar/didevur/registration_keys.h"
@@ -61,7 +64,8 @@ void stripIdentifierBraces(char* value) {
 }
 
 void mergeSection(IniHandle* registration, const char* directory, const char* productPath,
-                  IniHandle* product, const char* section, RegistrationSteps& steps) {
+                  IniHandle* product, const char* section, RegistrationSteps& steps,
+                  ContentsIndex* index) {
     WideString wideSection(section);
     bool changed = false;
     IniHandle* productHandle = product;
@@ -69,6 +73,9 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
 
     const bool dictionary = IniEntryExists(product, section, k_SchemaVersionKey) == 1;
     const bool components = equalsNoCase(section, k_ComponentsSection);
+    // A product may write contents entries of its own, which are copied as
+    // any other section's and must be known to the index as well.
+    const bool contents = index != nullptr && equalsNoCase(section, k_ContentsSection);
     forEachSectionEntry(product, section, [&](int32_t, const char* key, char* value) {
         if (equalsNoCase(key, k_FileNameKey)) {
             char completed[k_ValueLimit + 1];
@@ -79,12 +86,14 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
         }
         if (fitsRegistrationLine(key, value)) {
             vks_registration::setString(registration, section, key, value);
+            if (contents) index->noteStored(key, value);
         } else {
             traceWarning("Warning: Entry %s is too long for the registration file; skipped", key);
         }
         if (components) {
             if (isWritableKey(value) && fitsRegistrationLine(value, productPath)) {
                 vks_registration::setString(registration, k_ContentsSection, value, productPath);
+                if (index != nullptr) index->noteStored(value, productPath);
             } else {
                 traceWarning("Warning: Component %s cannot be recorded in VKRContentsSection", value);
             }
@@ -130,17 +139,19 @@ void dropProductContributions(IniHandle* registration, const char* productPath) 
 }
 
 void mergeProductDocument(IniHandle* registration, const char* directory,
-                          const char* productPath, IniHandle* product, RegistrationSteps& steps) {
+                          const char* productPath, IniHandle* product, RegistrationSteps& steps,
+                          ContentsIndex* index) {
     const int32_t count = IniGetNumSections(product);
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
         if (IniGetSectionName(product, position, &section) != 1) continue;
-        mergeSection(registration, directory, productPath, product, section, steps);
+        mergeSection(registration, directory, productPath, product, section, steps, index);
     }
 }
 
 bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
-                  const Timestamp128& lastWrite, RegistrationSteps& steps) {
+                  const Timestamp128& lastWrite, RegistrationSteps& steps,
+                  ContentsIndex& index) {
     IniHandle* registration = document.handle();
     const NarrowString key(productPath);
     const RegistrationStamp stamp = stampOf(lastWrite);
@@ -152,13 +163,14 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
         return false;
     }
 
-    dropProductContributions(registration, key.c_str());
+    index.dropContributions(registration, key.c_str());
+    const int64_t readSecond = currentSecond();
     {
         ProductDocument product(key.c_str());
         if (product.handle() != nullptr) {
             const NarrowString directory(document.directory());
             mergeProductDocument(registration, directory.c_str(), key.c_str(), product.handle(),
-                                 steps);
+                                 steps, &index);
         } else {
             char message[k_TraceLineCapacity];
             snprintf(message, sizeof message,
@@ -170,7 +182,9 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
 
     char text[32];
     formatStamp(stamp, text, sizeof text);
-    if (fitsRegistrationLine(key.c_str(), text)) {
+    if (!stampIsSettled(lastWrite, readSecond)) {
+        IniRemoveEntry(registration, k_RegistrationSection, key.c_str());
+    } else if (fitsRegistrationLine(key.c_str(), text)) {
         vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
     } else {
         // Without its stamp the product is merged again at every
@@ -184,6 +198,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
 }
 
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps) {
+    std::unique_ptr<ContentsIndex> index;
     for (const Product& product : listProducts(document)) {
         const NarrowString key(product.path);
         if (!isWritableKey(key.c_str())) {
@@ -192,7 +207,10 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
                          key.c_str());
             continue;
         }
-        mergeProduct(document, product.path, product.lastWrite, steps);
+        // Made for the first product that is merged: an unchanged
+        // construction has no use for it.
+        if (!index) index = std::make_unique<ContentsIndex>(document.handle());
+        mergeProduct(document, product.path, product.lastWrite, steps, *index);
     }
     steps.removeDeletedComponents();
     return S_OK;

@@ -5,7 +5,9 @@
 // contributed is dropped, its sections and entries are copied in (component
 // file names completed, braces dropped from identifiers), every data
 // dictionary it brings is marked with "FragmentRegistered" 23, its stamp is
-// recorded and the file is written.  A product file that cannot be read
+// recorded (unless the file is too recent for its stamp to tell a change in
+// the same second apart: it is merged again next time, registration_stamp.h)
+// and the file is written.  A product file that cannot be read
 // loses its old contributions and still has its stamp recorded, so it is not
 // tried again until it changes.  Finally the components of product files
 // that have gone are dropped from the document.
@@ -17,6 +19,7 @@
 #include "foundation/osdep/timestamp128.h"
 #include "foundation/string_base.h"
 #include "ini/ini.h"
+#include "registrar/didevur/contents_index.h"
 #include "registrar/didevur/registration_document.h"
 #include "registrar/didevur/registration_steps.h"
 #include "vksutils/vkstypes.h"
@@ -27,20 +30,25 @@ namespace vks_registration {
 // Always S_OK: no failure stops it.
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps);
 
-// One product file: steps from the stamp comparison to the write.  Answers
+// One product file: steps from the stamp comparison to the write, with the
+// index of the contents section that the whole merge keeps.  Answers
 // whether the product was merged (false when its stamp was unchanged).
 bool mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
-                  const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps);
+                  const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps,
+                  ContentsIndex& index);
 
 // Removes the sections, "ZULComponents" entries and contents entries that
-// earlier merges of the product file at productPath contributed.
+// earlier merges of the product file at productPath contributed, found by a
+// walk of the contents section.
 void dropProductContributions(IniHandle* registration, const char* productPath);
 
 // Copies an already read product document into the registration document:
 // directory is the system directory with its closing "/", productPath the
-// product file's path as recorded in "VKRContentsSection".
+// product file's path as recorded in "VKRContentsSection".  The contents
+// entries it stores are noted in the index, when one is given.
 void mergeProductDocument(IniHandle* registration, const char* directory,
-                          const char* productPath, IniHandle* product, RegistrationSteps& steps);
+                          const char* productPath, IniHandle* product, RegistrationSteps& steps,
+                          ContentsIndex* index = nullptr);
 
 // Completes a component's "FileName": a name without an extension gets
 // ".out" (dictionary) or ".vke", and a bare name is placed in the system
@@ -59,6 +67,13 @@ HRESULT removeDeletedComponents(IniHandle* registration, RegistrationSteps& step
 void removeComponentsIfFileDoesNotExist(IniHandle* registration, const char* name,
                                         const char* productPath, KeyList& removal,
                                         int32_t first, int32_t last);
+// Whether the product file at the path still exists (true for a path that
+// cannot be asked about).
+bool productFileExists(const char* productPath);
+// The removal of one contents entry of a product file that is gone.
+void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
+                                      const char* productPath, KeyList& removal,
+                                      int32_t first, int32_t last);
 
 // Sets every non-zero "FragmentRegistered" of a data dictionary's section to
 // 0.  Answers whether any changed.

@@ -58,8 +58,12 @@ void CvksDidevurRegistrar::RemoveComponentsIfFileDoesNotExist(
     char* name, char* productPath, zq::vyn::Vector<zq::vyn::WideString>& removal, int first,
     int last) {
     MutexHolder hold(RegistrarLock());
-    vks_registration::removeComponentsIfFileDoesNotExist(Document().handle(), name, productPath,
-                                                         removal, first, last);
+    if (vks_registration::productFileExists(productPath)) return;
+    // The removal reaches the file only with the next write that something
+    // else asks for.
+    Document().keepHeldImage();
+    vks_registration::removeComponentsOfDeletedProduct(Document().handle(), name, productPath,
+                                                       removal, first, last);
 }
 
 HRESULT CvksDidevurRegistrar::ResetDDUpdatedFlags() {

@@ -4,7 +4,8 @@
 // file in one write: were each written as it is set, a process that died
 // between two of them would leave a readable file without the rest, and
 // since only an unreadable file gets defaults, the store's dictionary would
-// never be registered.
+// never be registered.  Construction, the one caller, holds the writes of
+// the document back until it ends.
 
 #include <new>
 
@@ -25,11 +26,6 @@ constexpr uint32_t k_DictionaryRevision = 2;
 
 void CvksDidevurRegistrar::ApplyDefaults() {
     zq::vyn::osdep::MutexHolder hold(RegistrarLock());
-    m_holdWrites = true;
-    struct Release {
-        bool& held;
-        ~Release() { held = false; }
-    } release{m_holdWrites};
     const zq::vyn::WideString configFile =
         zq::vyn::WideString(k_SystemDirectoryWide) + vks_registration::k_ConfigFileBareNameWide;
     // The defaults go to the file whole or not at all: a file without one of
@@ -52,6 +48,4 @@ void CvksDidevurRegistrar::ApplyDefaults() {
     dictionary.fileName = fileName;
     dictionary.detail.dictionary.prefix = prefix;
     if (FAILED(RegisterDataDictionary(&dictionary))) throw std::bad_alloc();
-    m_holdWrites = false;
-    WriteRegistrationFile();
 }
