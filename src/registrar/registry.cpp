@@ -118,8 +118,9 @@ void CvksRegistry::insert(std::unique_ptr<CvksComponent>& component) {
             return;
         }
         if (block.size() < m_blockCapacity) {
-            // Growing a block that is not yet at capacity (only the first
-            // block ever is) leaves it as it was when it raises.
+            // Only the first block, while it is the only one, grows its
+            // storage here (every later block is made at full capacity); a
+            // vector that cannot grow raises and stays as it was.
             block.insert(block.begin() + static_cast<ptrdiff_t>(place.offset), entry);
         } else {
             insertSplitting(place, entry);

@@ -23,17 +23,17 @@
 // How it is laid out, and what that costs.  The entries lie in sorted
 // blocks of at most a block capacity (k_BlockCapacity unless a test asks
 // for less), found through an index that holds a key separating each block
-// from the one before.  A lookup is two halving searches over contiguous keys, the index and then
-// one block: log n comparisons in all, as in one sorted array.  Inserting
-// or removing moves entries within one block only, so registering n
-// components one call at a time costs n log n in any order, where one
-// sorted array costs n squared.  A full block splits in two halves, except
-// that an entry beyond the last one starts a new block, so that registering
-// in identifier order fills every block; a block drained to a quarter joins
-// a neighbour that has room for it.  The index moves one key and one block
-// header per split or join, which happens once per half a block of
-// registrations: the index's share grows with n, but stays below the move
-// within the block for any registry the target can hold (k_BlockCapacity).
+// from the one before.  A lookup is two halving searches over contiguous
+// keys, the index and then one block: log n comparisons in all, as in one
+// sorted array.  Inserting or removing moves entries within one block only,
+// so registering n components one call at a time costs n log n in any
+// order, where one sorted array costs n squared.  A full block splits in
+// two halves, except that an entry beyond the last one starts a new block,
+// so that registering in identifier order fills every block; a block
+// drained to a quarter joins a neighbour that has room for it.  The index
+// moves one key and one block header per split or join, which happens once
+// per half a block of registrations: its share grows with n, but stays
+// below the move within the block for any registry the target can hold.
 #ifndef VKSUTILS_REGISTRAR_REGISTRY_H
 #define VKSUTILS_REGISTRAR_REGISTRY_H
 
