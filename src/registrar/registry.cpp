@@ -41,8 +41,9 @@ void CvksRegistry::clear() noexcept {
 }
 
 // Both searches halve without a branch on the comparison: the step taken
-// depends on it only through a conditional move.
-CvksRegistry::Place CvksRegistry::lowerBound(const RegistryKey& key) const noexcept {
+// depends on it only through a conditional move.  Inline, since it is the
+// body of every lookup and is called only from this file.
+inline CvksRegistry::Place CvksRegistry::lowerBound(const RegistryKey& key) const noexcept {
     // The last block whose separator is not above the key, or the first
     // block.  m_separators[0] is never compared: a key below every entry
     // belongs at the front of the first block.
