@@ -19,12 +19,12 @@ IniHandle* IniNew(int32_t sorted) {
     IniHandle* handle = static_cast<IniHandle*>(iniMalloc(sizeof(IniHandle)));
     if (handle == nullptr) return nullptr;
     memset(handle, 0, sizeof *handle);
-    if (ListMemBlockInit(&handle->sections, sizeof(IniSection*), 0) < 0) {
+    if (iniListInit(&handle->sections, sizeof(IniSection*)) < 0) {
         iniFree(handle);
         return nullptr;
     }
     if (MemBlockInit(&handle->scratch, k_ScratchMinimum) < 0) {
-        ListMemBlockFree(&handle->sections);
+        iniListFree(&handle->sections);
         iniFree(handle);
         return nullptr;
     }
@@ -51,9 +51,9 @@ IniHandle* IniNew(int32_t sorted) {
 
 void IniDispose(IniHandle* handle) {
     if (handle == nullptr) return;
-    const uint32_t count = iniSectionCount(handle);
-    for (uint32_t index = 0; index < count; ++index) iniFreeSection(iniSectionAt(handle, index));
-    ListMemBlockFree(&handle->sections);
+    iniListForEach(&handle->sections,
+                   [](uint8_t* slot, uint32_t) { iniFreeSection(*reinterpret_cast<IniSection**>(slot)); });
+    iniListFree(&handle->sections);
     iniIndexDrop(&handle->sectionIndex);
     MemBlockFree(&handle->scratch);
     iniArenaFree(&handle->arena);
@@ -91,10 +91,9 @@ void iniFreeEntryText(IniEntry* entry) {
 }
 
 void iniFreeSection(IniSection* section) {
-    const uint32_t count = iniEntryCount(section);
-    IniEntry* entries = listArray<IniEntry>(&section->entries);
-    for (uint32_t index = 0; index < count; ++index) iniFreeEntryText(&entries[index]);
-    ListMemBlockFree(&section->entries);
+    iniListForEach(&section->entries,
+                   [](uint8_t* slot, uint32_t) { iniFreeEntryText(reinterpret_cast<IniEntry*>(slot)); });
+    iniListFree(&section->entries);
     iniIndexDrop(&section->index);
     if (section->ownsMemory) iniFree(section);
 }
@@ -103,7 +102,7 @@ IniSection* iniNewOwnedSection(const IniHandle* handle, const char* name, size_t
     if (length > SIZE_MAX - sizeof(IniSection) - 1) return nullptr;
     IniSection* section = static_cast<IniSection*>(iniMalloc(sizeof(IniSection) + length + 1));
     if (section == nullptr) return nullptr;
-    if (ListMemBlockInit(&section->entries, sizeof(IniEntry), 0) < 0) {
+    if (iniListInit(&section->entries, sizeof(IniEntry)) < 0) {
         iniFree(section);
         return nullptr;
     }
@@ -131,87 +130,215 @@ int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
     return exact ? iniCompareBytes(query.text, entry->key) : iniCompareQueryToEntry(query, *entry);
 }
 
-// Where a search ended, as the 0-based slot a new element goes to.
-uint32_t insertionSlot(const ListSearchResult& result, uint32_t count) {
-    const uint32_t index = result.found >= 0 ? static_cast<uint32_t>(result.found) : result.insertion;
-    return index > count ? count : index;
+int compareSections(bool exact, const IniSection& a, const IniSection& b) {
+    return exact ? strcmp(a.name, b.name) : iniCompareSectionNames(a, b);
+}
+
+int compareEntries(bool exact, const IniEntry& a, const IniEntry& b) {
+    return exact ? strcmp(a.key, b.key) : iniCompareEntryKeys(a, b);
+}
+
+IniSection& sectionIn(uint8_t* slot) { return **reinterpret_cast<IniSection**>(slot); }
+IniEntry& entryIn(uint8_t* slot) { return *reinterpret_cast<IniEntry*>(slot); }
+
+// Whether no element of a list is greater than the one behind it, and, when
+// plain is asked for, every name is plain.
+template <typename Element, typename Compare>
+bool listInOrder(const IniList* list, Element element, Compare compare, bool plain) {
+    bool ordered = true;
+    uint8_t* previous = nullptr;
+    iniListForEach(list, [&](uint8_t* slot, uint32_t) {
+        if (!ordered) return;
+        if (plain && !element(slot).plain) ordered = false;
+        if (previous != nullptr && compare(element(previous), element(slot)) > 0) ordered = false;
+        previous = slot;
+    });
+    return ordered;
+}
+
+// Whether a blocked sorted list may be searched through its blocks: it is
+// sorted, and its names compare consistently in the case mode (exactly, or
+// all plain), so that the first element not less than a key is what the
+// binary search over all positions finds.  Judged by a walk once the list has
+// taken blocks or the case mode has changed; an element put where the search
+// of all positions said leaves it in doubt.
+template <typename Element, typename Compare>
+bool blocksTrusted(const IniHandle* handle, const IniList* list, const IniQuery& query, Element element,
+                   Compare compare) {
+    IniBlocks* blocks = list->blocks;
+    if (blocks == nullptr) return false;
+    const bool exact = handle->caseSensitive != 0;
+    if (blocks->order == k_IniOrderUnknown || blocks->orderEpoch != handle->caseEpoch) {
+        const bool ordered =
+            listInOrder(list, element, [&](const auto& a, const auto& b) { return compare(exact, a, b); }, !exact);
+        blocks->order = ordered ? k_IniOrderTrusted : k_IniOrderDoubtful;
+        blocks->orderEpoch = handle->caseEpoch;
+    }
+    // A query with white space at its ends compares inconsistently too.
+    return blocks->order == k_IniOrderTrusted && (exact || (query.plain && query.trimmed == query.text));
 }
 
 // The index of a list, when it may answer a search: built (once the list
 // has served enough searches) for the current case mode, and, for a sorted
 // list, the list sorted in this mode with only plain names in it when the
 // case is ignored.  Null when the list is to be searched.
-template <typename Name>
-const IniIndex* usableIndex(IniIndex* index, uint32_t count, bool sorted, bool sortedNow, bool exact,
-                            Name name) {
+template <typename Names>
+const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted, bool sortedNow, bool exact,
+                            Names names) {
     if (sorted && !sortedNow) return nullptr;
     if (index->slots != nullptr && (index->exact != 0) != exact) iniIndexDrop(index);
     if (index->slots == nullptr) {
-        if (!iniIndexWanted(index, count) || !iniIndexBuild(index, count, exact, name)) return nullptr;
+        const uint32_t count = iniListCount(list);
+        if (!iniIndexWanted(index, count) || !iniIndexBuild(index, count, iniListCodeLimit(list), exact, names)) {
+            return nullptr;
+        }
     }
     if (sorted && !exact && !index->allPlain) return nullptr;
     return index;
 }
 
+auto sectionNames(const IniList* list) {
+    return [list](auto visit) {
+        iniListForEach(list, [&](uint8_t* slot, uint32_t code) { visit(code, sectionIn(slot).name); });
+    };
+}
+
+auto entryNames(const IniList* list) {
+    return [list](auto visit) {
+        iniListForEach(list, [&](uint8_t* slot, uint32_t code) {
+            visit(code, const_cast<const char*>(entryIn(slot).key));
+        });
+    };
+}
+
+// The answer of an index for a query, as a spot.
+template <typename Compare>
+bool findInIndex(const IniIndex* index, const IniList* list, uint32_t hash, Compare compare, IniSpot* spot) {
+    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) {
+        return compare(iniListSlot(list, iniListSpotOfCode(list, candidate))) == 0;
+    });
+    if (code < 0) return false;
+    *spot = iniListSpotOfCode(list, static_cast<uint32_t>(code));
+    return true;
+}
+
+// An element that went behind the last one enters the index, which is built
+// anew when it is full.
+template <typename Names>
+void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const char* name, Names names) {
+    if (index->slots == nullptr) return;
+    const uint32_t count = iniListCount(list);
+    if (iniIndexAdd(index, count, iniListCode(list, spot), name)) return;
+    const bool exact = index->exact != 0;
+    if (!iniIndexBuild(index, count, iniListCodeLimit(list), exact, names)) iniIndexDrop(index);
+}
+
 }  // namespace
 
-int32_t iniFindSectionIndex(const IniHandle* handle, const char* name) {
-    if (name == nullptr) return -1;
+void iniAppendedSection(const IniHandle* handle, IniSpot spot) {
+    indexAppended(&handle->sectionIndex, &handle->sections, spot, iniSectionAtSpot(handle, spot)->name,
+                  sectionNames(&handle->sections));
+}
+
+void iniAppendedEntry(const IniHandle*, const IniSection* section, IniSpot spot) {
+    indexAppended(&section->index, &section->entries, spot, iniEntryAtSpot(section, spot)->key,
+                  entryNames(&section->entries));
+}
+
+bool iniLocateSection(const IniHandle* handle, const char* name, IniSpot* spot) {
+    if (name == nullptr) return false;
     const bool exact = handle->caseSensitive != 0;
-    const IniIndex* index = usableIndex(
-        &handle->sectionIndex, iniSectionCount(handle), handle->sorted != 0,
-        handle->sectionsSortedEpoch == handle->caseEpoch, exact,
-        [handle](uint32_t position) { return iniSectionAt(handle, position)->name; });
+    const IniList* list = &handle->sections;
+    const IniIndex* index = usableIndex(&handle->sectionIndex, list, handle->sorted != 0,
+                                        handle->sectionsSortedEpoch == handle->caseEpoch, exact,
+                                        sectionNames(list));
     const IniQuery query = iniMakeQuery(name);
     auto compare = [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); };
     if (index != nullptr) {
-        const uint32_t hash = exact ? iniHashName(name, true) : query.hash;
-        return iniIndexFind(index, hash, [&](uint32_t position) {
-            return compare(listSlots(&handle->sections) + position * sizeof(IniSection*)) == 0;
-        });
+        return findInIndex(index, list, exact ? iniHashName(name, true) : query.hash, compare, spot);
     }
-    if (handle->sorted) return listBinarySearch(&handle->sections, compare).found;
-    return listLinearFind(&handle->sections, 0, compare);
+    IniListSearch result;
+    if (handle->sorted) {
+        const bool trusted = blocksTrusted(handle, list, query, sectionIn, compareSections);
+        result = iniListBinarySearch(list, trusted, compare);
+    } else {
+        result = iniListLinearFind(list, compare);
+    }
+    *spot = result.spot;
+    return result.found;
 }
 
 IniSection* iniFindSection(const IniHandle* handle, const char* name) {
-    const int32_t index = iniFindSectionIndex(handle, name);
-    return index < 0 ? nullptr : iniSectionAt(handle, static_cast<uint32_t>(index));
+    IniSpot spot;
+    return iniLocateSection(handle, name, &spot) ? iniSectionAtSpot(handle, spot) : nullptr;
 }
 
-int32_t iniFindEntryIndex(const IniHandle* handle, const IniSection* section, const char* key) {
-    if (key == nullptr) return -1;
+bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key, IniSpot* spot) {
+    if (key == nullptr) return false;
     const bool exact = handle->caseSensitive != 0;
-    const IniIndex* index = usableIndex(
-        &section->index, iniEntryCount(section), section->sorted != 0,
-        section->sortedEpoch == handle->caseEpoch, exact,
-        [section](uint32_t position) { return const_cast<const char*>(iniEntryAt(section, position)->key); });
+    const IniList* list = &section->entries;
+    const IniIndex* index = usableIndex(&section->index, list, section->sorted != 0,
+                                        section->sortedEpoch == handle->caseEpoch, exact, entryNames(list));
     const IniQuery query = iniMakeQuery(key);
     auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
     if (index != nullptr) {
-        const uint32_t hash = exact ? iniHashName(key, true) : query.hash;
-        return iniIndexFind(index, hash, [&](uint32_t position) {
-            return compare(listSlots(&section->entries) + position * sizeof(IniEntry)) == 0;
-        });
+        return findInIndex(index, list, exact ? iniHashName(key, true) : query.hash, compare, spot);
     }
-    if (section->sorted) return listBinarySearch(&section->entries, compare).found;
-    return listLinearFind(&section->entries, 0, compare);
+    IniListSearch result;
+    if (section->sorted) {
+        const bool trusted = blocksTrusted(handle, list, query, entryIn, compareEntries);
+        result = iniListBinarySearch(list, trusted, compare);
+    } else {
+        result = iniListLinearFind(list, compare);
+    }
+    *spot = result.spot;
+    return result.found;
 }
 
-uint32_t iniSortedSectionSlot(const IniHandle* handle, const char* name) {
+IniEntry* iniFindEntry(const IniHandle* handle, const IniSection* section, const char* key) {
+    IniSpot spot;
+    return iniLocateEntry(handle, section, key, &spot) ? iniEntryAtSpot(section, spot) : nullptr;
+}
+
+int32_t iniFindSectionIndex(const IniHandle* handle, const char* name) {
+    IniSpot spot;
+    if (!iniLocateSection(handle, name, &spot)) return -1;
+    return static_cast<int32_t>(iniListPosition(&handle->sections, spot));
+}
+
+int32_t iniFindEntryIndex(const IniHandle* handle, const IniSection* section, const char* key) {
+    IniSpot spot;
+    if (!iniLocateEntry(handle, section, key, &spot)) return -1;
+    return static_cast<int32_t>(iniListPosition(&section->entries, spot));
+}
+
+namespace {
+
+// Where an insertion goes: the spot of the equal element the search finds,
+// or its insertion point.  An insertion at the spot the search of all
+// positions gave may leave a blocked list out of order.
+template <typename Element, typename Compare, typename Search>
+IniSpot sortedSpot(const IniHandle* handle, const IniList* list, const IniQuery& query, Element element,
+                   Compare compareElements, Search search) {
+    const bool trusted = blocksTrusted(handle, list, query, element, compareElements);
+    if (list->blocks != nullptr && !trusted) list->blocks->order = k_IniOrderDoubtful;
+    return iniListBinarySearch(list, trusted, search).spot;
+}
+
+}  // namespace
+
+IniSpot iniSortedSectionSpot(const IniHandle* handle, const char* name) {
     const bool exact = handle->caseSensitive != 0;
     const IniQuery query = iniMakeQuery(name);
-    const ListSearchResult result = listBinarySearch(
-        &handle->sections, [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); });
-    return insertionSlot(result, iniSectionCount(handle));
+    return sortedSpot(handle, &handle->sections, query, sectionIn, compareSections,
+                      [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); });
 }
 
-uint32_t iniSortedEntrySlot(const IniHandle* handle, const IniSection* section, const char* key) {
+IniSpot iniSortedEntrySpot(const IniHandle* handle, const IniSection* section, const char* key) {
     const bool exact = handle->caseSensitive != 0;
     const IniQuery query = iniMakeQuery(key);
-    const ListSearchResult result = listBinarySearch(
-        &section->entries, [&](const uint8_t* slot) { return entrySearch(query, exact, slot); });
-    return insertionSlot(result, iniEntryCount(section));
+    return sortedSpot(handle, &section->entries, query, entryIn, compareEntries,
+                      [&](const uint8_t* slot) { return entrySearch(query, exact, slot); });
 }
 
 namespace {
@@ -250,9 +377,33 @@ bool sortByKeys(IniEntry* entries, uint32_t count) {
     return true;
 }
 
+// A blocked list that is in order stays as it is; any other becomes flat for
+// the sort of flat lists, or, without memory for that, is sorted in place.
+// True when the list is still blocked, and sorted.
+template <typename Element, typename Compare>
+bool sortBlocked(IniList* list, Element element, Compare compare) {
+    if (list->blocks == nullptr) return false;
+    if (!listInOrder(list, element, compare, false)) {
+        if (iniListFlatten(list) == 0) return false;
+        iniListSortInPlace(list, [&](const uint8_t* a, const uint8_t* b) {
+            return compare(element(const_cast<uint8_t*>(a)), element(const_cast<uint8_t*>(b))) < 0;
+        });
+    }
+    list->blocks->order = k_IniOrderUnknown;
+    return true;
+}
+
 }  // namespace
 
 void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
+    const bool exact = handle->caseSensitive != 0;
+    if (sortBlocked(&section->entries, entryIn,
+                    [exact](const IniEntry& a, const IniEntry& b) { return compareEntries(exact, a, b); })) {
+        iniTouchEntries(section);
+        section->sorted = 1;
+        section->sortedEpoch = handle->caseEpoch;
+        return;
+    }
     IniEntry* entries = listArray<IniEntry>(&section->entries);
     const uint32_t count = iniEntryCount(section);
     if (handle->caseSensitive) {
@@ -276,6 +427,14 @@ void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
 }
 
 void iniSortSectionList(IniHandle* handle) {
+    const bool exact = handle->caseSensitive != 0;
+    if (sortBlocked(&handle->sections, sectionIn,
+                    [exact](const IniSection& a, const IniSection& b) { return compareSections(exact, a, b); })) {
+        iniTouchSections(handle);
+        handle->sorted = 1;
+        handle->sectionsSortedEpoch = handle->caseEpoch;
+        return;
+    }
     IniSection** sections = listArray<IniSection*>(&handle->sections);
     const uint32_t count = iniSectionCount(handle);
     if (handle->caseSensitive) {
@@ -294,10 +453,8 @@ void iniSortSectionList(IniHandle* handle) {
 
 void IniSortAll(IniHandle* handle) {
     if (handle == nullptr) return;
-    const uint32_t count = iniSectionCount(handle);
-    for (uint32_t index = 0; index < count; ++index) {
-        iniSortSectionEntries(handle, iniSectionAt(handle, index));
-    }
+    iniListForEach(&handle->sections,
+                   [handle](uint8_t* slot, uint32_t) { iniSortSectionEntries(handle, &sectionIn(slot)); });
     iniSortSectionList(handle);
 }
 
