@@ -183,15 +183,17 @@ bool blocksTrusted(const IniHandle* handle, const IniList* list, const IniQuery&
 // list, the list sorted in this mode with only plain names in it when the
 // case is ignored.  Null when the list is to be searched.
 template <typename Names>
-const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted, bool sortedNow, bool exact,
-                            Names names) {
+__attribute__((noinline)) bool buildIndex(IniIndex* index, const IniList* list, bool exact, Names names) {
+    return iniIndexBuild(index, iniListCount(list), iniListCodeLimit(list), exact, names);
+}
+
+template <typename Names>
+inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted, bool sortedNow, bool exact,
+                                   Names names) {
     if (sorted && !sortedNow) return nullptr;
     if (index->slots != nullptr && (index->exact != 0) != exact) iniIndexDrop(index);
     if (index->slots == nullptr) {
-        const uint32_t count = iniListCount(list);
-        if (!iniIndexWanted(index, count) || !iniIndexBuild(index, count, iniListCodeLimit(list), exact, names)) {
-            return nullptr;
-        }
+        if (!iniIndexWanted(index, iniListCount(list)) || !buildIndex(index, list, exact, names)) return nullptr;
     }
     if (sorted && !exact && !index->allPlain) return nullptr;
     return index;
@@ -211,17 +213,6 @@ auto entryNames(const IniList* list) {
     };
 }
 
-// The answer of an index for a query, as a spot.
-template <typename Compare>
-bool findInIndex(const IniIndex* index, const IniList* list, uint32_t hash, Compare compare, IniSpot* spot) {
-    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) {
-        return compare(iniListSlot(list, iniListSpotOfCode(list, candidate))) == 0;
-    });
-    if (code < 0) return false;
-    *spot = iniListSpotOfCode(list, static_cast<uint32_t>(code));
-    return true;
-}
-
 // An element that went behind the last one enters the index, which is built
 // anew when it is full.
 template <typename Names>
@@ -231,6 +222,86 @@ void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const cha
     if (iniIndexAdd(index, count, iniListCode(list, spot), name)) return;
     const bool exact = index->exact != 0;
     if (!iniIndexBuild(index, count, iniListCodeLimit(list), exact, names)) iniIndexDrop(index);
+}
+
+// The lookups below answer with the slot of the element found (null when
+// there is none), and its spot when asked for one.
+
+template <typename Compare>
+__attribute__((always_inline)) inline uint8_t* findInIndex(const IniIndex* index, const IniList* list,
+                                                           size_t size, uint32_t hash, Compare compare,
+                                                           IniSpot* spot) {
+    uint8_t* const flat = list->blocks == nullptr ? listSlots(list) : nullptr;
+    auto slotOf = [&](uint32_t code) {
+        return flat != nullptr ? flat + code * size : iniListSlot(list, iniListSpotOfCode(list, code));
+    };
+    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) { return compare(slotOf(candidate)) == 0; });
+    if (code < 0) return nullptr;
+    if (spot != nullptr) *spot = iniListSpotOfCode(list, static_cast<uint32_t>(code));
+    return slotOf(static_cast<uint32_t>(code));
+}
+
+// A search of a blocked list, kept out of the lookups of flat lists.
+template <typename Element, typename Compare, typename Search>
+__attribute__((noinline)) uint8_t* findInBlocks(const IniHandle* handle, const IniList* list, bool sorted,
+                                                const IniQuery& query, Element element, Compare compareElements,
+                                                Search search, IniSpot* spot) {
+    const IniListSearch result =
+        sorted ? iniListBinarySearch(list, blocksTrusted(handle, list, query, element, compareElements), search)
+               : iniListLinearFind(list, search);
+    if (!result.found) return nullptr;
+    if (spot != nullptr) *spot = result.spot;
+    return iniListSlot(list, result.spot);
+}
+
+// The search of a flat list, as the list operations define it.
+template <typename Search>
+inline uint8_t* findInFlat(const IniList* list, bool sorted, size_t size, Search search, IniSpot* spot) {
+    const int32_t found = sorted ? listBinarySearch(list, search).found : listLinearFind(list, 0, search);
+    if (found < 0) return nullptr;
+    if (spot != nullptr) *spot = {0, static_cast<uint32_t>(found)};
+    return listSlots(list) + static_cast<size_t>(found) * size;
+}
+
+// The lookups behind every find, inlined into each so that a lookup in a
+// flat list costs what it did before lists took blocks.
+__attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* handle, const char* name,
+                                                             IniSpot* spot) {
+    if (name == nullptr) return nullptr;
+    const bool exact = handle->caseSensitive != 0;
+    const IniList* list = &handle->sections;
+    const IniIndex* index = usableIndex(&handle->sectionIndex, list, handle->sorted != 0,
+                                        handle->sectionsSortedEpoch == handle->caseEpoch, exact,
+                                        sectionNames(list));
+    const IniQuery query = iniMakeQuery(name);
+    auto compare = [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); };
+    if (index != nullptr) {
+        return findInIndex(index, list, sizeof(IniSection*), exact ? iniHashName(name, true) : query.hash, compare,
+                           spot);
+    }
+    if (list->blocks != nullptr) {
+        return findInBlocks(handle, list, handle->sorted != 0, query, sectionIn, compareSections, compare, spot);
+    }
+    return findInFlat(list, handle->sorted != 0, sizeof(IniSection*), compare, spot);
+}
+
+__attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* handle, const IniSection* section,
+                                                           const char* key, IniSpot* spot) {
+    if (key == nullptr) return nullptr;
+    const bool exact = handle->caseSensitive != 0;
+    const IniList* list = &section->entries;
+    const IniIndex* index = usableIndex(&section->index, list, section->sorted != 0,
+                                        section->sortedEpoch == handle->caseEpoch, exact, entryNames(list));
+    const IniQuery query = iniMakeQuery(key);
+    auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
+    if (index != nullptr) {
+        return findInIndex(index, list, sizeof(IniEntry), exact ? iniHashName(key, true) : query.hash, compare,
+                           spot);
+    }
+    if (list->blocks != nullptr) {
+        return findInBlocks(handle, list, section->sorted != 0, query, entryIn, compareEntries, compare, spot);
+    }
+    return findInFlat(list, section->sorted != 0, sizeof(IniEntry), compare, spot);
 }
 
 }  // namespace
@@ -246,58 +317,20 @@ void iniAppendedEntry(const IniHandle*, const IniSection* section, IniSpot spot)
 }
 
 bool iniLocateSection(const IniHandle* handle, const char* name, IniSpot* spot) {
-    if (name == nullptr) return false;
-    const bool exact = handle->caseSensitive != 0;
-    const IniList* list = &handle->sections;
-    const IniIndex* index = usableIndex(&handle->sectionIndex, list, handle->sorted != 0,
-                                        handle->sectionsSortedEpoch == handle->caseEpoch, exact,
-                                        sectionNames(list));
-    const IniQuery query = iniMakeQuery(name);
-    auto compare = [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); };
-    if (index != nullptr) {
-        return findInIndex(index, list, exact ? iniHashName(name, true) : query.hash, compare, spot);
-    }
-    IniListSearch result;
-    if (handle->sorted) {
-        const bool trusted = blocksTrusted(handle, list, query, sectionIn, compareSections);
-        result = iniListBinarySearch(list, trusted, compare);
-    } else {
-        result = iniListLinearFind(list, compare);
-    }
-    *spot = result.spot;
-    return result.found;
+    return locateSection(handle, name, spot) != nullptr;
 }
 
 IniSection* iniFindSection(const IniHandle* handle, const char* name) {
-    IniSpot spot;
-    return iniLocateSection(handle, name, &spot) ? iniSectionAtSpot(handle, spot) : nullptr;
+    const uint8_t* slot = locateSection(handle, name, nullptr);
+    return slot != nullptr ? *reinterpret_cast<IniSection* const*>(slot) : nullptr;
 }
 
 bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key, IniSpot* spot) {
-    if (key == nullptr) return false;
-    const bool exact = handle->caseSensitive != 0;
-    const IniList* list = &section->entries;
-    const IniIndex* index = usableIndex(&section->index, list, section->sorted != 0,
-                                        section->sortedEpoch == handle->caseEpoch, exact, entryNames(list));
-    const IniQuery query = iniMakeQuery(key);
-    auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
-    if (index != nullptr) {
-        return findInIndex(index, list, exact ? iniHashName(key, true) : query.hash, compare, spot);
-    }
-    IniListSearch result;
-    if (section->sorted) {
-        const bool trusted = blocksTrusted(handle, list, query, entryIn, compareEntries);
-        result = iniListBinarySearch(list, trusted, compare);
-    } else {
-        result = iniListLinearFind(list, compare);
-    }
-    *spot = result.spot;
-    return result.found;
+    return locateEntry(handle, section, key, spot) != nullptr;
 }
 
 IniEntry* iniFindEntry(const IniHandle* handle, const IniSection* section, const char* key) {
-    IniSpot spot;
-    return iniLocateEntry(handle, section, key, &spot) ? iniEntryAtSpot(section, spot) : nullptr;
+    return reinterpret_cast<IniEntry*>(locateEntry(handle, section, key, nullptr));
 }
 
 int32_t iniFindSectionIndex(const IniHandle* handle, const char* name) {

@@ -138,6 +138,7 @@ inline IniSection* iniSectionAt(const IniHandle* handle, uint32_t index) {
 }
 
 inline IniSection* iniSectionAtSpot(const IniHandle* handle, IniSpot spot) {
+    if (handle->sections.blocks == nullptr) return listArray<IniSection*>(&handle->sections)[spot.offset];
     return *reinterpret_cast<IniSection**>(iniListSlot(&handle->sections, spot));
 }
 
@@ -149,6 +150,7 @@ inline IniEntry* iniEntryAt(const IniSection* section, uint32_t index) {
 }
 
 inline IniEntry* iniEntryAtSpot(const IniSection* section, IniSpot spot) {
+    if (section->entries.blocks == nullptr) return listArray<IniEntry>(&section->entries) + spot.offset;
     return reinterpret_cast<IniEntry*>(iniListSlot(&section->entries, spot));
 }
 

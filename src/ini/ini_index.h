@@ -91,7 +91,7 @@ bool iniIndexBuild(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exa
 bool iniIndexAdd(IniIndex* index, uint32_t count, uint32_t code, const char* name);
 
 template <typename Slot, typename Equal>
-int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
+__attribute__((always_inline)) inline int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
     const Slot* slots = static_cast<const Slot*>(index->slots);
     for (uint32_t slot = hash & index->mask;; slot = (slot + 1) & index->mask) {
         const uint32_t entry = slots[slot];
@@ -103,7 +103,7 @@ int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
 // The code of the first element for which equal(code) holds among those of
 // the query's hash, or -1.
 template <typename Equal>
-int32_t iniIndexFind(const IniIndex* index, uint32_t hash, Equal equal) {
+__attribute__((always_inline)) inline int32_t iniIndexFind(const IniIndex* index, uint32_t hash, Equal equal) {
     return index->wide ? iniIndexProbe<uint32_t>(index, hash, equal)
                        : iniIndexProbe<uint16_t>(index, hash, equal);
 }
