@@ -163,6 +163,22 @@ void iniListForEach(const IniList* list, Visit visit) {
     }
 }
 
+// The stretches of elements that lie one behind the other in memory, in
+// list order: a flat list is one, a blocked list one per block.
+inline uint32_t iniListRunCount(const IniList* list) {
+    if (list->blocks == nullptr) return listCount(list) != 0 ? 1 : 0;
+    return list->blocks->blockCount;
+}
+
+inline uint8_t* iniListRun(const IniList* list, uint32_t run, uint32_t* count) {
+    if (list->blocks == nullptr) {
+        *count = listCount(list);
+        return listSlots(list);
+    }
+    *count = list->blocks->counts[run];
+    return list->blocks->blocks[run];
+}
+
 // Appends an element; *spot (when given) is where it went.  0 or IniErrNoMemory.
 int32_t iniListAppend(IniList* list, const void* element, IniSpot* spot);
 // Makes sure that the next insertion needs no allocation.  0 or IniErrNoMemory.
