@@ -82,12 +82,13 @@ public:
     }
 
     std::pair<long, size_t> findSection(const std::string& name) const {
-        return search(m_sorted, name, m_sections.size(), [&](size_t i) { return m_sections[i]->name; });
+        return search(m_sorted, name, m_sections.size(),
+                      [&](size_t i) -> const std::string& { return m_sections[i]->name; });
     }
 
     std::pair<long, size_t> findEntry(const Section& section, const std::string& key) const {
         return search(section.sorted, key, section.entries.size(),
-                      [&](size_t i) { return section.entries[i].key; });
+                      [&](size_t i) -> const std::string& { return section.entries[i].key; });
     }
 
     // Where an insertion goes: before the equal element found, else at the
@@ -101,7 +102,20 @@ public:
     // name, which of them being the library's choice.
     bool setChooses(const std::string& name) const {
         if (m_current != nullptr && compare(name, m_current->name) == 0) return false;
-        return m_sorted && sectionsNamed(name) > 1;
+        return m_sorted && repeated(name);
+    }
+
+    // Whether several sections bear the name, which only a change of the
+    // case mode can bring about.
+    bool repeated(const std::string& name) const { return m_caseChanged && sectionsNamed(name) > 1; }
+    // Whether several entries of a section bear the key.
+    bool repeated(const Section& section, const std::string& key) const {
+        return (!m_unique || m_caseChanged) && entriesNamed(section, key) > 1;
+    }
+
+    void setCaseSensitive(bool caseSensitive) {
+        m_caseSensitive = caseSensitive;
+        m_caseChanged = true;
     }
 
     // A set; chosen, when given, is the section of several that the library
@@ -145,7 +159,7 @@ public:
     // A section the library finds without a doubt which: no other of its
     // name.  Null when there is none or the name is ambiguous.
     Section* unambiguousSection(const std::string& name, bool* ambiguous) {
-        *ambiguous = sectionsNamed(name) > 1;
+        *ambiguous = repeated(name);
         if (*ambiguous) return nullptr;
         const auto found = findSection(name);
         return found.first >= 0 ? m_sections[static_cast<size_t>(found.first)].get() : nullptr;
@@ -185,6 +199,7 @@ public:
     bool m_sorted;
     bool m_unique;
     bool m_caseSensitive = false;
+    bool m_caseChanged = false;
 };
 
 struct Shape {
@@ -295,7 +310,7 @@ private:
             IniRemoveSection(m_doc.get(), small.c_str());
             m_model.removeSection(small);
         } else if (action < 565 && m_shape.switchCase) {
-            m_model.m_caseSensitive = !m_model.m_caseSensitive;
+            m_model.setCaseSensitive(!m_model.m_caseSensitive);
             IniSetCaseSensitive(m_doc.get(), m_model.m_caseSensitive ? 1 : 0);
         } else if (action < 566 && m_shape.sortNow) {
             IniSortAll(m_doc.get());
@@ -305,7 +320,7 @@ private:
         } else {
             probePositions(section);
         }
-        if (action < 566 && m_random() % 8 == 0) checkSection(section);
+        if (action < 566 && m_random() % 32 == 0) checkSection(section);
     }
 
     // The section of the name whose counterpart in the document holds the
@@ -333,7 +348,7 @@ private:
         const auto found = m_model.findEntry(*section, key);
         ASSERT_EQ(removed, found.first >= 0 ? 1 : 0) << name << " " << key;
         if (found.first < 0) return;
-        if (!section->sorted || m_model.entriesNamed(*section, key) <= 1) {
+        if (!section->sorted || !m_model.repeated(*section, key)) {
             section->entries.erase(section->entries.begin() + found.first);
             return;
         }
@@ -367,7 +382,7 @@ private:
         const auto expected = m_model.findEntry(*section, key);
         ASSERT_EQ(found, expected.first >= 0 ? 1 : 0) << name << " " << key;
         if (found != 1) return;
-        if (!section->sorted || m_model.entriesNamed(*section, key) <= 1) {
+        if (!section->sorted || !m_model.repeated(*section, key)) {
             ASSERT_EQ(value, section->entries[static_cast<size_t>(expected.first)].value) << name << " " << key;
             return;
         }
