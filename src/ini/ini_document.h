@@ -128,7 +128,7 @@ inline void iniTouchEntries(const IniSection* section) { iniIndexDrop(&section->
 inline void iniTouchSections(const IniHandle* handle) { iniIndexDrop(&handle->sectionIndex); }
 
 // An element went behind the last one: the index, if there is one, takes it in.
-void iniAppendedEntry(const IniHandle* handle, const IniSection* section, IniSpot spot);
+void iniAppendedEntry(const IniSection* section, IniSpot spot);
 void iniAppendedSection(const IniHandle* handle, IniSpot spot);
 
 inline uint32_t iniSectionCount(const IniHandle* handle) { return iniListCount(&handle->sections); }

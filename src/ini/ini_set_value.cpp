@@ -56,7 +56,7 @@ int32_t insertEntry(const IniHandle* handle, IniSection* section, const IniEntry
     const int32_t result = iniListInsert(list, spot, &entry);
     if (result < 0) return result;
     if (result == 1) {
-        iniAppendedEntry(handle, section, iniListLastSpot(list));
+        iniAppendedEntry(section, iniListLastSpot(list));
     } else {
         iniTouchEntries(section);
     }
