@@ -10,18 +10,18 @@
 
 namespace {
 
-// A block holds a power of two of elements, about this many bytes of them:
-// an insertion moves half of that on average.
+// A block holds a power of two of elements, at most about this many bytes of
+// them (an insertion moves half of that on average) and at most 1024, so
+// that lists take blocks at the same length on every target.
 constexpr uint32_t k_BlockBytes = 8192;
-constexpr uint32_t k_FewestPerBlock = 16;
+constexpr uint32_t k_FewestShift = 4;
+constexpr uint32_t k_MostShift = 10;
 
 uint32_t shiftFor(uint32_t elementSize) {
-    uint32_t shift = 4;
-    while ((static_cast<uint64_t>(elementSize) << (shift + 1)) <= k_BlockBytes) ++shift;
+    uint32_t shift = k_FewestShift;
+    while (shift < k_MostShift && (static_cast<uint64_t>(elementSize) << (shift + 1)) <= k_BlockBytes) ++shift;
     return shift;
 }
-
-static_assert((UINT32_C(1) << 4) == k_FewestPerBlock, "the smallest shift");
 
 inline uint32_t perBlock(const IniBlocks* blocks) { return UINT32_C(1) << blocks->shift; }
 
