@@ -91,14 +91,25 @@ TEST_P(ToolUsage, GivesOneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, ToolUsage,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, "A subcommand is required (see vkstool --help)"},
-        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command: frobnicate (see vkstool --help)"},
-        UsageCase{"UnknownSubcommand", {"guid", "frobnicate"}, "unknown command of guid: frobnicate (see vkstool --help)"},
-        UsageCase{"MissingArgument", {"convert", "i32"}, "TEXT is required (see vkstool --help)"},
-        UsageCase{"ExtraArgument", {"convert", "i32", "1", "2"},
-                  "The following argument was not expected: 2 (see vkstool --help)"},
+        UsageCase{"NoCommandOfAGroup", {"settings"}, "name a command: server, client, cache (see vkstool settings --help)"},
+        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command frobnicate (see vkstool --help)"},
+        UsageCase{"MisspeltCommand", {"compnents"}, "unknown command compnents (did you mean components?) (see vkstool --help)"},
+        UsageCase{"MisspeltSubcommand", {"settings", "servr"},
+                  "unknown command servr (did you mean server?) (see vkstool settings --help)"},
+        UsageCase{"UnknownSubcommand", {"guid", "frobnicate"}, "unknown command frobnicate (see vkstool guid --help)"},
+        UsageCase{"MissingArgument", {"convert", "i32"}, "TEXT is missing (see vkstool convert i32 --help)"},
+        UsageCase{"ExtraArgument", {"convert", "i32", "1", "2"}, "unexpected argument 2 (see vkstool convert i32 --help)"},
         UsageCase{"UnknownOption", {"guid", "parse", "x", "--frobnicate"},
-                  "The following argument was not expected: --frobnicate (see vkstool --help)"},
+                  "unknown option --frobnicate (see vkstool guid parse --help)"},
+        UsageCase{"UnknownOptionBeforeACommand", {"--frobnicate"}, "unknown option --frobnicate (see vkstool --help)"},
+        UsageCase{"MisspeltOption", {"components", "--jsn"},
+                  "unknown option --jsn (did you mean --json?) (see vkstool components --help)"},
+        UsageCase{"NotANumber", {"settings", "server", "--index", "abc"},
+                  "--index: abc is not a number (see vkstool settings server --help)"},
+        UsageCase{"TwoValuesForOne", {"settings", "server", "--file", "a", "--file", "b"},
+                  "--file takes one value, not 2 (see vkstool settings server --help)"},
+        UsageCase{"OptionWithoutItsValue", {"settings", "server", "--file"},
+                  "--file needs a value (see vkstool settings server --help)"},
         UsageCase{"ShortGuidText", {"guid", "parse", "790F6A90-E0D8-11D3-AA15-005004D131E"},
                   "not a GUID: \"790F6A90-E0D8-11D3-AA15-005004D131E\" (expected 8-4-4-4-12 "
                   "hexadecimal digits, braces optional)"},
@@ -115,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "not a set of trace categories: \"256\" (a number from 0 to 255, or 0x00 to "
                   "0xFF; bit n switches on category n)"},
         UsageCase{"CountOutOfRange", {"guid", "new", "--count", "0"},
-                  "--count: Value 0 not in range 1 to 1000 (see vkstool --help)"}),
+                  "--count: 0 is not between 1 and 1000 (see vkstool guid new --help)"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(ToolUsage, RootThatIsAFileIsNoRoot) {
