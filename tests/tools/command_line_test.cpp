@@ -145,6 +145,44 @@ TEST(ToolUsage, RootComesFromTheEnvironmentWithoutTheOption) {
     EXPECT_NE(run.out.find("\"level\": 1"), std::string::npos) << run.out;
 }
 
+TEST(ToolUsage, VersionIsTheProjects) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--version"}, {"components", "--version"}}) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string("vkstool ") + VKS_PROJECT_VERSION + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Commands that never touch the disk do not care whether the root exists;
+// those that do refuse it before anything happens.
+TEST(ToolUsage, OnlyCommandsThatUseTheDiskCheckTheRoot) {
+    const std::string missing = "/nonexistent/root";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> offDisk = {
+        {{"convert", "i32", "12"}, "12\n"},
+        {{"guid", "parse", "790F6A90-E0D8-11D3-AA15-005004D131EE"}, ""},
+        {{"guid", "struct", "790F6A90-E0D8-11D3-AA15-005004D131EE"}, ""},
+    };
+    for (const auto& [arguments, out] : offDisk) {
+        std::vector<std::string> withMissingRoot = {"--root", missing};
+        withMissingRoot.insert(withMissingRoot.end(), arguments.begin(), arguments.end());
+        const ToolRun run = runTool(withMissingRoot);
+        EXPECT_EQ(run.status, 0) << arguments.front() << ": " << run.err;
+        if (!out.empty()) {
+            EXPECT_EQ(run.out, out);
+        }
+    }
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"components"}, {"settings", "server"}, {"trace"}, {"resource", "a.vke", "DisplayName"}}) {
+        std::vector<std::string> withMissingRoot = {"--root", missing};
+        withMissingRoot.insert(withMissingRoot.end(), arguments.begin(), arguments.end());
+        const ToolRun run = runTool(withMissingRoot);
+        EXPECT_EQ(run.status, 2) << arguments.front();
+        EXPECT_EQ(run.err, "vkstool: no such root directory: " + missing + "\n");
+    }
+}
+
 TEST(ToolUsage, GlobalOptionsMayFollowTheCommand) {
     ToolRoot root;
     const ToolRun run = runTool({"convert", "bool", "yes", "--json"});
