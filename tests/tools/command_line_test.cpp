@@ -54,12 +54,17 @@ TEST(ToolHelp, EveryCommandAnswersHelpOnStandardOutput) {
         EXPECT_EQ(run.status, 0) << "vkstool" << name;
         EXPECT_NE(run.out.find("Usage: vkstool" + name), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "") << "vkstool" << name;
+        // For a terminal of 80 columns, with an example of the command.
+        for (const std::string& line : lines(run.out)) {
+            EXPECT_LE(line.size(), 80u) << "vkstool" << name << ": " << line;
+        }
+        EXPECT_NE(run.out.find("\nExample:\n  vkstool "), std::string::npos) << "vkstool" << name;
     }
 }
 
 TEST(ToolHelp, TopLevelSaysTheStoreMustBeStopped) {
     const ToolRun run = runTool({"--help"});
-    EXPECT_NE(run.out.find("store\nis stopped"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("whose store is\nstopped"), std::string::npos) << run.out;
 }
 
 struct UsageCase {

@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "failure.h"
+#include "help_format.h"
 #include "module_stdout.h"
 #include "printable_text.h"
 #include "reader_trace.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     using namespace vkstool;
 
     CLI::App app{k_Description, "vkstool"};
+    // Before any command is added: each takes the formatter and the footer
+    // of the command above it.
+    app.formatter(std::make_shared<HelpFormatter>());
     app.footer(k_Footer);
     app.require_subcommand(1);
     // Options of the top level may also follow a subcommand.
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
     addSettingsCommands(app);
     addResourceCommand(app);
     addRegistrarCommands(app);
+    addHelpExamples(app);
 
     try {
         app.parse(argc, argv);
