@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "printable_text.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace vkstool {
@@ -31,7 +32,8 @@ struct TraceState {
     long readUpTo = 0;
     std::string partialLine;
     std::vector<Diagnostic> seen;
-    std::vector<std::string> forgotten;
+    // Parts whose lines are left out, and whether only error lines.
+    std::vector<std::pair<std::string, bool>> forgotten;
     size_t printedCount = 0;
 };
 
@@ -84,19 +86,6 @@ FILE* answerTraceFile(const char* path, const char* mode) {
     return answer;
 }
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the UTF-8 sequence at `at`, or 0 when it is not one.
-size_t utf8Length(const std::string& text, size_t at) {
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || (length == 2 && lead < 0xC2) || at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if (!isContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
-    }
-    return length;
-}
-
 std::string boardPaths(const std::string& text) {
     const std::string& root = state().root;
     if (root.empty()) return text;
@@ -109,6 +98,10 @@ std::string boardPaths(const std::string& text) {
     result.append(text, from, std::string::npos);
     return result;
 }
+
+// The module's text as the user sees it: board paths, and no byte that
+// would not print.
+std::string shown(const std::string& message) { return printable(boardPaths(message)); }
 
 // "file(line) : trace 0 thread: message" as the module writes it; the
 // message alone, or the whole line when it has another shape.
@@ -143,9 +136,9 @@ std::string withoutSeverityWord(const std::string& message) {
 // Takes one line; the caller holds the lock.
 void note(const std::string& severity, const std::string& message) {
     if (message.empty()) return;
-    Diagnostic diagnostic{severity, printable(withoutSeverityWord(message))};
-    for (const std::string& part : state().forgotten) {
-        if (severity == "error" && diagnostic.text.find(part) != std::string::npos) return;
+    Diagnostic diagnostic{severity, shown(withoutSeverityWord(message))};
+    for (const auto& [part, errorsOnly] : state().forgotten) {
+        if ((!errorsOnly || severity == "error") && diagnostic.text.find(part) != std::string::npos) return;
     }
     for (const Diagnostic& known : state().seen) {
         if (known.text == diagnostic.text) return;
@@ -154,30 +147,6 @@ void note(const std::string& severity, const std::string& message) {
 }
 
 }  // namespace
-
-std::string printable(const std::string& raw) {
-    const std::string text = boardPaths(raw);
-    std::string result;
-    for (size_t at = 0; at < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        const size_t length = utf8Length(text, at);
-        const bool control = c < 0x20 || c == 0x7F;
-        // C1 controls encoded as UTF-8 (0xC2 0x80-0x9F) do not print either.
-        const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-        if (length == 0 || control || c1) {
-            if (c == '\t') {
-                result += ' ';
-            } else if (c != '\r' && c != '\n') {
-                result += fmt::format("\\x{:02X}", c);
-            }
-            ++at;
-            continue;
-        }
-        result.append(text, at, length);
-        at += length;
-    }
-    return result;
-}
 
 void catchModuleTrace(const Tool& tool) {
     TraceState& s = state();
@@ -247,19 +216,23 @@ bool errorMentions(const std::string& part) {
     return false;
 }
 
-void forgetErrorsAbout(const std::string& part) {
+static void forget(const std::string& part, bool errorsOnly) {
     collectModuleTrace();
     TraceState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.forgotten.push_back(part);
+    s.forgotten.emplace_back(part, errorsOnly);
     for (size_t at = s.printedCount; at < s.seen.size();) {
-        if (s.seen[at].severity == "error" && s.seen[at].text.find(part) != std::string::npos) {
+        if ((!errorsOnly || s.seen[at].severity == "error") && s.seen[at].text.find(part) != std::string::npos) {
             s.seen.erase(s.seen.begin() + static_cast<long>(at));
         } else {
             ++at;
         }
     }
 }
+
+void forgetErrorsAbout(const std::string& part) { forget(part, true); }
+
+void forgetLinesAbout(const std::string& part) { forget(part, false); }
 
 Json diagnosticsJson() {
     Json list = Json::array();

@@ -45,15 +45,14 @@ bool errorMentions(const std::string& part);
 // The error lines about `part` (a file the tool reports itself) are left
 // out, now and from here on.
 void forgetErrorsAbout(const std::string& part);
+// The same for lines of every severity: for a failure the tool tells itself
+// with its cause.
+void forgetLinesAbout(const std::string& part);
 // What diagnostics() holds, for the "warnings" of a JSON answer.
 Json diagnosticsJson();
 
 // Prints on standard error what has not been printed yet.
 void printDiagnostics();
-
-// The text of the module made fit for a terminal: host paths under the root
-// as board paths, control characters and bytes that are not UTF-8 as \xNN.
-std::string printable(const std::string& text);
 
 }  // namespace vkstool
 
