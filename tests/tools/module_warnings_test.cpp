@@ -98,6 +98,15 @@ TEST(ToolModuleWarnings, ACleanCommandSaysNothing) {
     EXPECT_EQ(Json::parse(run.out)["warnings"], Json::array());
 }
 
+TEST(ToolModuleWarnings, AFailureTheToolTellsWithItsCauseIsToldOnce) {
+    ToolRoot root;
+    root.layExampleSystem();
+    root.files().writeFile(root.systemFile("iodd.out"), "not a module");
+    const ToolRun run = root.run({"load-dictionaries"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(occurrences(run.err, "iodd.out"), 1u) << run.err;
+}
+
 TEST(ToolModuleWarnings, TheTraceCommandShowsTheUsersOwnLevel) {
     ToolRoot root;
     root.files().writeFile(root.systemFile("vkstrace.txt"), "0 0\n");
