@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "doctor_commands.h"
 #include "failure.h"
 #include "module_stdout.h"
 #include "reader_trace.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     addSettingsCommands(app);
     addResourceCommand(app);
     addRegistrarCommands(app);
+    addCheckCommand(app);
+    addGraphCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
         chosenAction()(tool);
         tool.out().flush();
         return k_ExitSuccess;
+    } catch (const QuietExit& quiet) {
+        tool.flushOutput();
+        return quiet.status;
     } catch (const UsageError& error) {
         tool.flushOutput();
         printError(error.what());

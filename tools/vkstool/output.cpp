@@ -66,6 +66,8 @@ void Output::document(const Json& value) {
     fmt::print(m_stream, "{}\n", value.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
+void Output::raw(const std::string& bytes) { fwrite(bytes.data(), 1, bytes.size(), m_stream); }
+
 void Output::flush() { fflush(m_stream); }
 
 }  // namespace vkstool
