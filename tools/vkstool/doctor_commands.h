@@ -18,6 +18,7 @@ struct QuietExit {
 void addCheckCommand(CLI::App& app);
 void addGraphCommand(CLI::App& app);
 void runMergeDryRun(Tool& tool);
+void peekClientSettings(Tool& tool, const std::string& storage);
 
 }  // namespace vkstool
 
