@@ -1,5 +1,6 @@
 #include "dry_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -159,6 +160,10 @@ DryRun dryRunMerge(const std::string& systemDirectory) {
         if (!present) run.products.push_back({key, "gone", componentsOfProduct(registration, key), {}});
     }
     steps.removeDeletedComponents();
+    // Merged in the directory's order, as a start merges them; reported in
+    // the order of their paths.
+    std::sort(run.products.begin(), run.products.end(),
+              [](const DryRunProduct& a, const DryRunProduct& b) { return a.file < b.file; });
     for (std::string& line : caught.take()) run.warnings.push_back(std::move(line));
     run.awaitingAcknowledgement = dictionariesAwaiting(registration);
     return run;
