@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "tool_root.h"
+#include "zqrt/zqrt_fs.h"
+#include "zqrt/zqrt_named_sem.h"
 
 namespace vks_test {
 namespace {
@@ -222,8 +224,18 @@ TEST_P(ToolCheckFinds, ExactlyTheFindingsOfTheDamage) {
 INSTANTIATE_TEST_SUITE_P(Damages, ToolCheckFinds, ::testing::ValuesIn(damages()),
                          [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
-// Every file and directory under a root with its mode and contents, and
-// the lock files of /dev/shm.
+// The start of the names of the root's lock files in /dev/shm: other
+// tests that run at the same time have locks of their own roots.
+std::string lockPrefixOf(const std::string& root) {
+    zqrtSetRoot(root.c_str());
+    char name[ZQRT_SEM_NAME_MAX];
+    if (zqrtSemName("", name, sizeof name) != 0) return "/";
+    const std::string text(name + 1);
+    return text.substr(0, text.find('-', text.find('-') + 1));
+}
+
+// Every file and directory under a root with its mode, time and contents, and
+// the root's lock files of /dev/shm.
 std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
@@ -234,13 +246,19 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
                             std::to_string(static_cast<long long>(status.st_mtim.tv_nsec));
         if (entry.is_regular_file()) {
             std::ifstream in(entry.path(), std::ios::binary);
-            state += " " + std::string(std::istreambuf_iterator<char>(in), {});
+            // The contents by their size and hash: a failure then names
+            // the file without printing a module's bytes.
+            const std::string bytes(std::istreambuf_iterator<char>(in), {});
+            state += " " + std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
         }
         files[entry.path().string()] = state;
     }
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/dev/shm", error))
-        files["shm:" + entry.path().string()] = "";
+    const std::string locks = lockPrefixOf(root);
+    for (const fs::directory_entry& entry : fs::directory_iterator("/dev/shm", error)) {
+        if (entry.path().filename().string().find(locks) != std::string::npos)
+            files["shm:" + entry.path().string()] = "";
+    }
     return files;
 }
 
