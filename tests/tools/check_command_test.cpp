@@ -328,9 +328,12 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     EXPECT_EQ(answer["findings"][0]["severity"], "warning");
     EXPECT_EQ(system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status, 1);
 
-    const ToolRun missing = system.root().run({"check", "--product", package.hostPath("/none.vkr")});
-    EXPECT_EQ(missing.status, 0) << missing.out;
-    EXPECT_NE(missing.out.find("unreadable"), std::string::npos) << missing.out;
+    // Neither a missing file nor a directory (nor a FIFO) is read.
+    for (const std::string& path : {package.hostPath("/none.vkr"), package.hostRoot()}) {
+        const ToolRun unreadable = system.root().run({"check", "--product", path});
+        EXPECT_EQ(unreadable.status, 0) << unreadable.out;
+        EXPECT_NE(unreadable.out.find("(unreadable)"), std::string::npos) << unreadable.out;
+    }
 }
 
 TEST(ToolCheck, PeekShowsWhatTheStorageHolds) {

@@ -1,5 +1,7 @@
 #include "dry_run.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -87,7 +89,11 @@ std::vector<std::string> dictionariesAwaiting(IniHandle* document) {
 
 // A file of the host (a package not yet on the board), read as the INI
 // library reads a file.
+// Only a regular file is read, as the library reads files: a FIFO would
+// keep the tool waiting.
 int32_t readHostFile(IniHandle* document, const std::string& hostPath) {
+    struct stat status {};
+    if (::stat(hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return IniErrOpenRead;
     std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(hostPath.c_str(), "rb"), &std::fclose);
     if (!stream) return IniErrOpenRead;
     std::unique_ptr<LineFile, void (*)(LineFile*)> lines(LineFileNew(nullptr, stream.get()), &LineFileDispose);
