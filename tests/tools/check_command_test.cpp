@@ -308,7 +308,8 @@ TEST(ToolCheck, DryRunShowsTheMergeAndWritesNothing) {
     // The merge itself then does what the dry run said.
     const ToolRun merge = root.run({"--json", "merge"});
     ASSERT_EQ(merge.status, 0) << merge.err;
-    for (const Json& product : Json::parse(merge.out)["products"])
+    const Json merged = Json::parse(merge.out);
+    for (const Json& product : merged["products"])
         EXPECT_EQ(product["components"], products.at(product["file"])["components"]);
 }
 
