@@ -96,6 +96,15 @@ struct Damage {
 
 const std::string k_Vkr = k_System + "vks.vkr";
 
+// A product installed a while ago with an entry whose key is too long for
+// the registration file's line: a merge skips it with a warning.
+void layLongProduct(const InstalledSystem& s) {
+    s.write("long.vkr", "[ZULComponents]\nLongExpert = LongExpert\n[LongExpert]\n"
+                        "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = motionexperts.vke\n" +
+                            std::string(70, 'K') + " = \"" + std::string(40, 'v') + "\"\n");
+    fs::last_write_time(s.host("long.vkr"), fs::last_write_time(s.host("long.vkr")) - std::chrono::hours(1));
+}
+
 std::vector<Damage> damages() {
     return {
         {"RegistrationReadInPart",
@@ -153,15 +162,15 @@ std::vector<Damage> damages() {
          {{"error", k_System + "ioexperts.vke", "[IoChannelResourceExpert]"},
           {"error", k_System + "ioexperts.vke", "[IoModuleExpert]"}},
          1},
-        {"NamesAMergeSkips",
-         [](const InstalledSystem& s) {
-             s.write("long.vkr", "[ZULComponents]\nLongExpert = LongExpert\n[LongExpert]\n"
-                                 "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\n"
-                                 "FileName = motionexperts.vke\n" +
-                                     std::string(70, 'K') + " = \"" + std::string(40, 'v') + "\"\n");
-             fs::last_write_time(s.host("long.vkr"), fs::last_write_time(s.host("long.vkr")) - std::chrono::hours(1));
-         },
+        {"NamesAMergeSkips", [](const InstalledSystem& s) { layLongProduct(s); },
          {{"warning", k_System + "long.vkr", ""}, {"note", k_System + "long.vkr", ""}},
+         0},
+        {"NamesAMergeSkippedBefore",
+         [](const InstalledSystem& s) {
+             layLongProduct(s);
+             EXPECT_EQ(s.root().run({"merge"}).status, 0);
+         },
+         {{"warning", k_System + "long.vkr", ""}},
          0},
         {"ProductChangedAndGone",
          [](const InstalledSystem& s) {

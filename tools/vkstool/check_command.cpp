@@ -49,7 +49,7 @@ int checkProduct(Tool& tool, const CheckOptions& options) {
 
 int checkSystem(Tool& tool, const CheckOptions& options) {
     Findings findings;
-    checkRegistration(k_SystemDirectory, findings);
+    checkRegistration(k_SystemDirectory, tool.hostSystemDirectory(), findings);
     checkSettingsFiles(tool.hostSystemDirectory(), k_SystemDirectory, findings);
     checkLeftovers(tool.hostSystemDirectory(), k_SystemDirectory, findings);
     return findings.report(tool, options.strict);

@@ -43,9 +43,10 @@ private:
 
 const char* severityName(Severity severity);
 
-// The findings of the system directory (a board path), read without a
-// lock and without writing or creating a file.
-void checkRegistration(const std::string& systemDirectory, Findings& findings);
+// The findings of the system directory (its board path and its host path),
+// read without a lock and without writing or creating a file.
+void checkRegistration(const std::string& systemDirectory, const std::string& hostSystemDirectory,
+                       Findings& findings);
 void checkSettingsFiles(const std::string& hostSystemDirectory, const std::string& systemDirectory,
                         Findings& findings);
 void checkLeftovers(const std::string& hostSystemDirectory, const std::string& systemDirectory,

@@ -115,10 +115,19 @@ void checkComponents(IniHandle* document, const std::string& file, Findings& fin
     }
 }
 
-void checkPendingMerge(const std::string& systemDirectory, const std::string& file, Findings& findings) {
+void checkPendingMerge(const std::string& systemDirectory, const std::string& hostSystemDirectory,
+                       const std::string& file, Findings& findings) {
     const DryRun run = dryRunMerge(systemDirectory);
     for (const DryRunProduct& product : run.products) {
-        for (const std::string& warning : product.warnings) {
+        // A product merged before raises its warnings again only when it
+        // changes; what that merge skipped is still missing, so it is vetted
+        // on its own.
+        const std::vector<std::string> warnings =
+            product.status == "unchanged"
+                ? dryRunProduct(systemDirectory, hostSystemDirectory + product.file.substr(systemDirectory.size()))
+                      .warnings
+                : product.warnings;
+        for (const std::string& warning : warnings) {
             findings.add(Severity::Warning, product.file, "", warning,
                          "mend the product file: the merge skips what it cannot record");
         }
@@ -140,7 +149,8 @@ void checkPendingMerge(const std::string& systemDirectory, const std::string& fi
 
 }  // namespace
 
-void checkRegistration(const std::string& systemDirectory, Findings& findings) {
+void checkRegistration(const std::string& systemDirectory, const std::string& hostSystemDirectory,
+                       Findings& findings) {
     const std::string file = systemDirectory + "/" + layout::k_RegistrationFileName;
     int32_t result = 0;
     const std::unique_ptr<vks_registration::RegistrationDocument> document =
@@ -159,7 +169,7 @@ void checkRegistration(const std::string& systemDirectory, Findings& findings) {
         }
         checkComponents(document->handle(), file, findings);
     }
-    checkPendingMerge(systemDirectory, file, findings);
+    checkPendingMerge(systemDirectory, hostSystemDirectory, file, findings);
 }
 
 }  // namespace vkstool
