@@ -32,6 +32,8 @@
 #include <string>
 
 #include "ini/ini.h"
+#include "registration/deleted_components.h"
+#include "registration/fragment_flags.h"
 #include "registration/product_merge.h"
 #include "registration/registration_document.h"
 #include "registration/registration_steps.h"

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "foundation/exception.h"
+#include "foundation/osdep/bad_copy.h"
 #include "foundation/osdep/named_event.h"
 #include "foundation/string_base.h"
 #include "frame/trace.h"
@@ -32,7 +33,6 @@ namespace {
 // The bits the module hands the file-security hook: everybody may read,
 // write and execute.
 constexpr uint32_t k_OpenToAll = 0x1FF;
-constexpr char k_BadCopySuffix[] = ".bad";
 
 // Copies text into buffer, at most size - 1 bytes, and terminates it.
 void copyBounded(const std::string& text, char* buffer, uint32_t size) {
@@ -45,9 +45,6 @@ void openToAll(const std::string& path) {
     const WideString wide(path.c_str());
     vksSetFileSecurity(wide.c_str(), k_OpenToAll);
 }
-
-// The copy of a file whose mode could not be learnt is its owner's alone.
-constexpr mode_t k_OwnerOnly = 0600;
 
 enum class Creation { Created, Appeared, DanglingLink, Failed };
 
@@ -92,11 +89,15 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     try {
         load(expectedDigest);
     } catch (...) {
-        try {
-            m_lock->set();
-        } catch (...) {
-        }
+        giveBackLock();
         throw;
+    }
+}
+
+void CvksIniMgr::giveBackLock() noexcept {
+    try {
+        m_lock->set();
+    } catch (...) {
     }
 }
 
@@ -131,8 +132,7 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
         return;
     }
     if (iniMgrRead(bytes.data(), bytes.size(), m_sections) != S_OK) {
-        struct stat status;
-        m_unreadMode = zqrtStat(m_path.c_str(), &status) == 0 ? status.st_mode & 0777 : k_OwnerOnly;
+        m_unreadMode = badCopyMode(m_path.c_str());
         m_unreadOriginal.reset(new std::string(std::move(bytes)));
     }
 }
@@ -145,11 +145,7 @@ CvksIniMgr::~CvksIniMgr() {
         } catch (...) {
         }
     }
-    try {
-        m_lock->set();
-    } catch (...) {
-        // The lock cannot be given back; nothing else is left to undo.
-    }
+    giveBackLock();
 }
 
 HRESULT CvksIniMgr::GetValue(const char* section, const char* key, char* buffer, uint32_t size) {
@@ -217,15 +213,14 @@ HRESULT CvksIniMgr::GetEntryName(const char* section, int32_t position, char* bu
 }
 
 // The part of a file that was not read must survive the first save over it:
-// the file as it was goes to the same name with ".bad" added.  The copy has
-// the permission bits of the file, so that no one may read it who could not
-// read the file (an older copy's wider bits are not kept).
-bool CvksIniMgr::keepBadCopy() {
-    const std::string badPath = m_path + k_BadCopySuffix;
-    if (!replaceFileWithMode(badPath.c_str(), m_unreadOriginal->data(), m_unreadOriginal->size(),
-                                m_unreadMode)) {
+// the file as it was goes to the same name with ".bad" added, with the
+// permission bits the file had when it was read.
+bool CvksIniMgr::keepUnreadOriginal() {
+    if (!keepBadCopy(m_path.c_str(), m_unreadOriginal->data(), m_unreadOriginal->size(),
+                     m_unreadMode)) {
         return false;
     }
+    const std::string badPath = badCopyPath(m_path.c_str());
     char message[k_TraceLineCapacity];
     snprintf(message, sizeof message,
              "Error: settings file %s was not read to its end; it is kept as %s before it is saved",
@@ -239,7 +234,7 @@ HRESULT CvksIniMgr::Save() {
     try {
         if (m_lockOnly || !m_dirty) return S_OK;
         if (m_notTakenIn) return E_FAIL;
-        if (m_unreadOriginal && !keepBadCopy()) return E_FAIL;
+        if (m_unreadOriginal && !keepUnreadOriginal()) return E_FAIL;
         const std::string text = iniMgrWrite(m_sections);
         if (!replaceFileWith(m_path.c_str(), text.data(), text.size())) return E_FAIL;
         m_dirty = false;

@@ -112,7 +112,11 @@ public:
 
 private:
     void load(const uint8_t* expectedDigest);
-    bool keepBadCopy();
+    // Keeps the bytes of a file read in part as its ".bad" copy.
+    bool keepUnreadOriginal();
+    // Gives the cross-task lock back.  A lock that cannot be given back
+    // leaves nothing else to undo, so the failure is swallowed.
+    void giveBackLock() noexcept;
 
     std::string m_path;
     bool m_lockOnly;

@@ -10,7 +10,12 @@
 //
 // Locking: the registrar's recursive lock (CvksRegistrar::RegistrarLock)
 // guards the registry and also m_document: every read or change of the
-// document and every write of the file happens while it is held.
+// document and every write of the file happens while it is held.  Each
+// operation of the interfaces that reads or changes the document takes the
+// lock once, for its whole run, as the construction does; the operations
+// below that only this class and its derived classes call (the registration
+// of each kind of component, the merge and its steps, the component reader)
+// run with the lock already held by that caller and take it no more.
 #ifndef VKSUTILS_REGISTRAR_DIDEVUR_REGISTRAR_H
 #define VKSUTILS_REGISTRAR_DIDEVUR_REGISTRAR_H
 
@@ -102,7 +107,9 @@ public:
     // record of the same identifier if there is one.  E_POINTER for a null
     // record or name.
     virtual HRESULT RegisterDataDictionary(_vksComponent2* record);
-    // The merge of the product registration files (always S_OK).
+    // The merge of the product registration files (always S_OK).  The
+    // merge reaches the four operations after this one through one seam,
+    // registration/registration_steps.h.
     virtual HRESULT UpdateRegistrationFile();
     virtual HRESULT HasDDChanged(IniHandle*& product, WCHAR* section, bool& changed);
     virtual HRESULT RemoveDeletedComponents();
@@ -128,7 +135,8 @@ protected:
     // The registration document; use it with RegistrarLock() held.
     vks_registration::RegistrationDocument& Document() { return *m_document; }
 
-    // Writes the document over the file (failures are traced, not answered).
+    // Writes the document over the file (failures are traced, not answered);
+    // with RegistrarLock() held.
     void WriteRegistrationFile();
 
     // What the reader learnt of binding classes (binding_classes.h).

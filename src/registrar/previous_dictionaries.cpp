@@ -2,11 +2,10 @@
 
 #include "registrar/previous_dictionaries.h"
 
-#include <string.h>
-
 #include "foundation/exception.h"
 #include "foundation/osdep/os_exception.h"
 #include "foundation/osdep/path.h"
+#include "frame/wide_result.h"
 #include "registration/registration_layout.h"
 #include "vksutils/vksutils.h"
 
@@ -28,13 +27,6 @@ bool ensureFolder() {
         return false;
     }
     return true;
-}
-
-WCHAR* copyText(const WideString& text) {
-    const uint32_t units = text.size() + 1;
-    WCHAR* copy = static_cast<WCHAR*>(vksAlloc(units * static_cast<uint32_t>(sizeof(WCHAR))));
-    if (copy != nullptr) memcpy(copy, text.c_str(), units * sizeof(WCHAR));
-    return copy;
 }
 
 }  // namespace
@@ -61,7 +53,7 @@ HRESULT handOutPreviousDictionaries(const PathList& list, HRESULT listed, ULONG*
     uint32_t made = 0;
     if (array != nullptr) {
         for (; made < n; ++made) {
-            array[made] = copyText(list[made]);
+            array[made] = zq::vyn::newWideText(list[made].c_str(), list[made].size());
             if (array[made] == nullptr) break;
         }
     }

@@ -6,6 +6,9 @@
 
 namespace vks_registration {
 
+using zq::vyn::NarrowString;
+using zq::vyn::WideString;
+
 namespace {
 
 // Characters of " Line" and four digits at the end of a continuation key.
@@ -100,6 +103,22 @@ void forEachContentsEntry(IniHandle* document,
         document, k_ContentsSection,
         [&](int32_t position, const char* key, char* value) { walker.entry(position, key, value); });
     walker.end(count);
+}
+
+void collectContentsKeys(IniHandle* document, int32_t first, int32_t last, KeyList& removal) {
+    for (int32_t position = first; position <= last; ++position) {
+        const char* key = nullptr;
+        if (IniGetEntryName(document, k_ContentsSection, position, &key) == 1) {
+            removal.push_back(WideString(key));
+        }
+    }
+}
+
+void removeContentsKeys(IniHandle* document, const KeyList& removal) {
+    for (const WideString& key : removal) {
+        const NarrowString narrow(key);
+        IniRemoveEntry(document, k_ContentsSection, narrow.c_str());
+    }
 }
 
 }  // namespace vks_registration

@@ -15,11 +15,15 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/string_base.h"
+#include "foundation/vector.h"
 #include "ini/ini.h"
 #include "registration/registration_layout.h"
-#include "registration/registration_steps.h"
 
 namespace vks_registration {
+
+// Keys of the section to be removed once a walk over it has ended.
+typedef zq::vyn::Vector<zq::vyn::WideString> KeyList;
 
 // One logical entry: the component's name, the product file's path, and the
 // 1-based positions of the first and last document entries that hold it.

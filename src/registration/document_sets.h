@@ -18,7 +18,9 @@
 
 namespace vks_registration {
 
-// The answer of a set of the INI library, unless it says memory ran out.
+// The answer of a call of the INI library, unless it says memory ran out:
+// the module's one place that turns IniErrNoMemory into std::bad_alloc, for
+// sets as for reads that a part missing would make wrong.
 inline int32_t unlessOutOfMemory(int32_t answer) {
     if (answer == IniErrNoMemory) throw std::bad_alloc();
     return answer;

@@ -1,4 +1,3 @@
-#include "registration/document_sets.h"
 #include "registration/product_merge.h"
 
 #include <stdio.h>
@@ -11,6 +10,7 @@
 #include "foundation/trace_sink.h"
 #include "registration/contents_index.h"
 #include "registration/contents_walk.h"
+#include "registration/document_sets.h"
 #include "registration/owned_ini_handle.h"
 #include "registration/product_files.h"
 #include "registration/registration_keys.h"
@@ -102,6 +102,22 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
 }
 
 }  // namespace
+
+void completeFileName(const char* directory, const char* value, bool dictionary, char* out,
+                      uint32_t size) {
+    if (size == 0) return;
+    WideString completed(value);
+    WideString leaf = path::fileName(completed);
+    if (leaf.find(u'.') == WideString::npos) {
+        leaf += WideString(dictionary ? k_DictionaryExtension : k_ExpertExtension);
+        completed = path::join(path::parent(completed), leaf);
+    }
+    if (completed.find(u'/') == WideString::npos && completed.find(u'\\') == WideString::npos) {
+        completed = WideString(directory) + completed;
+    }
+    const NarrowString narrow(completed);
+    snprintf(out, size, "%s", narrow.c_str());
+}
 
 void dropProductContributions(IniHandle* registration, const char* productPath) {
     // Only the product's own entries are kept from the walk: it runs once

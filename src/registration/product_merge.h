@@ -10,7 +10,10 @@
 // and the file is written.  A product file that cannot be read
 // loses its old contributions and still has its stamp recorded, so it is not
 // tried again until it changes.  Finally the components of product files
-// that have gone are dropped from the document.
+// that have gone are dropped from the document (deleted_components.h).
+//
+// The steps a registrar may replace are reached through the steps it hands
+// in (registration_steps.h).
 #ifndef VKSUTILS_REGISTRATION_PRODUCT_MERGE_H
 #define VKSUTILS_REGISTRATION_PRODUCT_MERGE_H
 
@@ -50,34 +53,14 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
                           const char* productPath, IniHandle* product, RegistrationSteps& steps,
                           ContentsIndex* index = nullptr);
 
-// Completes a component's "FileName": a name without an extension gets
-// ".out" (dictionary) or ".vke", and a bare name is placed in the system
-// directory.  The result is cut at size - 1 characters.
+// Completes a component's "FileName": a product file may name a component
+// file bare ("dict"), with an extension ("expert.vke") or as a path
+// ("/opt/x/expert"); the registration file always records a full path with
+// an extension.  A name without an extension gets ".out" (dictionary) or
+// ".vke", and a bare name is placed in the system directory.  The result is
+// cut at size - 1 characters.
 void completeFileName(const char* directory, const char* value, bool dictionary, char* out,
                       uint32_t size);
-
-// Change detection of one section of a product document (narrow name).
-// changed is true exactly for sections with "SchemaVersion"; the warnings of
-// unreadable keys are traced on the way.  S_OK.
-HRESULT hasDDChanged(IniHandle* registration, IniHandle* product, const char* section,
-                     bool& changed);
-
-// The removal of the components of deleted product files.
-HRESULT removeDeletedComponents(IniHandle* registration, RegistrationSteps& steps);
-void removeComponentsIfFileDoesNotExist(IniHandle* registration, const char* name,
-                                        const char* productPath, KeyList& removal,
-                                        int32_t first, int32_t last);
-// Whether the product file at the path still exists (true for a path that
-// cannot be asked about).
-bool productFileExists(const char* productPath);
-// The removal of one contents entry of a product file that is gone.
-void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
-                                      const char* productPath, KeyList& removal,
-                                      int32_t first, int32_t last);
-
-// Sets every non-zero "FragmentRegistered" of a data dictionary's section to
-// 0.  Answers whether any changed.
-bool resetFragmentFlags(IniHandle* registration);
 
 }  // namespace vks_registration
 

@@ -80,8 +80,7 @@ void RegistrationDocument::keepHeldImage() {
     auto image = std::make_unique<std::string>();
     // The bytes the file writer writes: each line, and each line feed within
     // one, ended by CR LF; the registration file has no byte-order mark.
-    const int32_t result = IniWrite(handle(), appendLine, image.get());
-    if (result == IniErrNoMemory) throw std::bad_alloc();
+    const int32_t result = unlessOutOfMemory(IniWrite(handle(), appendLine, image.get()));
     // A document the writer refuses is refused at the final write as well.
     if (result >= 0) m_heldImage = std::move(image);
 }

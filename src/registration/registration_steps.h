@@ -1,29 +1,35 @@
-// The steps of the merge that a registrar may replace: the change detection
-// of a data dictionary, the removal of the components of deleted product
-// files, and the write of the registration file.  The file-backed registrar
-// answers them with its own virtual operations; DocumentSteps does them the
-// plain way over a document alone, for the merge's tests, its fuzz target
-// and its benchmark.
+// The one seam between the merge and whoever runs it: the steps of the
+// merge that a registrar may replace.  The merge (product_merge.h) reaches
+// the change detection of a data dictionary, the removal of the components
+// of deleted product files (deleted_components.h) and the write of the
+// registration file through these calls only, and never calls back in any
+// other way.  The file-backed registrar answers them with its own virtual
+// operations, whose plain forms are the ones DocumentSteps runs; DocumentSteps
+// does them over a document alone, for the merge's tests, its fuzz target and
+// its benchmark.  The merge holds no lock: the caller holds whatever guards
+// the document around the whole run.
 #ifndef VKSUTILS_REGISTRATION_REGISTRATION_STEPS_H
 #define VKSUTILS_REGISTRATION_REGISTRATION_STEPS_H
 
-#include "foundation/string_base.h"
-#include "foundation/vector.h"
 #include "ini/ini.h"
+#include "registration/contents_walk.h"
 #include "registration/registration_document.h"
 #include "vksutils/vkstypes.h"
 
 namespace vks_registration {
 
-typedef zq::vyn::Vector<zq::vyn::WideString> KeyList;
-
 class RegistrationSteps {
 public:
+    // Whether the product's section is a data dictionary the merge flags
+    // (fragment_flags.h).
     virtual HRESULT hasDDChanged(IniHandle*& product, WCHAR* section, bool& changed) = 0;
+    // Once every product is merged: the components of deleted product files
+    // go, each contents entry through removeComponentsIfFileDoesNotExist.
     virtual HRESULT removeDeletedComponents() = 0;
     virtual void removeComponentsIfFileDoesNotExist(char* name, char* productPath,
                                                     KeyList& removal, int32_t first,
                                                     int32_t last) = 0;
+    // After each product merged.
     virtual void writeRegistrationFile() = 0;
 
 protected:

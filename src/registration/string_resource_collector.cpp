@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/string_base.h"
+#include "foundation/text_match.h"
 #include "foundation/trace_sink.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
@@ -33,18 +35,9 @@ __attribute__((format(printf, 2, 3))) void traceWarning(int32_t line, const char
     traceToSink(TRACE_WARNING, VKS_SOURCE_FILE, line, message);
 }
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalIgnoringAsciiCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (upperAscii(*a) != upperAscii(*b)) return false;
-    }
-    return *a == *b;
-}
-
 std::string upperAsciiCopy(const char* text) {
     std::string copy(text);
-    for (char& c : copy) c = upperAscii(c);
+    for (char& c : copy) c = zq::vyn::upperAscii(c);
     return copy;
 }
 
@@ -79,7 +72,7 @@ public:
                          section, static_cast<int>(read));
             return true;
         }
-        if (!equalIgnoringAsciiCase(nameAfterLastSlash(fileName), m_wantedName)) return true;
+        if (zq::vyn::compareTextNoCase(nameAfterLastSlash(fileName), m_wantedName) != 0) return true;
 
         if (IniEntryExists(m_document, section, m_resourceName)) {
             const char* text = nullptr;

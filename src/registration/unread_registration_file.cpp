@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "foundation/trace_sink.h"
-#include "ini/ini_bad_copy.h"
+#include "foundation/osdep/bad_copy.h"
 #include "foundation/osdep/whole_file.h"
+#include "foundation/trace_sink.h"
 
 namespace vks_registration {
 
@@ -22,8 +22,8 @@ bool keepUnreadRegistrationFile(const char* path) {
             // failure, which is all that anybody can keep.
             break;
     }
-    const std::string badPath = iniBadCopyPath(path);
-    const bool kept = iniKeepBadCopy(path, bytes);
+    const std::string badPath = badCopyPath(path);
+    const bool kept = keepBadCopy(path, bytes.data(), bytes.size(), badCopyMode(path));
     char message[k_TraceLineCapacity];
     if (kept) {
         snprintf(message, sizeof message,

@@ -1,7 +1,8 @@
 // A registration file that was read in part (IniWasReadInPart): the
 // document holds only some of it, and the next write of the document would
 // replace the file, losing the rest for good.  So before anything is written
-// over it, the file as it is on disk is kept as "vks.vkr.bad" (ini_bad_copy.h),
+// over it, the file as it is on disk is kept as "vks.vkr.bad"
+// (foundation/osdep/bad_copy.h),
 // with one error line that names both files.
 #ifndef VKSUTILS_REGISTRAR_DIDEVUR_UNREAD_REGISTRATION_FILE_H
 #define VKSUTILS_REGISTRAR_DIDEVUR_UNREAD_REGISTRATION_FILE_H

@@ -20,6 +20,7 @@
 #include "ini/ini.h"
 #include "foundation/osdep/path_parts.h"
 #include "ini_test_util.h"
+#include "support/file_call_faults.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -181,22 +182,11 @@ TEST(IniWriteFile, ReclaimsTemporaryFilesOfDeadWriters) {
     }
 }
 
-// Tests run as root, for whom every file is writable: the refusal comes from
-// the file system's answer.
-int refuseWriteAccess(const char* path, int mode) {
-    using Access = int (*)(const char*, int);
-    if (mode & W_OK) {
-        errno = EACCES;
-        return -1;
-    }
-    return reinterpret_cast<Access>(zqrtGetSyscall("access"))(path, mode);
-}
-
 TEST(IniWriteFile, InPlaceRefusesATargetItMayNotWrite) {
     vks_test::TempRoot root;
     root.writeFile(k_Target, k_OldContent);
     auto doc = registrationDocument(0);
-    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(vks_test::refuseWriteAccess));
     EXPECT_EQ(IniWriteFile(doc.get(), k_Target), IniErrOpenWrite);
     EXPECT_EQ(IniWriteFile(doc.get(), "/c/zq-rt/system/new.vkr"), 0);
     zqrtResetSyscalls();
@@ -258,24 +248,6 @@ ssize_t diskFullPartWay(int fd, const void* buffer, size_t count) {
     return -1;
 }
 
-ssize_t writeStoresNothing(int, const void*, size_t) { return 0; }
-
-int failingFsync(int) {
-    errno = EIO;
-    return -1;
-}
-
-int failingClose(int fd) {
-    reinterpret_cast<int (*)(int)>(zqrtGetSyscall("close"))(fd);
-    errno = EIO;
-    return -1;
-}
-
-int refusedRename(const char*, const char*) {
-    errno = EXDEV;
-    return -1;
-}
-
 TEST(IniWriteFile, NoFailureChangesTheTargetOrLeavesATemporaryFile) {
     const struct {
         const char* name;
@@ -284,11 +256,14 @@ TEST(IniWriteFile, NoFailureChangesTheTargetOrLeavesATemporaryFile) {
         int32_t expected;
     } faults[] = {
         {"disk full part way", "write", reinterpret_cast<zqrtSyscallPtr>(diskFullPartWay), IniErrWrite},
-        {"a write that stores nothing", "write", reinterpret_cast<zqrtSyscallPtr>(writeStoresNothing),
+        {"a write that stores nothing", "write",
+         reinterpret_cast<zqrtSyscallPtr>(vks_test::writeStoresNothing), IniErrWrite},
+        {"a failing fsync", "fsync", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingFsync<EIO>),
          IniErrWrite},
-        {"a failing fsync", "fsync", reinterpret_cast<zqrtSyscallPtr>(failingFsync), IniErrWrite},
-        {"a failing close", "close", reinterpret_cast<zqrtSyscallPtr>(failingClose), IniErrWrite},
-        {"a refused rename", "rename", reinterpret_cast<zqrtSyscallPtr>(refusedRename), IniErrInvalid},
+        {"a failing close", "close", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingClose),
+         IniErrWrite},
+        {"a refused rename", "rename",
+         reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EXDEV>), IniErrInvalid},
     };
     for (const auto& fault : faults) {
         for (int32_t setting : {1, 0}) {
@@ -388,12 +363,6 @@ int failingDirectorySync(int fd) {
     return reinterpret_cast<int (*)(int)>(zqrtGetSyscall("fsync"))(fd);
 }
 
-// The probe's own file cannot be removed again.
-int failingUnlink(const char*) {
-    errno = EBUSY;
-    return -1;
-}
-
 TEST(IniWriteFile, ADirectoryThatCannotBeSyncedStillSaves) {
     vks_test::TempRoot root;
     root.writeFile(k_Target, k_OldContent);
@@ -408,7 +377,8 @@ TEST(IniWriteFile, AProbeThatCannotBeUndoneIsAnInputOutputError) {
     // Probing a missing target creates it and removes it again.
     vks_test::TempRoot root;
     auto probing = registrationDocument(1);
-    zqrtSetSyscall("unlink", reinterpret_cast<zqrtSyscallPtr>(failingUnlink));
+    // The probe's own file cannot be removed again.
+    zqrtSetSyscall("unlink", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingUnlink<EBUSY>));
     EXPECT_EQ(IniWriteFile(probing.get(), "/c/zq-rt/system/new.vkr"), IniErrIO);
     zqrtResetSyscalls();
 }

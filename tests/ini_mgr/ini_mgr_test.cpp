@@ -20,6 +20,7 @@
 #include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_lock_name.h"
 #include "foundation/md5vks.h"
+#include "support/file_call_faults.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
@@ -293,21 +294,12 @@ TEST(CvksIniMgr, FileReadOnlyInPartIsCopiedBeforeItIsSaved) {
     EXPECT_EQ(listing(root), (std::vector<std::string>{"vkstrace.txt", "zul.ini", "zul.ini.bad"}));
 }
 
-// access as a user without the right to write answers it.
-int refuseWriteAccess(const char* path, int mode) {
-    if ((mode & W_OK) != 0) {
-        errno = EACCES;
-        return -1;
-    }
-    return reinterpret_cast<int (*)(const char*, int)>(zqrtGetSyscall("access"))(path, mode);
-}
-
 // The file may not be written for the manager's whole life, whoever runs
 // the test.
 TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
     vks_test::TempRoot root;
     root.writeFile(k_Settings, "[S]\nk = v\n");
-    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(vks_test::refuseWriteAccess));
     auto mgr = open();
     mgr->SetValue("S", "k", "w", 0);
     EXPECT_EQ(mgr->Save(), E_FAIL);
@@ -323,7 +315,7 @@ TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
 TEST(CvksIniMgr, AFileNotTakenInIsNeverReplaced) {
     vks_test::TempRoot root;
     root.writeFile(k_Settings, "[S]\nk = v\n[Other]\nkept = 1\n");
-    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(vks_test::refuseWriteAccess));
     auto mgr = open();
     zqrtResetSyscalls();
     EXPECT_EQ(mgr->SectionExists("Other"), E_FAIL);
@@ -344,14 +336,6 @@ ssize_t writingHalf(int fd, const void* buffer, size_t count) {
     }
     return reinterpret_cast<Write>(zqrtGetSyscall("write"))(fd, buffer, count > 1 ? count / 2 : count);
 }
-int failingFsync(int) {
-    errno = EIO;
-    return -1;
-}
-int refusedRename(const char*, const char*) {
-    errno = EXDEV;
-    return -1;
-}
 
 TEST(CvksIniMgr, AFailedSaveLeavesTheFileAndRetries) {
     const struct {
@@ -359,8 +343,8 @@ TEST(CvksIniMgr, AFailedSaveLeavesTheFileAndRetries) {
         zqrtSyscallPtr replacement;
     } faults[] = {
         {"write", reinterpret_cast<zqrtSyscallPtr>(writingHalf)},
-        {"fsync", reinterpret_cast<zqrtSyscallPtr>(failingFsync)},
-        {"rename", reinterpret_cast<zqrtSyscallPtr>(refusedRename)},
+        {"fsync", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingFsync<EIO>)},
+        {"rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EXDEV>)},
     };
     for (const auto& fault : faults) {
         vks_test::TempRoot root;

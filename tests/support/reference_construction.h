@@ -18,6 +18,7 @@
 #include "foundation/osdep/path.h"
 #include "frame/system_paths.h"
 #include "ini/ini.h"
+#include "registration/deleted_components.h"
 #include "registration/product_merge.h"
 #include "registration/registration_document.h"
 #include "registration/registration_keys.h"

@@ -103,8 +103,7 @@ void addCheckCommand(CLI::App& app) {
         "look the system directory over without changing, creating or locking anything:\n"
         "the registration file, the product files a start would merge, the settings\n"
         "files and the jar, and files left by stopped writers.  Exit status 1 when an\n"
-        "error was found (with --strict also for a warning).\n"
-        "Example: vkstool check --product /media/pkg/motion.vkr",
+        "error was found (with --strict also for a warning).",
         [options](Tool& tool) {
             const int status = runCheck(tool, options->product, options->strict);
             if (status != 0) throw QuietExit{status};

@@ -4,11 +4,14 @@
 // which keeps a ".bad" copy of a file read in part: the check writes nothing.
 
 #include <map>
+#include <new>
 #include <optional>
 
 #include "check_findings.h"
 #include "dry_run.h"
 #include "registration/contents_walk.h"
+#include "foundation/osdep/path.h"
+#include "foundation/string_base.h"
 #include "ini/ini.h"
 #include "registration/identifier_text.h"
 #include "registration/owned_ini_handle.h"
@@ -58,6 +61,18 @@ std::string guidKey(const GUID& guid) {
     return std::string(reinterpret_cast<const char*>(&guid), sizeof guid);
 }
 
+// As the merge asks whether a product file is still there: a path that
+// cannot be asked about counts as there.
+bool componentFileExists(const std::string& boardPath) {
+    try {
+        return zq::vyn::osdep::path::isFile(zq::vyn::WideString(boardPath.c_str()));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return true;
+    }
+}
+
 std::string readFailure(int32_t result) {
     return result == IniErrUnsupportedEncoding ? "it begins with a UTF-16 or UTF-32 mark, which is not read"
                                                : "a read error stopped the reading part way";
@@ -102,7 +117,7 @@ void checkComponents(IniHandle* document, const std::string& file, Findings& fin
         if (!fileName) {
             findings.add(Severity::Error, file, where, "the section has no FileName",
                          "reinstall the product that brings it");
-        } else if (!vks_registration::productFileExists(fileName->c_str())) {
+        } else if (!componentFileExists(*fileName)) {
             const bool dictionary = sectionValue(document, name.c_str(), layout::k_SchemaVersionKey).has_value();
             findings.add(Severity::Error, fileName->c_str(), where,
                          std::string(dictionary ? "the dictionary's" : "the expert's") + " file does not exist",

@@ -16,6 +16,7 @@
 #include "doctor_commands.h"
 #include "dry_run.h"
 #include "failure.h"
+#include "printable_text.h"
 #include "ini/ini.h"
 #include "registration/contents_walk.h"
 #include "registration/registration_layout.h"
@@ -26,10 +27,11 @@ namespace {
 
 namespace layout = vks_registration;
 
-// A name as a quoted dot identifier.
-std::string dotQuoted(const std::string& text) {
+// A name as a quoted dot identifier, printable as the tool shows every
+// name (bytes that are not UTF-8 as "\xNN", which dot then shows as is).
+std::string dotQuoted(const std::string& name) {
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : printable(name)) {
         if (c == '"' || c == '\\') out += '\\';
         if (static_cast<unsigned char>(c) < 0x20) {
             out += ' ';
@@ -184,8 +186,7 @@ void addGraphCommand(CLI::App& app) {
     auto format = std::make_shared<std::string>("dot");
     CLI::App* graph = addCommand(app, "graph",
                                  "the products, their components and the binding classes each expert\n"
-                                 "serves, as a picture, from vks.vkr as it is.\n"
-                                 "Example: vkstool graph --format svg > system.svg",
+                                 "serves, as a picture, from vks.vkr as it is.",
                                  [format](Tool& tool) { runGraph(tool, *format); });
     graph->add_option("--format", *format, "dot (the text, the default), svg or png (drawn by Graphviz)")
         ->check(CLI::IsMember({"dot", "svg", "png"}))

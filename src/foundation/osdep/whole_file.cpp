@@ -14,9 +14,7 @@
 #include "foundation/trace_sink.h"
 #include "zqrt/zqrt_fs.h"
 
-namespace {
-
-bool writeAll(int fd, const char* bytes, size_t size) {
+bool writeAllBytes(int fd, const char* bytes, size_t size) {
     while (size > 0) {
         const ssize_t written = zqrtWrite(fd, bytes, size);
         if (written < 0 && errno == EINTR) continue;
@@ -26,8 +24,6 @@ bool writeAll(int fd, const char* bytes, size_t size) {
     }
     return true;
 }
-
-}  // namespace
 
 WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
     bytes.clear();
@@ -84,7 +80,7 @@ bool replaceFile(const char* path, const char* bytes, size_t size, const mode_t*
     } else if (replacing) {
         ok = zqrtFchmod(temporary.fd, old.st_mode & 07777) == 0;
     }
-    ok = ok && writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    ok = ok && writeAllBytes(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
     if (closeTemporaryFile(&temporary) != 0) ok = false;
     if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
     releaseTemporaryFile(&temporary, !ok);

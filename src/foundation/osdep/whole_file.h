@@ -1,4 +1,6 @@
-// Whole-file reading and replacement for the INI manager and digest files.
+// Whole-file reading and replacement for the INI manager, digest files and
+// the registration file, and the write of a whole buffer that the INI
+// library's file writer uses too.
 #ifndef VKSUTILS_FOUNDATION_OSDEP_WHOLE_FILE_H
 #define VKSUTILS_FOUNDATION_OSDEP_WHOLE_FILE_H
 
@@ -18,6 +20,11 @@ enum class WholeFileRead {
 // a device (open_regular.h).  On Failed, bytes holds what was read
 // before the failing read.  Raises std::bad_alloc.
 WholeFileRead readWholeFileBytes(const char* path, std::string& bytes);
+
+// Writes all size bytes to fd through the platform's write, going on after a
+// write that stores only part of them or is interrupted by a signal.  False
+// when a write fails or stores nothing.
+bool writeAllBytes(int fd, const char* bytes, size_t size);
 
 // Replaces the file at path with exactly these bytes, never rewriting it in
 // place: a temporary file of its directory is written, synced and renamed

@@ -9,6 +9,7 @@
 
 #include "foundation/osdep/path.h"
 #include "ini/ini.h"
+#include "registration/fragment_flags.h"
 #include "registration/product_merge.h"
 #include "registration/registration_document.h"
 #include "registrar/didevur/merge_run.h"

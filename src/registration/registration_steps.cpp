@@ -1,5 +1,7 @@
-#include "registration/product_merge.h"
 #include "registration/registration_steps.h"
+
+#include "registration/deleted_components.h"
+#include "registration/fragment_flags.h"
 
 namespace vks_registration {
 
@@ -15,8 +17,8 @@ HRESULT DocumentSteps::removeDeletedComponents() {
 void DocumentSteps::removeComponentsIfFileDoesNotExist(char* name, char* productPath,
                                                        KeyList& removal, int32_t first,
                                                        int32_t last) {
-    vks_registration::removeComponentsIfFileDoesNotExist(m_document.handle(), name, productPath,
-                                                         removal, first, last);
+    vks_registration::removeComponentsIfFileDoesNotExist(m_document, name, productPath, removal,
+                                                         first, last);
 }
 
 }  // namespace vks_registration
