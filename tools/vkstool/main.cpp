@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "doctor_commands.h"
 #include "failure.h"
 #include "help_format.h"
 #include "module_stdout.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     addSettingsCommands(app);
     addResourceCommand(app);
     addRegistrarCommands(app);
+    addCheckCommand(app);
+    addGraphCommand(app);
     addHelpExamples(app);
 
     try {
@@ -92,6 +95,9 @@ int main(int argc, char** argv) {
         tool.out().flush();
         printDiagnostics();
         return k_ExitSuccess;
+    } catch (const QuietExit& quiet) {
+        tool.flushOutput();
+        return quiet.status;
     } catch (const UsageError& error) {
         tool.flushOutput();
         printDiagnostics();

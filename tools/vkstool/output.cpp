@@ -88,6 +88,8 @@ void Output::document(const Json& value) {
     fmt::print(m_stream, "{}\n", validDocument(answer).dump(2, ' ', false, Json::error_handler_t::strict));
 }
 
+void Output::raw(const std::string& bytes) { fwrite(bytes.data(), 1, bytes.size(), m_stream); }
+
 void Output::flush() { fflush(m_stream); }
 
 }  // namespace vkstool

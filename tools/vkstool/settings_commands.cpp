@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "doctor_commands.h"
 #include "failure.h"
 #include "guid_text.h"
 #include "result_names.h"
@@ -119,11 +120,13 @@ struct ClientOptions {
     bool remote = false;
     std::string storage;
     bool storageGiven = false;
+    bool peek = false;
 };
 
 void clientSettings(Tool& tool, const ClientOptions& options) {
     tool.requireSystemDirectory();
     if (options.storageGiven) checkSettingsName(options.storage, "storage name");
+    if (options.peek) return peekClientSettings(tool, options.storage);
     const std::u16string storage = widen(options.storage);
     WCHAR* texts[5] = {};
     beginSave();
@@ -260,6 +263,9 @@ void addSettingsCommands(CLI::App& app) {
     clientCommand->add_option("--storage", client->storage, "an offline storage's name")
         ->type_name("NAME")
         ->each([client](const std::string&) { client->storageGiven = true; });
+    clientCommand->add_flag("--peek", client->peek,
+                            "only show what the settings file and the jar hold: no endpoint is\n"
+                            "allocated, no file created, no lock taken");
 
     auto cacheStorage = std::make_shared<std::string>();
     auto cacheStorageGiven = std::make_shared<bool>(false);
