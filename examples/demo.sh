@@ -16,6 +16,9 @@ cp -R "$here/system/." "$system/"
 cp "$build"/examples/system/*.out "$system/"
 cp "$system/motiondd.out" "$system/Last/motiondd.out"
 cp "$build/lib/zqrpcs.out" "$system/"
+# The products were installed an hour ago; a product file of the last few
+# seconds would be merged again at every start until it is older.
+touch -d '-1 hour' "$system"/*.vkr
 export ZQRT_ROOT=$(cd "$root" && pwd)
 
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
@@ -65,7 +68,7 @@ run previous list
 say "The store registers the new dictionaries' schema fragments and acknowledges them."
 run acknowledge
 say "The motion package is reinstalled: a new file time, so it is merged and awaits acknowledgement again."
-touch -d '+1 minute' "$system/motion.vkr"
+touch -d '-1 minute' "$system/motion.vkr"
 run merge
 run components --type dictionary
 run acknowledge

@@ -1,13 +1,25 @@
 // UuidCreate of the platform's RPC module: a fresh random GUID (RFC 4122
 // version 4) from the operating system's random source.  Answers 0 when the
-// GUID was filled and a non-zero status otherwise, leaving the GUID untouched.
+// GUID was filled and a failure code (negative, as FAILED tests it)
+// otherwise, leaving the GUID untouched.
+//
+// The two system calls of the random source go through a table that tests
+// may change, as the platform's file calls do, so that a missing random
+// source can be shown without taking it from the machine:
+//     int zqrpcsSetSyscall(const char* name, void (*function)(void));
+// replaces "getrandom" (ssize_t (*)(void*, size_t, unsigned)) or "open"
+// (int (*)(const char*, int)); a null function restores the host's.  It
+// answers 0, or -1 for an unknown name.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 #include <sys/random.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace {
 
@@ -20,12 +32,25 @@ struct Guid {
     uint8_t Data4[8];
 };
 
-// Status answers, in the manner of the RPC runtime: 0 is success.
 constexpr int32_t k_Ok = 0;
-constexpr int32_t k_InvalidArgument = 87;
-constexpr int32_t k_NoRandomSource = 1783;
+// A null GUID pointer: the invalid-argument failure (status 87).
+constexpr int32_t k_InvalidArgument = static_cast<int32_t>(0x80070057u);
+// Neither getrandom nor /dev/urandom gave the bytes: the failure of status
+// 1783.
+constexpr int32_t k_NoRandomSource = static_cast<int32_t>(0x800706F7u);
 
 constexpr size_t k_GuidBytes = 16;
+
+typedef ssize_t (*GetrandomCall)(void*, size_t, unsigned);
+typedef int (*OpenCall)(const char*, int);
+
+ssize_t hostGetrandom(void* buffer, size_t count, unsigned flags) {
+    return getrandom(buffer, count, flags);
+}
+int hostOpen(const char* path, int flags) { return open(path, flags); }
+
+std::atomic<GetrandomCall> s_getrandom{hostGetrandom};
+std::atomic<OpenCall> s_open{hostOpen};
 
 bool readAll(int fd, uint8_t* bytes, size_t count) {
     size_t done = 0;
@@ -40,15 +65,16 @@ bool readAll(int fd, uint8_t* bytes, size_t count) {
 
 // getrandom first; /dev/urandom where the kernel lacks it.
 bool randomBytes(uint8_t* bytes, size_t count) {
+    const GetrandomCall fill = s_getrandom.load();
     size_t done = 0;
     while (done < count) {
-        const ssize_t got = getrandom(bytes + done, count - done, 0);
+        const ssize_t got = fill(bytes + done, count - done, 0);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
     }
     if (done == count) return true;
-    const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    const int fd = s_open.load()("/dev/urandom", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool filled = readAll(fd, bytes + done, count - done);
     close(fd);
@@ -71,4 +97,18 @@ extern "C" __attribute__((visibility("default"))) int32_t UuidCreate(Guid* guid)
     guid->Data4[0] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
     for (int i = 1; i < 8; ++i) guid->Data4[i] = bytes[8 + i];
     return k_Ok;
+}
+
+extern "C" __attribute__((visibility("default"))) int zqrpcsSetSyscall(const char* name,
+                                                                      void (*function)(void)) {
+    if (name == nullptr) return -1;
+    if (strcmp(name, "getrandom") == 0) {
+        s_getrandom.store(function != nullptr ? reinterpret_cast<GetrandomCall>(function) : hostGetrandom);
+        return 0;
+    }
+    if (strcmp(name, "open") == 0) {
+        s_open.store(function != nullptr ? reinterpret_cast<OpenCall>(function) : hostOpen);
+        return 0;
+    }
+    return -1;
 }

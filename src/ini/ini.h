@@ -171,8 +171,21 @@ typedef int32_t (*IniInputFunction)(void* source, char* buffer, int32_t capacity
 // Reads a document from any line source, adding to what the handle holds.
 // 0 or the first negative code met; what was read before a failure stays.
 int32_t IniRead(IniHandle* handle, IniInputFunction input, void* source);
-// Reads a file.  0 or a result code.
+// Reads a file.  0 or a result code.  Only a regular file is read: anything
+// else (a directory, FIFO or device, also behind a symlink) is refused at
+// once with IniErrOpenRead and one warning naming it, as a file that cannot
+// be opened.
 int32_t IniReadFile(IniHandle* handle, const char* path);
+
+// 1 when an answer of IniReadFile says the file was read in part, else 0: it is
+// there, a regular file that could be opened, yet not all of its lines
+// reached the document because of what it holds or how it reads -- a read
+// error part way (the lines before it are in the document) or an encoding
+// the library does not read (none are).  Such a file must not be written
+// over before what was not read is kept elsewhere.  A file that cannot be
+// opened, or that is not regular, is not read in part; nor is one whose
+// read ran out of memory, which says nothing about the file.
+int32_t IniWasReadInPart(int32_t readResult);
 
 // The line number of the first malformed line ever read into the handle, or -1.
 int32_t IniGetFirstErrorLine(const IniHandle* handle);

@@ -87,8 +87,10 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
         // replacing the file must not quietly lift that protection.
         return IniErrOpenWrite;
     }
+    // Only a regular file hands its bits on: a target that is a symlink to
+    // a device would otherwise make the new file as open as /dev/null.
     struct stat old;
-    const bool replacing = zqrtStat(path, &old) == 0;
+    const bool replacing = zqrtStat(path, &old) == 0 && S_ISREG(old.st_mode);
 
     IniTemporaryFile temporary;
     const int32_t created = iniCreateTemporaryFile(parts, &temporary);

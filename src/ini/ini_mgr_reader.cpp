@@ -1,7 +1,7 @@
 // Reading the INI manager's dialect.  The text is taken as white-space
 // separated words, as "%s" conversions read it: a section header is one word
 // "[name]", an entry is a key word, the word "=", and the rest of that line
-// after any spaces.  Numbered continuation entries ("xLine0001", ...) are
+// after any spaces, without the carriage returns of a CR LF line end.  Numbered continuation entries ("xLine0001", ...) are
 // joined into one pending run that is set when any other word comes, or at
 // the end of the text.
 //
@@ -90,15 +90,20 @@ private:
     }
 
     // The value: behind the spaces (0x20 only) up to the line feed, which is
-    // consumed; a carriage return before it stays in the value.
+    // consumed.  A line ends at CR LF as well, as the INI library reads it
+    // (a file edited on a PC): carriage returns at the end of the line are
+    // line ends, not part of the value.  A carriage return inside the line
+    // stays.
     bool restOfLine(const char** value, size_t* length) {
         while (m_pos != m_end && *m_pos == ' ') ++m_pos;
         const char* start = m_pos;
         const size_t left = static_cast<size_t>(m_end - m_pos);
         const void* feed = memchr(m_pos, '\n', left);
         const char* stop = feed ? static_cast<const char*>(feed) : m_end;
+        const char* valueEnd = stop;
+        while (valueEnd != start && valueEnd[-1] == '\r') --valueEnd;
         *value = start;
-        *length = static_cast<size_t>(stop - start);
+        *length = static_cast<size_t>(valueEnd - start);
         if (*length > k_MaxValue || memchr(start, '\0', *length) != nullptr) return false;
         m_pos = feed ? stop + 1 : m_end;
         return true;

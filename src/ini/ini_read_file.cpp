@@ -7,7 +7,6 @@
 // give for the same bytes; only the buffering differs.
 
 #include <errno.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "ini/ini_alloc.h"
 #include "ini/ini_arena.h"
 #include "ini/ini_file_state.h"
+#include "ini/ini_open_regular.h"
 #include "ini/ini_reader.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -206,12 +206,12 @@ int32_t iniReadMemory(IniHandle* handle, const char* bytes, size_t length) {
 int32_t IniReadFile(IniHandle* handle, const char* path) {
     if (handle == nullptr) return IniErrInvalid;
     if (path == nullptr || strlen(path) > k_IniMaxPath) return IniErrOpenRead;
-    const int fd = zqrtOpen(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return IniErrOpenRead;
+    // Anything but a regular file reads as a file that cannot be opened.
+    int fd;
     struct stat status;
-    const bool haveStatus = zqrtFstat(fd, &status) == 0;
+    if (iniOpenRegularFile(path, &fd, &status) != IniOpened::Regular) return IniErrOpenRead;
     size_t expected = 0;
-    if (haveStatus && status.st_size > 0) {
+    if (status.st_size > 0) {
         if (static_cast<uint64_t>(status.st_size) > SIZE_MAX / 2) {
             zqrtClose(fd);
             return IniErrNoMemory;
@@ -222,5 +222,9 @@ int32_t IniReadFile(IniHandle* handle, const char* path) {
     const int32_t readResult = readWhole(fd, expected, &bytes);
     zqrtClose(fd);
     if (readResult < 0) return readResult;
-    return readBytes(handle, bytes, path, haveStatus ? status.st_mtime : 0);
+    return readBytes(handle, bytes, path, status.st_mtime);
+}
+
+int32_t IniWasReadInPart(int32_t readResult) {
+    return readResult == IniErrRead || readResult == IniErrUnsupportedEncoding ? 1 : 0;
 }

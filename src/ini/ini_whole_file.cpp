@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "frame/trace.h"
+#include "ini/ini_open_regular.h"
 #include "ini/ini_path_parts.h"
 #include "ini/ini_temporary_file.h"
 #include "zqrt/zqrt_fs.h"
@@ -30,11 +31,18 @@ bool writeAll(int fd, const char* bytes, size_t size) {
 
 IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
     bytes.clear();
+    int fd;
     struct stat status;
-    if (zqrtStat(path, &status) != 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
-    if (!S_ISREG(status.st_mode)) return IniWholeFile::NotRegular;
-    const int fd = zqrtOpen(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? IniWholeFile::Missing : IniWholeFile::Failed;
+    switch (iniOpenRegularFile(path, &fd, &status)) {
+    case IniOpened::Regular:
+        break;
+    case IniOpened::Missing:
+        return IniWholeFile::Missing;
+    case IniOpened::NotRegular:
+        return IniWholeFile::NotRegular;
+    case IniOpened::Failed:
+        return IniWholeFile::Failed;
+    }
     IniWholeFile result = IniWholeFile::Read;
     char chunk[4096];
     try {
@@ -56,7 +64,12 @@ IniWholeFile iniReadWholeFile(const char* path, std::string& bytes) {
     return result;
 }
 
-bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
+namespace {
+
+// The permission bits are set before the first byte is written, and a
+// file whose bits could not be set is not used: the bytes never sit in a
+// file wider than the one they replace or copy.
+bool replaceFile(const char* path, const char* bytes, size_t size, const mode_t* mode) {
     IniPathParts parts;
     if (!iniSplitPath(path, &parts)) return false;
     struct stat old;
@@ -65,8 +78,13 @@ bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
 
     IniTemporaryFile temporary;
     if (iniCreateTemporaryFile(parts, &temporary) != 0) return false;
-    if (replacing) zqrtFchmod(temporary.fd, old.st_mode & 07777);
-    bool ok = writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    bool ok = true;
+    if (mode != nullptr) {
+        ok = zqrtFchmod(temporary.fd, *mode & 07777) == 0;
+    } else if (replacing) {
+        ok = zqrtFchmod(temporary.fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && writeAll(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
     if (iniCloseTemporaryFile(&temporary) != 0) ok = false;
     if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
     iniReleaseTemporaryFile(&temporary, !ok);
@@ -79,4 +97,14 @@ bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
         VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
     }
     return true;
+}
+
+}  // namespace
+
+bool iniReplaceFileWith(const char* path, const char* bytes, size_t size) {
+    return replaceFile(path, bytes, size, nullptr);
+}
+
+bool iniReplaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode) {
+    return replaceFile(path, bytes, size, &mode);
 }

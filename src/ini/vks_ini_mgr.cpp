@@ -3,9 +3,11 @@
 
 #include "ini/vks_ini_mgr.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/exception.h"
@@ -43,11 +45,37 @@ void openToAll(const std::string& path) {
     vksSetFileSecurity(wide.c_str(), k_OpenToAll);
 }
 
-// The empty file a manager on a missing path starts with.  When it cannot be
-// made, the first save still tries to write the file.
-void createEmpty(const char* path) {
-    const int fd = zqrtOpen(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) zqrtClose(fd);
+// The copy of a file whose mode could not be learnt is its owner's alone.
+constexpr mode_t k_OwnerOnly = 0600;
+
+enum class Creation { Created, Appeared, DanglingLink, Failed };
+
+// The empty file a manager on a missing path starts with.  It is created
+// only as a new name of the directory, never through a symbolic link: a link
+// to nothing would make the file wherever it points, outside the system
+// directory too.  O_EXCL refuses any name that exists, a link to nothing
+// included; the name then is such a link unless the file appeared meanwhile.
+// When it cannot be made for another reason, the first save still tries to
+// write the file.
+Creation createEmpty(const char* path) {
+    const int fd = zqrtOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        zqrtClose(fd);
+        return Creation::Created;
+    }
+    if (errno != EEXIST) return Creation::Failed;
+    struct stat status;
+    if (zqrtStat(path, &status) == 0) return Creation::Appeared;
+    return errno == ENOENT ? Creation::DanglingLink : Creation::Failed;
+}
+
+void traceDanglingLink(const std::string& path) {
+    char message[k_TraceLineCapacity];
+    snprintf(message, sizeof message,
+             "Error: settings file %s is a symbolic link to nothing; it is not created through "
+             "the link (remove the link to have the file made)",
+             path.c_str());
+    VKS_TRACE(TRACE_ERROR, message);
 }
 
 }  // namespace
@@ -73,16 +101,21 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
 
 void CvksIniMgr::load(const uint8_t* expectedDigest) {
     std::string bytes;
-    switch (iniReadWholeFile(m_path.c_str(), bytes)) {
-    case IniWholeFile::Missing:
-        m_dirty = true;
-        createEmpty(m_path.c_str());
-        return;
-    case IniWholeFile::NotRegular:
-    case IniWholeFile::Failed:
-        throw FileReadFailed(__FILE__, __LINE__);
-    case IniWholeFile::Read:
-        break;
+    // A file that appears between the look and the creation is read as it
+    // is then; once is enough, as every writer of the manager holds its lock.
+    for (int look = 0;; ++look) {
+        const IniWholeFile found = iniReadWholeFile(m_path.c_str(), bytes);
+        if (found == IniWholeFile::Read) break;
+        if (found != IniWholeFile::Missing) throw FileReadFailed(__FILE__, __LINE__);
+        const Creation created = createEmpty(m_path.c_str());
+        if (created == Creation::DanglingLink) {
+            traceDanglingLink(m_path);
+            throw FileReadFailed(__FILE__, __LINE__);
+        }
+        if (created != Creation::Appeared || look > 0) {
+            m_dirty = true;
+            return;
+        }
     }
     if (expectedDigest != nullptr) {
         uint8_t digest[k_DigestSize];
@@ -97,6 +130,8 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
         return;
     }
     if (iniMgrRead(bytes.data(), bytes.size(), m_sections) != S_OK) {
+        struct stat status;
+        m_unreadMode = zqrtStat(m_path.c_str(), &status) == 0 ? status.st_mode & 0777 : k_OwnerOnly;
         m_unreadOriginal.reset(new std::string(std::move(bytes)));
     }
 }
@@ -181,10 +216,15 @@ HRESULT CvksIniMgr::GetEntryName(const char* section, int32_t position, char* bu
 }
 
 // The part of a file that was not read must survive the first save over it:
-// the file as it was goes to the same name with ".bad" added.
+// the file as it was goes to the same name with ".bad" added.  The copy has
+// the permission bits of the file, so that no one may read it who could not
+// read the file (an older copy's wider bits are not kept).
 bool CvksIniMgr::keepBadCopy() {
     const std::string badPath = m_path + k_BadCopySuffix;
-    if (!iniReplaceFileWith(badPath.c_str(), m_unreadOriginal->data(), m_unreadOriginal->size())) return false;
+    if (!iniReplaceFileWithMode(badPath.c_str(), m_unreadOriginal->data(), m_unreadOriginal->size(),
+                                m_unreadMode)) {
+        return false;
+    }
     char message[k_TraceLineCapacity];
     snprintf(message, sizeof message,
              "Error: settings file %s was not read to its end; it is kept as %s before it is saved",

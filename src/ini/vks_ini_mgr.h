@@ -11,20 +11,22 @@
 // entries, "key = \"value\"" entries are quoted.  Sections are saved in name
 // order and keys in key order (byte order, so case counts), one entry a line,
 // with no blank lines, comments or escapes.  Reading also joins numbered
-// continuation entries ("NameLine0001", "NameLine0002", ...) into one entry.
+// continuation entries ("NameLine0001", "NameLine0002", ...) into one entry,
+// and takes lines that end with CR LF as the INI library does.
 // A word is at most 255 characters, a value at most 1024 and a joined value
 // at most 1021; a longer one ends the read like any other fault of the file.
 //
 // A file whose reading stopped early keeps what was read before the fault.
 // Before the first save over such a file, the file as it was is copied to
-// the same name with ".bad" added, so the part that was not read is never
-// lost.  Every save replaces the file whole (a temporary file of the same
+// the same name with ".bad" added, with the file's permission bits, so the
+// part that was not read is never lost and never shown to anyone new.  Every save replaces the file whole (a temporary file of the same
 // directory, synced and renamed over it), so a crash leaves the old file or
 // the new one.
 #ifndef VKSUTILS_INI_VKS_INI_MGR_H
 #define VKSUTILS_INI_VKS_INI_MGR_H
 
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -47,13 +49,15 @@ class CvksIniMgr {
 public:
     // Takes the lock of path (waiting as long as it takes), then, unless
     // lockOnly is set, reads the file.  A missing file is created empty and
-    // the document starts dirty.  With an expected digest (16 bytes) the
+    // the document starts dirty; a symbolic link to nothing is not followed
+    // to create it: that is an error, traced with the path.  With an expected digest (16 bytes) the
     // file's MD5 must match it.
     //
     // Raises std::bad_alloc when memory runs out and
     // zq::vyn::exception::FileReadFailed when the file cannot be loaded at
     // all (a digest that does not match, a path that is no regular file, a
-    // failing read); the lock is given back first.  A file whose reading
+    // symbolic link to nothing, a failing read); the lock is given back
+    // first.  A file whose reading
     // stopped at a fault of its text is no failure: the manager holds what
     // was read before it.
     CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedDigest, bool saveOnClose);
@@ -117,6 +121,8 @@ private:
     // The file's bytes as they were, kept only when reading stopped at a
     // fault, until the first save has copied them to the ".bad" file.
     std::unique_ptr<std::string> m_unreadOriginal;
+    // The permission bits of that file, which its copy gets.
+    mode_t m_unreadMode = 0;
     // Set when an existing file was not read because it could not be
     // updated: a save would replace it with what little the manager holds.
     bool m_notTakenIn = false;

@@ -7,6 +7,7 @@
 #include "settings/offline_endpoint.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_names.h"
 #include "settings/settings_outputs.h"
 #include "settings/settings_values.h"
 #include "vksutils/vksutils.h"
@@ -33,12 +34,16 @@ HRESULT produceOfflineEndpoint(const WCHAR* storageName, SettingsOutputs& output
 // storage the jar's is taken inside it.  The event port is produced only for
 // a remote client.  A failed allocation or save of an offline endpoint
 // becomes the result of the call; an endpoint or protocol missing for an
-// index other than 3 gives E_FAIL with that output left as it was.
+// index other than 3 gives E_FAIL with that output left as it was.  A
+// storage name that would be the jar's counter key is refused with
+// E_INVALIDARG before any file is opened.
 extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t namedFile,
                                         const WCHAR* storageName, WCHAR** bootstrapEndpoint,
                                         WCHAR** protocol, WCHAR** endpoint, WCHAR** eventPort,
                                         WCHAR** eventNameSuffix) {
     return vksGuarded([&]() -> HRESULT {
+        const bool offline = remote == 0 && namedFile != 0 && endpoint != nullptr;
+        if (offline && isCounterKeyOfTheJar(storageName)) return E_INVALIDARG;
         SettingsFile file;
         const HRESULT opened = file.openSettings(namedFile, storageName);
         if (FAILED(opened)) return opened;

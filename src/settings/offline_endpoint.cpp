@@ -12,12 +12,18 @@ namespace settings {
 
 namespace {
 
-// The number after the one handed out.  The stored text is read as atoi of
-// the 32-bit C library reads it; the sum is taken in 64 bits, so the largest
-// number wraps like any other beyond the range instead of overflowing.
-int32_t followingEndpoint(const char* current) {
-    const int64_t next = int64_t{strtol32(current, static_cast<const char**>(nullptr), 10)} + 1;
-    return next > k_LastOfflineEndpoint ? k_FirstOfflineEndpoint : static_cast<int32_t>(next);
+// The number the counter stands at: its text read as atoi reads it on the
+// 32-bit C library.  A counter outside the range, which only a damaged jar
+// holds, starts again at the first number, as the wrap does: every number
+// handed out lies in the range, and the counter comes back to it at once.
+int32_t counterEndpoint(const char* stored) {
+    const int32_t number = strtol32(stored, static_cast<const char**>(nullptr), 10);
+    return number < k_FirstOfflineEndpoint || number > k_LastOfflineEndpoint ? k_FirstOfflineEndpoint
+                                                                              : number;
+}
+
+int32_t followingEndpoint(int32_t endpoint) {
+    return endpoint >= k_LastOfflineEndpoint ? k_FirstOfflineEndpoint : endpoint + 1;
 }
 
 }  // namespace
@@ -27,11 +33,14 @@ HRESULT offlineEndpoint(const char* storageName, char* endpoint, uint32_t size, 
     const HRESULT opened = jar.openJar();
     if (FAILED(opened)) return opened;
     if (!jar.get(k_OfflineStorageSection, storageName, endpoint, size)) {
-        if (!jar.get(k_OfflineStorageSection, k_NextEndpointKey, endpoint, size)) {
-            snprintf(endpoint, size, "%s", k_FirstOfflineEndpointText);
+        char stored[k_ValueBufferSize];
+        int32_t number = k_FirstOfflineEndpoint;
+        if (jar.get(k_OfflineStorageSection, k_NextEndpointKey, stored, sizeof stored)) {
+            number = counterEndpoint(stored);
         }
+        snprintf(endpoint, size, "%d", static_cast<int>(number));
         char next[k_NumberTextSize];
-        snprintf(next, sizeof next, "%d", static_cast<int>(followingEndpoint(endpoint)));
+        snprintf(next, sizeof next, "%d", static_cast<int>(followingEndpoint(number)));
         const HRESULT set = jar.set(k_OfflineStorageSection, k_NextEndpointKey, next);
         if (FAILED(set)) {
             saved = set;

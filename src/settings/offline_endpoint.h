@@ -12,11 +12,12 @@ namespace vyn {
 namespace settings {
 
 // The endpoint of the named storage: the jar's entry keyed by the name when
-// there is one, else the next number of "NextEndpt" (61901 when absent),
-// which then advances by one and wraps from 62100 back to 61901.  The number
-// handed out is not recorded under the name, so each call for a storage
-// without an entry gets the next one.  The whole allocation runs under the
-// jar's lock, taken once.
+// there is one, else the number of "NextEndpt" (61901 when absent or outside
+// 61901 to 62100), which then advances by one and wraps from 62100 back to
+// 61901.  The number handed out is not recorded under the name, so each call
+// for a storage without an entry gets the next one.  The whole allocation
+// runs under the jar's lock, taken once.  The name must not be "NextEndpt"
+// itself (isCounterKeyOfTheJar).
 //
 // The result is S_OK when the jar loaded: the endpoint is then in the buffer
 // (cut to size - 1 bytes) and saved holds the result of saving the jar.

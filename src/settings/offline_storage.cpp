@@ -28,8 +28,9 @@ const WCHAR* findMarker(const WCHAR* text) {
 
 // The flag is the one answer the caller cannot do without: a null flag
 // pointer gives E_POINTER.  A null text holds no marker.  When the name
-// cannot be copied for want of memory, the name pointer is null and the
-// answer E_OUTOFMEMORY; otherwise it is S_OK.
+// cannot be copied for want of memory, the answer is E_OUTOFMEMORY with the
+// flag 0 and the name pointer null, so that no caller takes the text for an
+// offline storage without a name; otherwise it is S_OK.
 extern "C" HRESULT vksIsOfflineStorage(const WCHAR* text, int32_t* flag, WCHAR** name) {
     return vksGuarded([&]() -> HRESULT {
         if (flag == nullptr) return E_POINTER;
@@ -37,13 +38,17 @@ extern "C" HRESULT vksIsOfflineStorage(const WCHAR* text, int32_t* flag, WCHAR**
         if (text == nullptr) return S_OK;
         const WCHAR* marker = findMarker(text);
         if (marker == nullptr) return S_OK;
-        *flag = 1;
-        if (name == nullptr) return S_OK;
+        if (name == nullptr) {
+            *flag = 1;
+            return S_OK;
+        }
         *name = nullptr;
         const WCHAR* first = marker + k_OfflineMarkerLength;
         const WCHAR* last = first;
         while (*last != 0 && *last != u':') ++last;
         *name = zq::vyn::newWideText(first, static_cast<size_t>(last - first));
-        return *name == nullptr ? E_OUTOFMEMORY : S_OK;
+        if (*name == nullptr) return E_OUTOFMEMORY;
+        *flag = 1;
+        return S_OK;
     });
 }

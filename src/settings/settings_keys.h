@@ -85,7 +85,6 @@ constexpr char k_ServerProcessIdKey[] = "ServerProcessID";
 // Offline endpoints are handed out from this range in turn.
 constexpr int32_t k_FirstOfflineEndpoint = 61901;
 constexpr int32_t k_LastOfflineEndpoint = 62100;
-constexpr char k_FirstOfflineEndpointText[] = "61901";
 
 // --- Buffers ------------------------------------------------------------------
 

@@ -1,8 +1,11 @@
 #include "settings/settings_names.h"
 
+#include <string.h>
+
 #include "foundation/c_numbers.h"
 #include "foundation/string_base.h"
 #include "ini/ini_mgr_lock_name.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_paths.h"
 
 namespace zq {
@@ -33,6 +36,14 @@ bool locksLikeTheJar(const WCHAR* name) {
 
 bool isAcceptableStorageName(const WCHAR* name) {
     return isPlainFileName(name) && !locksLikeTheJar(name);
+}
+
+bool isCounterKeyOfTheJar(const WCHAR* name) {
+    if (name == nullptr) return false;
+    // Compared as the jar looks keys up: narrowed, byte for byte (the
+    // string class's own comparison ignores case).
+    const NarrowString key(name);
+    return strcmp(key.c_str(), k_NextEndpointKey) == 0;
 }
 
 bool isAcceptableServerName(const WCHAR* name) {

@@ -19,6 +19,13 @@ namespace settings {
 // and the lock is not recursive, so that call would wait for itself.
 bool isAcceptableStorageName(const WCHAR* name);
 
+// The name of an offline storage is also a key of the jar's
+// "OfflineStorageSection", beside the counter "NextEndpt".  A storage of the
+// counter's own name (keys are case-sensitive, so only that exact text)
+// would be answered the counter's value, which the next new storage is
+// handed too: such a name is refused wherever it would be that key.
+bool isCounterKeyOfTheJar(const WCHAR* name);
+
 // The longest server name whose section header ("[" name "]") the jar's
 // reader takes back as one word.
 constexpr uint32_t k_ServerNameMaxLength = 253;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/rpc_random_source.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_sym.h"
@@ -55,12 +56,33 @@ TEST_F(CreateGuid, GivesFreshGuidsFromTheRpcModule) {
     EXPECT_EQ(symFindByName(sysSymTbl, "UuidCreate", &value, nullptr), OK);
 }
 
+// The module's failures come back unchanged, and they are failures.
 TEST_F(CreateGuid, PassesUuidCreatesAnswerOnUnchanged) {
     install(VKS_ZQRPCS_PATH);
-    // The stand-in module refuses a null GUID with its own status, 87.
-    EXPECT_EQ(vksCreateGuid(nullptr), 87);
     GUID guid = k_Marker;
-    EXPECT_EQ(vksCreateGuid(&guid), S_OK);
+    ASSERT_EQ(vksCreateGuid(&guid), S_OK);
+    // Loaded now, the module's table of system calls is found by name.
+    char* found = nullptr;
+    ASSERT_EQ(symFindByName(sysSymTbl, "zqrpcsSetSyscall", &found, nullptr), OK);
+    const auto setSyscall = reinterpret_cast<vks_test::RpcSetSyscall>(found);
+    const struct {
+        const char* what;
+        bool nullGuid;
+        vks_test::RandomSource source;
+        HRESULT expected;
+    } cases[] = {
+        {"a null GUID", true, {true, true}, vks_test::k_RpcInvalidArgument},
+        {"no random source", false, {false, false}, vks_test::k_RpcNoRandomSource},
+        {"a random source", false, {true, true}, S_OK},
+    };
+    for (const auto& c : cases) {
+        vks_test::ScopedRandomSource source(setSyscall, c.source);
+        guid = k_Marker;
+        const HRESULT result = vksCreateGuid(c.nullGuid ? nullptr : &guid);
+        EXPECT_EQ(result, c.expected) << c.what;
+        EXPECT_EQ(FAILED(result), c.expected != S_OK) << c.what;
+        EXPECT_EQ(same(guid, k_Marker), c.expected != S_OK) << c.what;
+    }
 }
 
 TEST_F(CreateGuid, WithoutTheModuleAnswersNotLoadedUntilItIsThere) {

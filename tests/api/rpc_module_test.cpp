@@ -1,5 +1,6 @@
 // The stand-in RPC module: loaded by its path, its UuidCreate fills fresh
-// random GUIDs and refuses a null pointer.
+// random GUIDs and answers failure codes for a null pointer and without a
+// random source.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "api/rpc_random_source.h"
 #include "vksutils/vkstypes.h"
 
 namespace {
@@ -48,6 +50,38 @@ TEST_F(RpcModule, CreatesDistinctVersionFourGuids) {
     EXPECT_EQ(seen.size(), 64u);
 }
 
-TEST_F(RpcModule, RefusesANullGuid) { EXPECT_NE(create_(nullptr), 0); }
+// Every failure is a failure code (negative), so that callers that test
+// with FAILED see it, and the GUID is left as it was.  /dev/urandom stands in
+// for a kernel without getrandom.
+TEST_F(RpcModule, AnswersFailureCodesAndLeavesTheGuidAlone) {
+    auto setSyscall = reinterpret_cast<vks_test::RpcSetSyscall>(dlsym(handle_, "zqrpcsSetSyscall"));
+    ASSERT_NE(setSyscall, nullptr);
+    const GUID marker = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const struct {
+        const char* what;
+        bool nullGuid;
+        vks_test::RandomSource source;
+        int32_t expected;
+    } cases[] = {
+        {"a null GUID", true, {true, true}, vks_test::k_RpcInvalidArgument},
+        {"a null GUID without a random source", true, {false, false}, vks_test::k_RpcInvalidArgument},
+        {"no random source", false, {false, false}, vks_test::k_RpcNoRandomSource},
+        {"only /dev/urandom", false, {false, true}, 0},
+        {"only getrandom", false, {true, false}, 0},
+    };
+    for (const auto& c : cases) {
+        vks_test::ScopedRandomSource source(setSyscall, c.source);
+        GUID guid = marker;
+        const int32_t result = create_(c.nullGuid ? nullptr : &guid);
+        EXPECT_EQ(result, c.expected) << c.what;
+        if (c.expected != 0) {
+            EXPECT_LT(result, 0) << c.what;
+            EXPECT_EQ(memcmp(&guid, &marker, sizeof guid), 0) << c.what;
+        } else {
+            EXPECT_EQ(guid.Data3 >> 12, 4) << c.what;
+        }
+    }
+    EXPECT_EQ(setSyscall("read", nullptr), -1);
+}
 
 }  // namespace

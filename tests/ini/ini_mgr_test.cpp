@@ -293,20 +293,7 @@ TEST(CvksIniMgr, FileReadOnlyInPartIsCopiedBeforeItIsSaved) {
     EXPECT_EQ(listing(root), (std::vector<std::string>{"vkstrace.txt", "zul.ini", "zul.ini.bad"}));
 }
 
-TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    vks_test::TempRoot root;
-    root.writeFile(k_Settings, "[S]\nk = v\n");
-    ASSERT_EQ(chmod(root.hostPath(k_Settings).c_str(), 0444), 0);
-    auto mgr = open();
-    mgr->SetValue("S", "k", "w", 0);
-    EXPECT_EQ(mgr->Save(), E_FAIL);
-    EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = v\n");
-}
-
-// A file that could not be updated when the manager was opened was never
-// read, so the manager's document lacks what the file holds: even when the
-// file may be written by the time of the save, the save must not replace it.
+// access as a user without the right to write answers it.
 int refuseWriteAccess(const char* path, int mode) {
     if ((mode & W_OK) != 0) {
         errno = EACCES;
@@ -315,6 +302,24 @@ int refuseWriteAccess(const char* path, int mode) {
     return reinterpret_cast<int (*)(const char*, int)>(zqrtGetSyscall("access"))(path, mode);
 }
 
+// The file may not be written for the manager's whole life, whoever runs
+// the test.
+TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
+    vks_test::TempRoot root;
+    root.writeFile(k_Settings, "[S]\nk = v\n");
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    auto mgr = open();
+    mgr->SetValue("S", "k", "w", 0);
+    EXPECT_EQ(mgr->Save(), E_FAIL);
+    mgr.reset();
+    zqrtResetSyscalls();
+    EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = v\n");
+    EXPECT_EQ(listing(root), std::vector<std::string>{"zul.ini"});
+}
+
+// A file that could not be updated when the manager was opened was never
+// read, so the manager's document lacks what the file holds: even when the
+// file may be written by the time of the save, the save must not replace it.
 TEST(CvksIniMgr, AFileNotTakenInIsNeverReplaced) {
     vks_test::TempRoot root;
     root.writeFile(k_Settings, "[S]\nk = v\n[Other]\nkept = 1\n");

@@ -260,7 +260,8 @@ TEST(IniReadFile, FailuresToOpen) {
     auto doc = newDoc();
     EXPECT_EQ(IniReadFile(doc.get(), "/c/zq-rt/system/missing.ini"), IniErrOpenRead);
     EXPECT_EQ(IniReadFile(doc.get(), nullptr), IniErrOpenRead);
-    EXPECT_EQ(IniReadFile(doc.get(), "/c/zq-rt/system"), IniErrRead);  // a directory
+    // A directory is no file to read (special files at large: special_files_test.cpp).
+    EXPECT_EQ(IniReadFile(doc.get(), "/c/zq-rt/system"), IniErrOpenRead);
     // A path longer than a handle can remember is refused, not cut.
     const std::string directory = "/c/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
     const std::string fits = directory + std::string(255 - directory.size(), 'f');

@@ -119,9 +119,9 @@ TEST(SettingsOnAnExhaustedHeap, EachAllocationRefusedOnce) {
              release();
              return vksIsOfflineStorage(u"db VKSOFFLINESTORAGE=Demo:more", &number, &text);
          },
-         // The flag is set before the name is copied; a name that could not
-         // be copied is null, never part of a text.
-         [&](HRESULT) { return text == nullptr || text == k_Untouched; }},
+         // A name that could not be copied is null, never part of a text,
+         // and the flag then says no offline storage.
+         [&](HRESULT) { return text == nullptr && number == 0; }},
         {"vksSetServerCookie", [&] { return vksSetServerCookie(5); }, nothingToTouch},
         {"vksAddSvrProcessIDToJar", [&] { return vksAddSvrProcessIDToJar(u"Server", 3); },
          nothingToTouch},

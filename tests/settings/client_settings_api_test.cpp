@@ -92,19 +92,30 @@ TEST_F(ClientSettings, OfflineStoragesGetTheNextEndpointOfTheJar) {
     EXPECT_TRUE(exists("/c/zq-rt/system/Other.ini"));
 }
 
+// A counter outside 61901 to 62100, which only a damaged jar holds, starts
+// again at 61901 as the wrap does: no number outside the range is handed
+// out, and the counter is back in the range at once.
 TEST_F(ClientSettings, TheEndpointWrapsFromTheLastNumberToTheFirst) {
     const struct {
         const char* stored;
         const char16_t* handedOut;
         const char* next;
     } cases[] = {
+        {"61901", u"61901", "61902"},
         {"62099", u"62099", "62100"},
         {"62100", u"62100", "61901"},
-        {"62101", u"62101", "61901"},
-        {"2147483647", u"2147483647", "61901"},
-        {"99999999999", u"99999999999", "61901"},
-        {"-3", u"-3", "-2"},
-        {"garbage", u"garbage", "1"},
+        {"62101", u"61901", "61902"},
+        {"61900", u"61901", "61902"},
+        {"0", u"61901", "61902"},
+        {"2147483647", u"61901", "61902"},
+        {"99999999999", u"61901", "61902"},
+        {"-2147483648", u"61901", "61902"},
+        {"-3", u"61901", "61902"},
+        {"garbage", u"61901", "61902"},
+        {"", u"61901", "61902"},
+        // The number atoi reads, whatever follows it.
+        {"61950abc", u"61950", "61951"},
+        {"\t61950", u"61950", "61951"},
     };
     for (const auto& c : cases) {
         write(k_Jar, std::string("[OfflineStorageSection]\nNextEndpt = ") + c.stored + "\n");
@@ -112,6 +123,33 @@ TEST_F(ClientSettings, TheEndpointWrapsFromTheLastNumberToTheFirst) {
         EXPECT_EQ(read(k_Jar), std::string("[OfflineStorageSection]\nNextEndpt = ") + c.next + "\n")
             << c.stored;
     }
+    // From a damaged counter on, no two storages share an endpoint.
+    write(k_Jar, "[OfflineStorageSection]\nNextEndpt = -2147483648\n");
+    EXPECT_EQ(offlineEndpoint(u"One"), u"61901");
+    EXPECT_EQ(offlineEndpoint(u"Two"), u"61902");
+}
+
+// The counter's own key is no storage name where the name becomes a key of
+// the jar: it would be answered the counter's value, which the next new
+// storage gets as well.  Keys are case-sensitive, so only that exact text
+// is refused, before any file is opened.
+TEST_F(ClientSettings, TheCounterKeyIsNoOfflineStorageName) {
+    const std::string jar = "[OfflineStorageSection]\nNextEndpt = 61950\n";
+    write(k_Jar, jar);
+    ClientOutputs out;
+    EXPECT_EQ(out.get(3, 0, 1, u"NextEndpt"), E_INVALIDARG);
+    EXPECT_EQ(out.all(), u"untouched|untouched|untouched|untouched|untouched");
+    EXPECT_EQ(offlineEndpoint(u"NextEndpt", E_INVALIDARG), u"untouched");
+    EXPECT_EQ(read(k_Jar), jar);
+    EXPECT_EQ(systemFiles(), std::vector<std::string>{"vksjar.ini"});
+
+    // Where the jar is not asked, the name is a settings file like any other.
+    EXPECT_EQ(out.get(3, 1, 1, u"NextEndpt"), S_OK);
+    EXPECT_EQ(out.all(), u"62602|ncacn_ip_tcp|51700|57616|");
+    // Other cases of the letters are other keys.
+    EXPECT_EQ(offlineEndpoint(u"nextendpt"), u"61950");
+    EXPECT_EQ(offlineEndpoint(u"NEXTENDPT"), u"61951");
+    EXPECT_EQ(read(k_Jar), "[OfflineStorageSection]\nNextEndpt = 61952\n");
 }
 
 TEST_F(ClientSettings, AStorageWithAnEntryKeepsItsEndpoint) {
@@ -236,6 +274,27 @@ TEST_F(LocalConfigurationUrl, TakesTheLocalEndpointOfIndexThree) {
     EXPECT_EQ(localUrl(), u"127.0.0.1:5555");
     writeHere("[STORAGE]\nLocalServerEndpoint3 = 6666\n");
     EXPECT_EQ(localUrl(), u"127.0.0.1:5555");
+}
+
+// A file edited on a PC: the URL ends with the endpoint, not with its line's
+// carriage return.
+TEST_F(LocalConfigurationUrl, ReadsAFileWithCrLfLineEnds) {
+    writeHere("[STORAGE]\r\nLocalServerEndpoint3 = 61977\r\n");
+    EXPECT_EQ(localUrl(), u"127.0.0.1:61977");
+}
+
+// zul.ini as a link to nothing is not made through the link, and no URL is
+// built from it.
+TEST_F(LocalConfigurationUrl, ALinkToNothingIsNotFollowed) {
+    const std::string link = m_root.hostPath("/zul.ini");
+    const std::string target = m_root.hostPath("/elsewhere.ini");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    WCHAR* url = k_UntouchedText;
+    EXPECT_EQ(vksGetLocalConfigurationURL(&url), VKS_E_INI_LOAD_FAILED);
+    EXPECT_EQ(url, k_UntouchedText);
+    EXPECT_EQ(access(target.c_str(), F_OK), -1);
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    EXPECT_EQ(localUrl(), u"127.0.0.1:61900");
 }
 
 TEST_F(LocalConfigurationUrl, AnExhaustedHeapLeavesThePointerAlone) {

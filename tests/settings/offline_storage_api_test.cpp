@@ -60,11 +60,12 @@ TEST(OfflineStorage, RefusesANullFlagAndReportsAnExhaustedHeap) {
     EXPECT_EQ(vksIsOfflineStorage(u"VKSOFFLINESTORAGE=Demo", nullptr, &name), E_POINTER);
     EXPECT_EQ(name, k_Untouched);
 
-    int32_t flag = 0;
+    // A name that cannot be copied is no offline storage: the flag stays 0.
+    int32_t flag = 7;
     vks_test::failHeapAllocation(1);
     EXPECT_EQ(vksIsOfflineStorage(u"VKSOFFLINESTORAGE=Demo", &flag, &name), E_OUTOFMEMORY);
     vks_test::failHeapAllocation(0);
-    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(flag, 0);
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(vks_test::liveHeapBlocks(), 0u);
 }

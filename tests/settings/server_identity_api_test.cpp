@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "api/rpc_random_source.h"
 #include "settings_test_support.h"
 #include "vksutils/vksutils.h"
+#include "zqrt/zqrt_sym.h"
 
 namespace {
 
@@ -52,25 +56,42 @@ TEST_F(ServerIdentity, IsMadeOnceAndStoredInTheJar) {
 
 TEST_F(ServerIdentity, ReadsTheStoredTextAsGuidFromStringDoes) {
     const GUID expected = {0xA1B2C3D4, 0xE5F6, 0x0718, {0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90}};
-    const GUID zero = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-    const struct {
-        const char* stored;
-        GUID expected;
-    } cases[] = {
-        {"{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}", expected},
-        {"a1b2c3d4-e5f6-0718-293a-4b5c6d7e8f90", expected},
-        {"{a1b2c3d4-E5F6-0718-293a-4B5C6D7E8F90}", expected},
-        {"not a guid", zero},
-        {"{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90", zero},
-    };
-    for (const auto& c : cases) {
-        const std::string jar = std::string("[ServerSection]\nServerIdentity = ") + c.stored + "\n";
+    for (const char* stored : {"{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}",
+                               "a1b2c3d4-e5f6-0718-293a-4b5c6d7e8f90",
+                               "{a1b2c3d4-E5F6-0718-293a-4B5C6D7E8F90}"}) {
+        const std::string jar = std::string("[ServerSection]\nServerIdentity = ") + stored + "\n";
         write(k_Jar, jar);
         GUID identity = k_Marker;
-        EXPECT_EQ(vksGetServerIdentity(&identity), S_OK) << c.stored;
-        EXPECT_TRUE(same(identity, c.expected)) << c.stored;
+        EXPECT_EQ(vksGetServerIdentity(&identity), S_OK) << stored;
+        EXPECT_TRUE(same(identity, expected)) << stored;
         EXPECT_EQ(read(k_Jar), jar) << "a stored identity is never rewritten";
     }
+}
+
+// A stored text that is no identity is reported, not replaced: a new
+// identity would change the server's behind the back of those who know it,
+// and the all-zero GUID is nobody's.  The caller's GUID and the jar stay as
+// they were, with one error line naming the jar.
+TEST_F(ServerIdentity, AStoredTextThatIsNoGuidIsAFailure) {
+    write("/c/zq-rt/system/vkstrace.txt", "1");
+    const std::string texts[] = {
+        "not a guid", "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90", "A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}",
+        "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F9G}", "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90} x",
+        "{00000000-0000-0000-0000-000000000000}", "", std::string(100, 'a')};
+    for (const std::string& stored : texts) {
+        const std::string jar = "[CookieSection]\nLastServerCookie = 4\n[ServerSection]\nServerIdentity = " +
+                                stored + "\n";
+        write(k_Jar, jar);
+        GUID identity = k_Marker;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(vksGetServerIdentity(&identity), E_FAIL) << stored;
+        const std::string trace = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(same(identity, k_Marker)) << stored;
+        EXPECT_EQ(read(k_Jar), jar) << stored;
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << stored << ": " << trace;
+        EXPECT_NE(trace.find(k_Jar), std::string::npos) << stored << ": " << trace;
+    }
+    EXPECT_EQ(systemFiles(), (std::vector<std::string>{"vksjar.ini", "vkstrace.txt"}));
 }
 
 TEST_F(ServerIdentity, WithoutTheRpcModuleNothingIsStored) {
@@ -78,6 +99,21 @@ TEST_F(ServerIdentity, WithoutTheRpcModuleNothingIsStored) {
     write(k_Jar, "[CookieSection]\nLastServerCookie = 4\n");
     GUID identity = k_Marker;
     EXPECT_EQ(vksGetServerIdentity(&identity), VKS_E_RPC_MODULE_NOT_LOADED);
+    EXPECT_TRUE(same(identity, k_Marker));
+    EXPECT_EQ(read(k_Jar), "[CookieSection]\nLastServerCookie = 4\n");
+}
+
+// Without a random source the RPC module answers a failure code, which comes
+// back as it is; nothing is stored.
+TEST_F(ServerIdentity, WithoutARandomSourceNothingIsStored) {
+    GUID probe = k_Marker;
+    ASSERT_EQ(vksCreateGuid(&probe), S_OK);  // loads the module
+    char* found = nullptr;
+    ASSERT_EQ(symFindByName(sysSymTbl, "zqrpcsSetSyscall", &found, nullptr), OK);
+    vks_test::ScopedRandomSource none(reinterpret_cast<vks_test::RpcSetSyscall>(found), {false, false});
+    write(k_Jar, "[CookieSection]\nLastServerCookie = 4\n");
+    GUID identity = k_Marker;
+    EXPECT_EQ(vksGetServerIdentity(&identity), vks_test::k_RpcNoRandomSource);
     EXPECT_TRUE(same(identity, k_Marker));
     EXPECT_EQ(read(k_Jar), "[CookieSection]\nLastServerCookie = 4\n");
 }

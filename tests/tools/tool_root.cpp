@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -56,6 +57,12 @@ void ToolRoot::layExampleSystem() const {
     }
     // The previous installation's dictionary, which Last/vks.vkr names.
     fs::copy_file(system / "motiondd.out", system / "Last" / "motiondd.out", fs::copy_options::overwrite_existing);
+    // The products were installed a while ago: a product file of the last
+    // few seconds is merged again at every construction until it is older.
+    for (const auto& entry : fs::directory_iterator(system)) {
+        if (entry.path().extension() == ".vkr")
+            fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+    }
 }
 
 void ToolRoot::layRpcModule() const {

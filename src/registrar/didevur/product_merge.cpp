@@ -164,6 +164,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     }
 
     index.dropContributions(registration, key.c_str());
+    const int64_t readSecond = currentSecond();
     {
         ProductDocument product(key.c_str());
         if (product.handle() != nullptr) {
@@ -181,7 +182,9 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
 
     char text[32];
     formatStamp(stamp, text, sizeof text);
-    if (fitsRegistrationLine(key.c_str(), text)) {
+    if (!stampIsSettled(lastWrite, readSecond)) {
+        IniRemoveEntry(registration, k_RegistrationSection, key.c_str());
+    } else if (fitsRegistrationLine(key.c_str(), text)) {
         vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
     } else {
         // Without its stamp the product is merged again at every

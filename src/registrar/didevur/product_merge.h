@@ -5,7 +5,9 @@
 // contributed is dropped, its sections and entries are copied in (component
 // file names completed, braces dropped from identifiers), every data
 // dictionary it brings is marked with "FragmentRegistered" 23, its stamp is
-// recorded and the file is written.  A product file that cannot be read
+// recorded (unless the file is too recent for its stamp to tell a change in
+// the same second apart: it is merged again next time, registration_stamp.h)
+// and the file is written.  A product file that cannot be read
 // loses its old contributions and still has its stamp recorded, so it is not
 // tried again until it changes.  Finally the components of product files
 // that have gone are dropped from the document.

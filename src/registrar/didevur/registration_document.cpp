@@ -8,6 +8,8 @@
 #include "foundation/osdep/path.h"
 #include "frame/trace.h"
 #include "ini/ini_whole_file.h"
+#include "registrar/didevur/document_sets.h"
+#include "registrar/didevur/unread_registration_file.h"
 
 namespace vks_registration {
 
@@ -44,7 +46,11 @@ RegistrationDocument::RegistrationDocument(const zq::vyn::WideString& path)
     if (!m_directory.empty()) path::addTrailingSlash(m_directory);
 }
 
-int32_t RegistrationDocument::read() { return IniReadFile(handle(), m_narrowPath.c_str()); }
+int32_t RegistrationDocument::read() {
+    const int32_t result = unlessOutOfMemory(IniReadFile(handle(), m_narrowPath.c_str()));
+    if (IniWasReadInPart(result)) m_mayWriteOver = keepUnreadRegistrationFile(m_narrowPath.c_str());
+    return result;
+}
 
 bool RegistrationDocument::write() {
     if (m_held) {
@@ -52,6 +58,7 @@ bool RegistrationDocument::write() {
         m_heldImage.reset();
         return true;
     }
+    if (!mayWriteOver()) return false;
     const int32_t result = IniWriteFile(handle(), m_narrowPath.c_str());
     if (result >= 0) return true;
     char message[k_TraceLineCapacity];
@@ -97,7 +104,14 @@ void RegistrationDocument::dropHeldWrites() {
     m_heldImage.reset();
 }
 
+bool RegistrationDocument::mayWriteOver() const {
+    if (m_mayWriteOver) return true;
+    traceUnreadRegistrationFileNotWritten(m_narrowPath.c_str());
+    return false;
+}
+
 bool RegistrationDocument::writeImage(const std::string& image) {
+    if (!mayWriteOver()) return false;
     if (iniReplaceFileWith(m_narrowPath.c_str(), image.data(), image.size())) return true;
     char message[k_TraceLineCapacity];
     snprintf(message, sizeof message, "Error: Could not write registration file %s: %s",

@@ -41,12 +41,15 @@ public:
     // The directory of the file with "/" appended: where product files lie.
     const zq::vyn::WideString& directory() const { return m_directory; }
 
-    // Reads the file into the document.  0 or the INI library's result code.
+    // Reads the file into the document.  0 or the INI library's result code;
+    // running out of memory raises std::bad_alloc, as the file may be whole.
+    // A file read in part is kept as its ".bad" copy before any write.
     int32_t read();
 
     // Writes the whole document over the file.  A failure is not answered:
     // the file keeps its previous content, the document keeps the change,
-    // and one error line is traced naming the file and the reason.
+    // and one error line is traced naming the file and the reason.  A file
+    // read in part whose copy could not be kept is never written over.
     // Answers whether the write succeeded, for callers that care.  While
     // writes are held, it only notes that the file is behind the document.
     bool write();
@@ -65,11 +68,15 @@ public:
 
 private:
     bool writeImage(const std::string& image);
+    // Whether the file may be written over; traces why not.
+    bool mayWriteOver() const;
 
     OwnedIniHandle m_handle;
     zq::vyn::WideString m_path;
     zq::vyn::NarrowString m_narrowPath;
     zq::vyn::WideString m_directory;
+    // False for a file read in part that could not be kept (read()).
+    bool m_mayWriteOver = true;
     bool m_held = false;
     // A held write was asked for since the hold began.
     bool m_behind = false;

@@ -1,6 +1,7 @@
 #include "registrar/didevur/registration_stamp.h"
 
 #include <stdio.h>
+#include <time.h>
 
 #include "foundation/c_numbers.h"
 
@@ -51,6 +52,20 @@ bool storedStampMatches(const char* stored, const RegistrationStamp& stamp) {
     int32_t high = 0;
     if (!scanNumber(cursor, high)) return true;
     return high == stamp.high;
+}
+
+bool stampIsSettled(const zq::vyn::osdep::Timestamp128& lastWrite, int64_t readSecond) {
+    // The no-time value is older than any second; a clock that could not be
+    // read (INT64_MIN) settles nothing.
+    if (readSecond < INT64_MIN + k_FileTimeTolerance) return false;
+    return lastWrite.seconds < readSecond - k_FileTimeTolerance;
+}
+
+int64_t currentSecond() {
+    struct timespec now;
+    // Without a clock, no file is taken for settled.
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return INT64_MIN;
+    return static_cast<int64_t>(now.tv_sec) + zq::vyn::osdep::Timestamp128::k_UnixEpochSeconds;
 }
 
 }  // namespace vks_registration

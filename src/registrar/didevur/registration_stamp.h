@@ -31,6 +31,23 @@ void formatStamp(const RegistrationStamp& stamp, char* buffer, uint32_t size);
 // compared on the low number only.
 bool storedStampMatches(const char* stored, const RegistrationStamp& stamp);
 
+// Whether a stamp of lastWrite can tell the file's next change apart.  The
+// stamp holds whole seconds, so a file changed again within the second of
+// its stamp would look unchanged for good, as version-control tools find of
+// racily clean files.  A file is settled when its time is older than the
+// second in which the merge started reading it (readSecond, from
+// currentSecond) by more than k_FileTimeTolerance: file systems that keep
+// times in steps of two seconds, and file clocks that trail the system's by
+// a tick, leave a later change with a time up to that far behind the clock.
+// A file that is not settled gets no stamp and is merged again at the next
+// construction, as a changed file is.
+constexpr int64_t k_FileTimeTolerance = 2;
+bool stampIsSettled(const zq::vyn::osdep::Timestamp128& lastWrite, int64_t readSecond);
+
+// The current second on the system's clock, in the whole seconds since
+// 1904-01-01 00:00:00 UTC that file times are given in.
+int64_t currentSecond();
+
 }  // namespace vks_registration
 
 #endif  // VKSUTILS_REGISTRAR_DIDEVUR_REGISTRATION_STAMP_H

@@ -47,3 +47,49 @@ TEST(StampEdge, NoTimeGivesTheSameValueEveryTime) {
 }
 
 }  // namespace
+
+namespace {
+
+using vks_registration::stampIsSettled;
+
+// When the merge starts reading a file, what the file's time says about
+// whether its stamp can tell the next change apart.
+struct SettledCase {
+    const char* name;
+    Timestamp128 lastWrite;
+    int64_t readSecond;
+    bool settled;
+};
+
+void PrintTo(const SettledCase& c, std::ostream* out) { *out << c.name; }
+
+class SettledStamp : public testing::TestWithParam<SettledCase> {};
+
+TEST_P(SettledStamp, OnlyAFileClearlyOlderThanTheReadIsSettled) {
+    EXPECT_EQ(stampIsSettled(GetParam().lastWrite, GetParam().readSecond), GetParam().settled);
+}
+
+constexpr int64_t k_Read = 3000000000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, SettledStamp,
+    testing::Values(SettledCase{"SameSecond", {k_Read, 0}, k_Read, false},
+                    SettledCase{"SameSecondWithAFraction", {k_Read, 1u << 31}, k_Read, false},
+                    SettledCase{"AheadOfTheClock", {k_Read + 3600, 0}, k_Read, false},
+                    // Two-second file times and a file clock a tick behind.
+                    SettledCase{"OneSecondBefore", {k_Read - 1, 0}, k_Read, false},
+                    SettledCase{"TwoSecondsBefore", {k_Read - 2, 0}, k_Read, false},
+                    SettledCase{"ThreeSecondsBefore", {k_Read - 3, 0}, k_Read, true},
+                    SettledCase{"LongBefore", {0, 0}, k_Read, true},
+                    SettledCase{"NoTime", Timestamp128::noTime(), k_Read, true},
+                    SettledCase{"NoClock", {0, 0}, INT64_MIN, false}),
+    [](const testing::TestParamInfo<SettledCase>& info) { return std::string(info.param.name); });
+
+TEST(CurrentSecond, IsTheClockInFileTimeSeconds) {
+    const int64_t before = static_cast<int64_t>(time(nullptr)) + Timestamp128::k_UnixEpochSeconds;
+    const int64_t now = vks_registration::currentSecond();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, before + 60);
+}
+
+}  // namespace
