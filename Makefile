@@ -94,14 +94,17 @@ check: check-native check-asan check-tsan check-ppc check-fuzz
 
 # Soak: every test that uses threads, processes, locks or timing, each run
 # SOAK_RUNS times in a row under every leg on two cores, as CI may have them,
-# stopping at a test's first failure.  A family of such tests joins by adding
-# its suites to SOAK_SUITES.  Not part of `make check`: it takes a while.
+# stopping at a test's first failure; then the tests labelled "soak" (which
+# the test presets leave out) once on each leg.  A family of such tests
+# joins by adding its suites to SOAK_SUITES.  Not part of `make check`: it
+# takes a while.
 SOAK_RUNS ?= 50
 SOAK_JOBS ?= 2
 SOAK_CPUS ?= 0,1
 SOAK_LEGS ?= native asan tsan ppc
 SOAK_SUITES := AtomicInt32 CreateGuid MakeGUID GuidMakers Mutex MutexSemaphores \
                NamedEvents NamedLocksAcrossProcesses NamedSemaphores NamedSemaphoreLocks \
+               NamedSemaphoreFiles NamedSemaphoreHolders LockFiles \
                Semaphores Sleep TaskDelay TaskLock Tasks Thread Timestamp \
                KilledWriters RegistrarThreads CvksIniMgr SettingsFileLoad CrashRounds FullDisk \
                JarSharing JarCrash FirstCalls ConcurrentConstruction ConcurrentRegistrar InterruptedMerge

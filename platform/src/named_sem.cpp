@@ -1,64 +1,43 @@
-// Named semaphores under the stand-in's names: the process's one mapping of
-// each, the handles its tasks open on them, the takes and gives, and the
-// list of those this process created, which fixtures unlink when they tear a
-// root down.
+// Named semaphores under the stand-in's names: the handles tasks open on the
+// process's mappings, the takes and gives, and the tags that name a lock's
+// holder.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <stdio.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <map>
-#include <mutex>
 #include <new>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "sem_shared.h"
+#include "sem_file.h"
+#include "sem_paths.h"
+#include "sem_table.h"
 #include "task_lock.h"
 #include "zqrt/zqrt_named_sem.h"
 
 namespace zqrt {
+
 namespace {
 
+// How often a lock waiter looks whether the holder is still there: a holder
+// that dies is noticed within this time.
 constexpr unsigned k_livenessPollMilliseconds = 50;
 
-// One semaphore file as this process maps it.  Kept for the life of the
-// process (zqrtSemUnlinkAll drops those no handle uses), so that every task
-// sees one address and no open or close maps or unmaps anything.  The fd
-// stays open: it carries this process's record lock of liveness, which any
-// close of a descriptor of the file would drop, so descriptors of a file
-// already mapped are never closed either (spares).
-struct Mapping {
-    dev_t device = 0;
-    ino_t inode = 0;
-    int fd = -1;
-    std::vector<int> spares;
-    SharedSem* shared = nullptr;
-    std::atomic<pid_t> livePid{0};  // the process whose liveness fd holds
-    unsigned users = 0;             // open handles; guarded by the table's lock
-};
+// Draws of a tag before a lock take gives up: each draw that another live
+// process holds, or that a record names, is drawn again.
+constexpr int k_tagDraws = 64;
 
-// The table's lock guards the mappings, their users, the list of created
-// names and the taking of liveness locks.  Never destroyed, like the
-// registries.
-struct Table {
-    std::mutex lock;
-    std::map<std::pair<dev_t, ino_t>, Mapping*> mappings;
-    std::set<std::string> created;
-    unsigned long temporaries = 0;
-};
-
-// This process's id, read once and again in a forked child, since every
-// lock take needs it and asking the system each time costs more than the
-// take.
+// Every lock take needs this process's id, and asking the system each time
+// costs more than the take.
 std::atomic<pid_t> s_processId{0};
+
+int fail(int error) {
+    errno = error;
+    return -1;
+}
+
+}  // namespace
 
 Table& table() {
     static Table* s_table = [] {
@@ -79,130 +58,49 @@ Table& table() {
 // Every handle was opened after table() first ran.
 pid_t processId() { return s_processId.load(std::memory_order_relaxed); }
 
-int fail(int error) {
-    errno = error;
-    return -1;
-}
+namespace {
 
-// Maps an open file that should hold a semaphore; nullptr with errno when it
-// does not.
-SharedSem* mapFile(int fd, struct stat& info) {
-    if (fstat(fd, &info) != 0) return nullptr;
-    if (!S_ISREG(info.st_mode) || info.st_size < static_cast<off_t>(sizeof(SharedSem))) {
-        errno = EINVAL;
-        return nullptr;
-    }
-    void* memory = mmap(nullptr, sizeof(SharedSem), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) return nullptr;
-    auto* shared = static_cast<SharedSem*>(memory);
-    if (shared->magic != k_semMagic) {
-        munmap(memory, sizeof(SharedSem));
-        errno = EINVAL;
-        return nullptr;
-    }
-    return shared;
-}
-
-// Adds a mapped file to the table, with this process's liveness lock.
-Mapping* adopt(Table& t, int fd, SharedSem* shared, const struct stat& info) {
-    if (holdLiveness(fd, processId()) != 0) {
-        const int error = errno;
-        munmap(shared, sizeof(SharedSem));
-        close(fd);
-        errno = error;
-        return nullptr;
-    }
-    auto* mapping = new Mapping;
-    mapping->device = info.st_dev;
-    mapping->inode = info.st_ino;
-    mapping->fd = fd;
-    mapping->shared = shared;
-    mapping->livePid = processId();
-    t.mappings[{info.st_dev, info.st_ino}] = mapping;
-    return mapping;
-}
-
-// Opens and maps the file of an existing semaphore.  The caller holds the
-// table's lock.
-Mapping* openExisting(Table& t, const char* path) {
-    struct stat info;
-    if (stat(path, &info) == 0) {
-        auto found = t.mappings.find({info.st_dev, info.st_ino});
-        if (found != t.mappings.end()) return found->second;
-    }
-    const int fd = open(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return nullptr;
-    if (fstat(fd, &info) == 0) {
-        // Replaced between the look and the open, by a file we map already.
-        auto found = t.mappings.find({info.st_dev, info.st_ino});
-        if (found != t.mappings.end()) {
-            found->second->spares.push_back(fd);
-            return found->second;
+// A tag of this process's own on the mapping's file: one whose byte no live
+// process holds, and that no record names, since the holder a record names
+// may be gone with its byte free.  Nobody but the holder of a tag's byte
+// writes that tag, so once the byte is held here no record can come to name
+// it.  0 with errno when none could be had.
+uint32_t drawFreeTag(Mapping& mapping) {
+    for (int draw = 0; draw < k_tagDraws; ++draw) {
+        const uint32_t tag = drawTag() & k_tagMask;
+        if (tag == 0) continue;
+        if (holdTag(mapping.fd, tag) != 0) {
+            if (errno == EAGAIN || errno == EACCES) continue;
+            return 0;
         }
-    }
-    SharedSem* shared = mapFile(fd, info);
-    if (shared == nullptr) {
-        const int error = errno;
-        close(fd);
-        errno = error;
-        return nullptr;
-    }
-    return adopt(t, fd, shared, info);
-}
-
-// Creates the semaphore whole under a temporary name and links it to its
-// own, so that no process ever sees it half made.  EEXIST when the name is
-// taken.  The caller holds the table's lock.
-Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode,
-                   unsigned value) {
-    char temporary[ZQRT_SEM_PATH_MAX + 32];
-    snprintf(temporary, sizeof temporary, "/dev/shm/.zqrt-new-%ld-%lu",
-             static_cast<long>(getpid()), t.temporaries++);
-    const int fd = open(temporary, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return nullptr;
-    struct stat info;
-    void* memory = MAP_FAILED;
-    int error = 0;
-    if (fchmod(fd, (mode & 0777) | S_IRUSR | S_IWUSR) != 0 ||
-        ftruncate(fd, sizeof(SharedSem)) != 0 || fstat(fd, &info) != 0 ||
-        (memory = mmap(nullptr, sizeof(SharedSem), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) ==
-            MAP_FAILED) {
-        error = errno;
-    } else {
-        auto* shared = new (memory) SharedSem{k_semMagic, {value}, {0}};
-        if (link(temporary, path) == 0) {
-            unlink(temporary);
-            try {
-                t.created.insert(hostName);
-            } catch (const std::bad_alloc&) {
-                unlink(path);
-                error = ENOMEM;
-            }
-            if (error == 0) return adopt(t, fd, shared, info);
-        } else {
-            error = errno;
+        const uint32_t word = mapping.shared->word.load();
+        if (isHeld(word) && holderOf(word) == tag) {
+            releaseTag(mapping.fd, tag);
+            continue;
         }
-        munmap(memory, sizeof(SharedSem));
+        return tag;
     }
-    unlink(temporary);
-    close(fd);
-    errno = error;
-    return nullptr;
+    errno = ENOLCK;
+    return 0;
 }
 
-// This process's pid, once its liveness lock on the mapping's file is
-// held; after a fork the child takes its own.  -1 with errno when the lock
-// cannot be had: a lock take without it would make this process look gone.
-pid_t ensureLiveness(Mapping& mapping) {
+// This process's tag on the mapping's file, drawn on the first lock take;
+// after a fork the child draws its own.  0 with errno when none can be had:
+// a lock take without one would make this process look gone.
+uint32_t ensureTag(Mapping& mapping) {
     const pid_t self = processId();
-    if (mapping.livePid.load(std::memory_order_acquire) == self) return self;
+    if (mapping.livePid.load(std::memory_order_acquire) == self) {
+        return mapping.tag.load(std::memory_order_relaxed);
+    }
     Table& t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     if (mapping.livePid.load(std::memory_order_relaxed) != self) {
-        if (holdLiveness(mapping.fd, self) != 0) return -1;
+        const uint32_t tag = drawFreeTag(mapping);
+        if (tag == 0) return 0;
+        mapping.tag.store(tag, std::memory_order_relaxed);
         mapping.livePid.store(self, std::memory_order_release);
     }
-    return self;
+    return mapping.tag.load(std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -223,23 +121,26 @@ bool invalid(zqrt_sem_t* semaphore) {
 }
 
 // One take without waiting: 0, or -1 with EAGAIN when the count is 0 and,
-// for a lock, its holder is alive or is this process.
+// for a lock, a live process other than this one holds it.  A lock handle
+// takes a count of 0 over when no live holder is recorded: a holder that is
+// gone, or none at all (a count that no lock take brought to 0), since
+// nobody would ever give such a lock back.
 int tryTake(zqrt_sem_t* semaphore) {
     Mapping& mapping = *semaphore->mapping;
     SharedSem& shared = *mapping.shared;
-    pid_t self = 0;
-    if (semaphore->lock && (self = ensureLiveness(mapping)) < 0) return -1;
+    uint32_t self = 0;
+    if (semaphore->lock && (self = ensureTag(mapping)) == 0) return -1;
     uint32_t word = shared.word.load();
     for (;;) {
         uint32_t next;
         if (countOf(word) == 0) {
-            if (!semaphore->lock || !isHeld(word) || holderOf(word) == self ||
-                isAlive(mapping.fd, holderOf(word))) {
+            if (!semaphore->lock) return fail(EAGAIN);
+            if (isHeld(word) && (holderOf(word) == self || isAlive(mapping.fd, holderOf(word)))) {
                 return fail(EAGAIN);
             }
-            next = k_held | static_cast<uint32_t>(self);  // its holder is gone
+            next = k_held | self;
         } else if (word == 1 && semaphore->lock) {
-            next = k_held | static_cast<uint32_t>(self);
+            next = k_held | self;
         } else {
             next = word - 1;
         }
@@ -256,13 +157,14 @@ extern "C" int zqrtSemHostPath(const char* name, char* out, size_t size) {
     char hostName[ZQRT_SEM_NAME_MAX];
     if (out == nullptr) return fail(EINVAL);
     if (zqrtSemName(name, hostName, sizeof hostName) != 0) return -1;
-    if (static_cast<size_t>(snprintf(out, size, "/dev/shm%s", hostName)) >= size) {
+    if (static_cast<size_t>(snprintf(out, size, "%s%s", k_semDirectory, hostName)) >= size) {
         return fail(ENAMETOOLONG);
     }
     return 0;
 }
 
 extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value) {
+    forgetRefusal();
     const bool lock = (oflag & ZQRT_SEM_LOCK) != 0;
     oflag &= ~ZQRT_SEM_LOCK;
     if (name == nullptr || (oflag & ~(O_CREAT | O_EXCL)) != 0 || value > k_maxCount) {
@@ -270,11 +172,7 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
         return ZQRT_SEM_FAILED;
     }
     char hostName[ZQRT_SEM_NAME_MAX];
-    char path[ZQRT_SEM_PATH_MAX];
-    if (zqrtSemName(name, hostName, sizeof hostName) != 0 ||
-        zqrtSemHostPath(name, path, sizeof path) != 0) {
-        return ZQRT_SEM_FAILED;
-    }
+    if (zqrtSemName(name, hostName, sizeof hostName) != 0) return ZQRT_SEM_FAILED;
     auto* handle = new (std::nothrow) zqrt_sem{nullptr, lock};
     if (handle == nullptr) {
         errno = ENOMEM;
@@ -283,21 +181,7 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
     Table& t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     try {
-        if ((oflag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
-            handle->mapping = createNew(t, path, hostName, mode, value);
-        } else if ((oflag & O_CREAT) == 0) {
-            handle->mapping = openExisting(t, path);
-        } else {
-            // Open it when it is there, else create it; when another process
-            // creates or removes it in between, look again.
-            for (int attempt = 0; attempt < 16 && handle->mapping == nullptr; ++attempt) {
-                handle->mapping = openExisting(t, path);
-                if (handle->mapping != nullptr || errno != ENOENT) break;
-                handle->mapping = createNew(t, path, hostName, mode, value);
-                if (handle->mapping == nullptr && errno != EEXIST) break;
-                errno = EAGAIN;
-            }
-        }
+        handle->mapping = openMapping(t, hostName, oflag, mode, value);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
     }
@@ -345,10 +229,14 @@ extern "C" int zqrtSemGetvalue(zqrt_sem_t* semaphore, int* value) {
     return 0;
 }
 
-extern "C" int zqrtSemHolder(zqrt_sem_t* semaphore, pid_t* holder) {
-    if (invalid(semaphore) || holder == nullptr) return fail(EINVAL);
-    const uint32_t word = semaphore->mapping->shared->word.load();
-    *holder = isHeld(word) ? holderOf(word) : 0;
+extern "C" int zqrtSemHolder(zqrt_sem_t* semaphore, uint32_t* tag, int* alive) {
+    if (invalid(semaphore) || tag == nullptr || alive == nullptr) return fail(EINVAL);
+    const Mapping& mapping = *semaphore->mapping;
+    const uint32_t word = mapping.shared->word.load();
+    *tag = isHeld(word) ? holderOf(word) : 0;
+    // The system never reports this process's own record locks.
+    const bool mine = mapping.livePid.load() == processId() && mapping.tag.load() == *tag;
+    *alive = *tag != 0 && (mine || isAlive(mapping.fd, *tag)) ? 1 : 0;
     return 0;
 }
 
@@ -371,35 +259,4 @@ extern "C" int zqrtSemWait(zqrt_sem_t* semaphore) {
     reacquireTaskLock(depth);
     errno = error;
     return result;
-}
-
-extern "C" int zqrtSemUnlinkAll(void) {
-    Table& t = table();
-    std::set<std::string> names;
-    {
-        std::lock_guard<std::mutex> hold(t.lock);
-        names.swap(t.created);
-        for (auto it = t.mappings.begin(); it != t.mappings.end();) {
-            Mapping* mapping = it->second;
-            if (mapping->users != 0) {
-                ++it;
-                continue;
-            }
-            munmap(mapping->shared, sizeof(SharedSem));
-            close(mapping->fd);
-            for (int spare : mapping->spares) close(spare);
-            delete mapping;
-            it = t.mappings.erase(it);
-        }
-    }
-    int firstError = 0;
-    for (const std::string& name : names) {
-        const std::string path = "/dev/shm" + name;
-        if (unlink(path.c_str()) != 0 && errno != ENOENT && firstError == 0) {
-            firstError = errno;
-        }
-    }
-    if (firstError == 0) return 0;
-    errno = firstError;
-    return -1;
 }

@@ -56,7 +56,7 @@ std::string architecture() {
 #else
     machine += "-le";
 #endif
-    machine += "-" + std::to_string(sizeof(void*)) + "-zqs1";
+    machine += "-" + std::to_string(sizeof(void*)) + "-zqs2";
     return machine;
 }
 

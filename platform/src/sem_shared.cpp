@@ -1,5 +1,5 @@
 // Futex waits and wakes on a semaphore's word, and the record locks that
-// tell which processes are alive.
+// tell which tags belong to a live process.
 
 #include "sem_shared.h"
 
@@ -18,12 +18,11 @@ int* futexAddress(std::atomic<uint32_t>& word) {
     return reinterpret_cast<int*>(&word);
 }
 
-// The write lock of a process's byte.
-struct flock livenessRecord(pid_t pid) {
+struct flock livenessRecord(uint32_t tag, short type) {
     struct flock record = {};
-    record.l_type = F_WRLCK;
+    record.l_type = type;
     record.l_whence = SEEK_SET;
-    record.l_start = livenessByte(pid);
+    record.l_start = livenessByte(tag);
     record.l_len = 1;
     return record;
 }
@@ -48,13 +47,19 @@ void futexWakeOne(std::atomic<uint32_t>& word) {
     syscall(SYS_futex, futexAddress(word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
 }
 
-int holdLiveness(int fd, pid_t self) {
-    struct flock lock = livenessRecord(self);
+int holdTag(int fd, uint32_t tag) {
+    struct flock lock = livenessRecord(tag, F_WRLCK);
     return fcntl(fd, F_SETLK, &lock);
 }
 
-bool isAlive(int fd, pid_t pid) {
-    struct flock probe = livenessRecord(pid);
+void releaseTag(int fd, uint32_t tag) {
+    struct flock lock = livenessRecord(tag, F_UNLCK);
+    fcntl(fd, F_SETLK, &lock);
+}
+
+bool isAlive(int fd, uint32_t tag) {
+    // A read lock conflicts with write locks only.
+    struct flock probe = livenessRecord(tag, F_RDLCK);
     if (fcntl(fd, F_GETLK, &probe) != 0) return true;
     return probe.l_type != F_UNLCK;
 }

@@ -14,6 +14,7 @@
 #include "foundation/osdep/named_event.h"
 #include "foundation/string_base.h"
 #include "frame/trace.h"
+#include "ini/ini_mgr_lock.h"
 #include "ini/ini_mgr_lock_name.h"
 #include "ini/ini_whole_file.h"
 #include "ini/md5vks.h"
@@ -84,7 +85,7 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     : m_lockOnly(lockOnly), m_saveOnClose(saveOnClose) {
     if (path == nullptr) throw InvalidArgument(__FILE__, __LINE__);
     m_path = path;
-    m_lock.reset(new NamedEvent(WideString(iniMgrLockName(path).c_str()), false, true));
+    m_lock = iniMgrOpenLock(path);
     m_lock->wait();
     // From here until the destructor this manager holds the lock.
     if (m_lockOnly) return;

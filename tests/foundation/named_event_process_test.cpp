@@ -229,13 +229,16 @@ std::string processState(pid_t pid) {
 // The lock's count and holder, for the message of a failure.
 std::string whoHolds() {
     zqrt_sem_t* lock = zqrtSemOpen(k_narrowLockName, 0, 0, 0);
-    pid_t holder = -1;
-    if (lock != ZQRT_SEM_FAILED) zqrtSemHolder(lock, &holder);
+    uint32_t holder = 0;
+    int alive = 0;
     int count = -1;
-    if (lock != ZQRT_SEM_FAILED) zqrtSemGetvalue(lock, &count);
+    if (lock != ZQRT_SEM_FAILED) {
+        zqrtSemHolder(lock, &holder, &alive);
+        zqrtSemGetvalue(lock, &count);
+    }
     zqrtSemClose(lock);
-    return "count " + std::to_string(count) + ", holder " +
-           (holder > 0 ? processState(holder) : std::to_string(holder));
+    return "count " + std::to_string(count) + ", holder tag " + std::to_string(holder) +
+           (alive ? " (alive)" : " (gone)");
 }
 
 // Children take turns without end and are killed at moments that move

@@ -24,7 +24,7 @@ namespace {
 
 using zq::vyn::WideString;
 using zq::vyn::osdep::NamedEvent;
-using zq::vyn::osdep::PosixError;
+using zq::vyn::osdep::RefusedNamedEvent;
 using vks_test::delaysOf;
 using vks_test::k_bound;
 
@@ -265,7 +265,7 @@ TEST_F(NamedEvents, NewSemaphoreIsOpenToItsOwnerOnly) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(NamedEvents, OpenThatFailsRaisesPosixError) {
+TEST_F(NamedEvents, OpenOfAFileThatIsNoSemaphoreRaisesItsNameAtOnce) {
     // Something that is no semaphore holds the name.
     const std::string blocker = hostFile("CZQ-RTSYSTEMZULINI");
     ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
@@ -276,9 +276,10 @@ TEST_F(NamedEvents, OpenThatFailsRaisesPosixError) {
     try {
         NamedEvent event(k_name, k_automatic, k_set);
         ADD_FAILURE() << "opened";
-    } catch (const PosixError& e) {
-        EXPECT_EQ(e.whatcode(), EISDIR);
+    } catch (const RefusedNamedEvent& e) {
+        EXPECT_EQ(e.whatcode(), EPERM);
         EXPECT_EQ(e.getErrorCode(), 42);
+        EXPECT_EQ(std::string(e.what()), blocker + ": a directory");
     }
 }
 

@@ -1,13 +1,12 @@
 // Named semaphores used as locks: the holder recorded by a take, the
 // take-over of a holder that is gone, which only lock handles do and never
-// among the tasks of one process, the liveness of a forked child, and what
-// the semaphore's file and count refuse.
+// among the tasks of one process, the liveness of a forked child, and the
+// counts and buffers refused.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "process_support.h"
@@ -134,17 +133,7 @@ TEST_F(NamedSemaphoreLocks, NameMadeAgainIsANewSemaphore) {
     zqrtSemClose(fresh);
 }
 
-TEST_F(NamedSemaphoreLocks, RefusesWhatIsNoSemaphoreAndCountsBeyondTheLimit) {
-    char path[ZQRT_SEM_PATH_MAX];
-    ASSERT_EQ(zqrtSemHostPath("not a semaphore", path, sizeof path), 0);
-    for (const std::string& bytes : {std::string(), std::string(64, 'x')}) {
-        std::ofstream(path, std::ios::binary) << bytes;
-        errno = 0;
-        EXPECT_EQ(zqrtSemOpen("not a semaphore", k_plain, 0, 0), ZQRT_SEM_FAILED);
-        EXPECT_EQ(errno, EINVAL);
-    }
-    unlink(path);
-
+TEST_F(NamedSemaphoreLocks, RefusesCountsBeyondTheLimit) {
     errno = 0;
     EXPECT_EQ(zqrtSemOpen("other", k_plain, 0, 0x80000000u), ZQRT_SEM_FAILED);
     EXPECT_EQ(errno, EINVAL);

@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
+#include "process_support.h"
 #include "support/temp_root.h"
 #include "task_support.h"
 #include "zqrt/zqrt_fs.h"
@@ -169,6 +171,36 @@ TEST_F(NamedSemaphores, UnlinkAllRemovesWhatThisProcessCreated) {
     EXPECT_EQ(value(open1), 1);
     zqrtSemClose(open1);
     EXPECT_EQ(zqrtSemUnlinkAll(), 0);  // nothing left to do
+}
+
+// Children, killed ones too, unlink nothing: the fixture's teardown removes
+// every semaphore of its root, and what a creation cut short left, and
+// nothing of another root.
+TEST_F(NamedSemaphores, UnlinkRootRemovesWhatAnyProcessMadeUnderThisRootOnly) {
+    zqrt_test::ChildProcess child([](zqrt_test::ChildProcess&) {
+        return zqrtSemOpen("a child's", O_CREAT, 0600, 0) == ZQRT_SEM_FAILED ? 1 : 0;
+    });
+    ASSERT_TRUE(child.endedWell());
+    zqrt_sem_t* mine = open("mine", 0);
+    const std::string other = m_root.hostRoot() + "/other";
+    zqrtSetRoot(other.c_str());
+    zqrt_sem_t* elsewhere = open("elsewhere", 0);
+    zqrtSetRoot(m_root.hostRoot().c_str());
+    // "/zqrt-XXXXXXXX-..." begins every name of this root.
+    const std::string leftover = "/dev/shm/." + hostName("").substr(1, 14) + "new-99999-0";
+    { std::ofstream(leftover) << "cut short"; }
+    ASSERT_TRUE(existsOnHost("a child's"));
+
+    EXPECT_EQ(zqrtSemUnlinkRoot(), 0);
+    EXPECT_FALSE(existsOnHost("a child's"));
+    EXPECT_FALSE(existsOnHost("mine"));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    zqrtSetRoot(other.c_str());
+    EXPECT_TRUE(existsOnHost("elsewhere"));
+    zqrtSetRoot(m_root.hostRoot().c_str());
+    EXPECT_EQ(zqrtSemPost(mine), 0);  // still usable by whoever has it open
+    zqrtSemClose(mine);
+    zqrtSemClose(elsewhere);
 }
 
 TEST_F(NamedSemaphores, RefusesBadArguments) {

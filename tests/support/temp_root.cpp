@@ -25,7 +25,12 @@ TempRoot::TempRoot() {
 }
 
 TempRoot::~TempRoot() {
+    // What this process created under any root, and whatever the test's
+    // children (killed ones too) made under this one.
     zqrtSemUnlinkAll();
+    zqrtSetRoot(m_hostRoot.c_str());
+    zqrtSemUnlinkRoot();
+    zqrtSemSetTagSource(nullptr);
     zqrtResetSyscalls();
     zqrtSetRoot("");
     std::error_code ignored;

@@ -1,7 +1,8 @@
 // A fresh target file system for one test: a host directory that stands for
 // the board's disk, with the system directory "/c/zq-rt/system" made, set as
 // the stand-in's root for the life of the object and removed with everything
-// in it afterwards.
+// in it afterwards, with every named lock made under it, by whichever
+// process.
 #ifndef VKS_TESTS_SUPPORT_TEMP_ROOT_H
 #define VKS_TESTS_SUPPORT_TEMP_ROOT_H
 

@@ -24,22 +24,11 @@ std::string realPath(const std::string& path) {
     return resolved;
 }
 
-// The tool's processes created named semaphores for the settings locks; their
-// host names begin with a prefix made from the root and the architecture,
-// the same for this process once it uses the same root.
+// The tool's processes created named semaphores for the settings locks
+// under the root as the tool saw it, resolved.
 void removeLocksOfRoot(const std::string& root) {
     zqrtSetRoot(root.c_str());
-    char name[ZQRT_SEM_NAME_MAX];
-    if (zqrtSemName("probe", name, sizeof name) != 0) return;
-    // "/zqrt-XXXXXXXX-..." -> "zqrt-XXXXXXXX-", which /dev/shm may show
-    // with the C library's "sem." in front.
-    const std::string prefix(name + 1, 14);
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/dev/shm", ignored)) {
-        std::string file = entry.path().filename().string();
-        if (file.compare(0, 4, "sem.") == 0) file.erase(0, 4);
-        if (file.compare(0, prefix.size(), prefix) == 0) fs::remove(entry.path(), ignored);
-    }
+    zqrtSemUnlinkRoot();
 }
 
 }  // namespace

@@ -17,26 +17,43 @@
  * of the process uses keeps the ordering that a give and the take after it
  * establish (a checker of races forgets it when memory is unmapped).
  *
+ * Anybody may write into /dev/shm, and the names are easy to foresee, so an
+ * existing file of the name is used only when it is a regular file, not a
+ * symbolic link, with one name, owned by this user, by root or by the owner
+ * of the system directory (/c/zq-rt/system under the root; so that the
+ * store's service user and root share their locks), open to its owner alone,
+ * and of the size and layout of a semaphore.  Any other file of the name is
+ * refused at once: the open fails with EPERM and zqrtSemRefusal says which
+ * file and why.  A file of the layout before this one is recognised and
+ * replaced.  A semaphore is created open to its owner alone; one created by
+ * root is given to the owner of the system directory.
+ *
  * A semaphore opened with ZQRT_SEM_LOCK is used as a lock: a take through
  * that handle that brings the count from 1 to 0 records the taking process
  * beside the count, in the same atomic step, and a give clears the record.
- * A process that dies while it is recorded does not wedge the others: the
- * next lock take that finds the count at 0 held by a process that is gone
- * takes the lock over, as robust mutexes do.  Among the tasks of one
- * process nothing is taken over: a task that holds the lock and takes it
- * again waits until some task gives it.  A process is known to be alive by
- * a record lock (fcntl) on a byte of the semaphore's file that it holds for
- * as long as it keeps the semaphore mapped; the system drops it when the
- * process ends, however it ends.
+ * The record is a tag that the process drew at random for the file and
+ * owns by a record lock (fcntl) on the tag's byte of the file, which it
+ * holds for as long as it keeps the semaphore mapped and which the system
+ * drops when the process ends, however it ends; no live process shares a
+ * tag, and a tag that a record names is never drawn again, so process ids
+ * that repeat across pid namespaces or are reused do not matter.  A process
+ * that dies while it is recorded does not wedge the others: the next lock
+ * take that finds the count at 0 held by a tag nobody owns takes the lock
+ * over, as robust mutexes do, and so does one that finds the count at 0
+ * with nobody recorded.  Among the tasks of one process nothing is taken
+ * over: a task that holds the lock and takes it again waits until some task
+ * gives it.
  *
  * Every semaphore this process creates is remembered until
- * zqrtSemUnlinkAll removes them by name; fixtures call it when they tear a
- * root down, so that no test leaves a semaphore behind.
+ * zqrtSemUnlinkAll removes them by name; zqrtSemUnlinkRoot removes every
+ * semaphore of the current root, whoever made it.  Fixtures call both when
+ * they tear a root down, so that no test leaves a semaphore behind.
  */
 #ifndef ZQRT_NAMED_SEM_H
 #define ZQRT_NAMED_SEM_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <sys/types.h>
 
 #ifdef __cplusplus
@@ -48,6 +65,9 @@ extern "C" {
 
 /* The room for the host path of a semaphore's file, terminator included. */
 #define ZQRT_SEM_PATH_MAX (ZQRT_SEM_NAME_MAX + 16)
+
+/* The room for the reason of a refusal, terminator included. */
+#define ZQRT_SEM_REFUSAL_MAX (ZQRT_SEM_PATH_MAX + 256)
 
 /* An open semaphore; each successful zqrtSemOpen gives one of its own. */
 typedef struct zqrt_sem zqrt_sem_t;
@@ -73,30 +93,49 @@ int zqrtSemHostPath(const char* name, char* out, size_t size);
 /*
  * sem_open under the mapped name.  oflag is 0, O_CREAT or O_CREAT | O_EXCL,
  * with ZQRT_SEM_LOCK or not; mode and value apply when the call creates the
- * semaphore, and the mode always grants its owner reading and writing, so
- * that a lock created with the bits 0 can be opened again.  Answers
- * ZQRT_SEM_FAILED with errno set on failure (EINVAL for a null name, a value
- * above 0x7FFFFFFF, or a file of that name that holds no semaphore).
+ * semaphore.  Of the mode only the owner's bits count, and the owner may
+ * always read and write, so that a lock created with the bits 0 can be
+ * opened again.  Answers ZQRT_SEM_FAILED with errno set on failure: EINVAL
+ * for a null name or a value above 0x7FFFFFFF, EPERM for a file of that
+ * name that is refused (above; zqrtSemRefusal says why).  Never waits.
  */
 zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value);
 
+/*
+ * Why this thread's last zqrtSemOpen refused the file of its name: the
+ * file's host path, a colon and what is wrong with it ("a directory",
+ * "owned by uid 1000, ...").  NULL when that open refused nothing.  Valid
+ * until the thread's next zqrtSemOpen.
+ */
+const char* zqrtSemRefusal(void);
+
 /* sem_close, sem_post, sem_trywait and sem_getvalue; a null semaphore gives
- * -1 with errno EINVAL.  A post beyond 0x7FFFFFFF gives EOVERFLOW.  Closing
- * frees the handle; the process keeps the semaphore mapped. */
+ * -1 with errno EINVAL.  A post beyond 0x7FFFFFFF gives EOVERFLOW.  A lock
+ * take gives ENOLCK when this process cannot get a tag for the file (every
+ * tag it drew was another live process's).  Closing frees the handle; the
+ * process keeps the semaphore mapped. */
 int zqrtSemClose(zqrt_sem_t* semaphore);
 int zqrtSemPost(zqrt_sem_t* semaphore);
 int zqrtSemTrywait(zqrt_sem_t* semaphore);
 int zqrtSemGetvalue(zqrt_sem_t* semaphore, int* value);
 
-/* The process recorded as holding a lock: its id, or 0 when the count was
- * not taken by a lock take.  -1 with errno EINVAL for a null semaphore or
- * pointer. */
-int zqrtSemHolder(zqrt_sem_t* semaphore, pid_t* holder);
+/* The holder recorded in a lock's count: its tag, 0 when the count was not
+ * taken by a lock take; and alive, 1 while some process (this one
+ * included) owns that tag.  -1 with errno EINVAL for a null argument. */
+int zqrtSemHolder(zqrt_sem_t* semaphore, uint32_t* tag, int* alive);
+
+/* Where the tags of lock takes come from: by default the system's random
+ * numbers.  A test sets a source of its own to offer two processes the
+ * same tag; a null source restores the default.  A forked child keeps the
+ * source of its parent. */
+typedef uint32_t (*zqrtSemTagSource)(void);
+void zqrtSemSetTagSource(zqrtSemTagSource source);
 
 /*
  * sem_wait, continued after a signal.  A caller that holds taskLock gives
  * the lock up while it waits.  A lock handle looks at least every 50 ms
- * whether the process recorded as the holder is still there.
+ * whether the process recorded as the holder is still there, so a holder
+ * that dies is noticed within that time.  ENOLCK as zqrtSemTrywait.
  */
 int zqrtSemWait(zqrt_sem_t* semaphore);
 
@@ -108,6 +147,14 @@ int zqrtSemWait(zqrt_sem_t* semaphore);
  * already.
  */
 int zqrtSemUnlinkAll(void);
+
+/*
+ * Unlinks every semaphore of the current root and architecture, whoever
+ * created it (a test's children, processes it killed), and what creations
+ * cut short left.  For fixtures that tear a root down; the semaphores stay
+ * usable by whoever has them open.  Answers as zqrtSemUnlinkAll.
+ */
+int zqrtSemUnlinkRoot(void);
 
 #ifdef __cplusplus
 }

@@ -22,6 +22,9 @@ constexpr uint32_t k_PollMilliseconds = 50;
 
 }  // namespace
 
+RefusedNamedEvent::RefusedNamedEvent(const char* reason) : PosixError(reason, EPERM) {}
+RefusedNamedEvent::~RefusedNamedEvent() = default;
+
 struct NamedEvent::State {
     zqrt_sem_t* semaphore = nullptr;
     bool manualReset = false;
@@ -40,7 +43,10 @@ NamedEvent::NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet)
         const int flags = O_CREAT | (!manualReset && initiallySet ? ZQRT_SEM_LOCK : 0);
         m_state->semaphore =
             zqrtSemOpen(narrow.c_str(), flags, k_SemaphoreMode, initiallySet ? 1 : 0);
-        if (m_state->semaphore == ZQRT_SEM_FAILED) throw PosixError();
+        if (m_state->semaphore == ZQRT_SEM_FAILED) {
+            if (const char* refusal = zqrtSemRefusal()) throw RefusedNamedEvent(refusal);
+            throw PosixError();
+        }
     } catch (...) {
         delete m_state;
         throw;

@@ -19,6 +19,7 @@
 
 #include <stdint.h>
 
+#include "foundation/osdep/os_exception.h"
 #include "foundation/string_base.h"
 #include "vksutils/vkstypes.h"
 
@@ -29,11 +30,22 @@ namespace osdep {
 // wait() without a time limit.
 constexpr uint32_t k_WaitForever = 0xFFFFFFFFu;
 
+// What opening raises when a file of the event's name is there that the
+// platform refuses to take for a semaphore (another user's, no regular
+// file, a symbolic link, another layout): what() names the file and what is
+// wrong with it, and the code is EPERM.  Nothing waits on such a file.
+class RefusedNamedEvent : public PosixError {
+public:
+    explicit RefusedNamedEvent(const char* reason);
+    ~RefusedNamedEvent() override;
+};
+
 class NamedEvent {
 public:
     // Opens, or creates readable and writable by its owner only, the
     // semaphore of the name narrowed to 8-bit text (units above 0xFF become
-    // "?").  Raises PosixError when it cannot be opened.
+    // "?").  Raises RefusedNamedEvent for a file of the name that is
+    // refused, PosixError when it cannot be opened for another reason.
     NamedEvent(const WideString& name, bool manualReset, bool initiallySet);
     NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet);
 

@@ -31,6 +31,7 @@ public:
     Pipe& operator=(const Pipe&) = delete;
 
     bool valid() const { return m_fds[0] >= 0; }
+    int readEnd() const { return m_fds[0]; }
     int writeEnd() const { return m_fds[1]; }
     void closeRead() { closeEnd(0); }
     void closeWrite() { closeEnd(1); }

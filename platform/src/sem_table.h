@@ -1,0 +1,62 @@
+// The semaphores this process has mapped, and the names it created.
+#ifndef ZQRT_SRC_SEM_TABLE_H
+#define ZQRT_SRC_SEM_TABLE_H
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sem_shared.h"
+
+namespace zqrt {
+
+// One semaphore file as this process maps it.  Kept for the life of the
+// process (zqrtSemUnlinkAll drops those no handle uses), so that every task
+// sees one address and no open or close maps or unmaps anything.  The fd
+// stays open: it carries this process's record lock of its tag, which any
+// close of a descriptor of the file would drop, so descriptors of a file
+// already mapped are never closed either (spares).
+struct Mapping {
+    dev_t device = 0;
+    ino_t inode = 0;
+    int fd = -1;
+    std::vector<int> spares;
+    SharedSem* shared = nullptr;
+    // This process's tag on the file, valid while livePid is this process's
+    // id: a forked child draws a tag of its own, since record locks are not
+    // inherited.  0 before the first lock take.
+    std::atomic<pid_t> livePid{0};
+    std::atomic<uint32_t> tag{0};
+    unsigned users = 0;  // open handles; guarded by the table's lock
+};
+
+// The table's lock guards the mappings, their users, the list of created
+// names and the drawing of tags.  Never destroyed, like the registries.
+struct Table {
+    std::mutex lock;
+    std::map<std::pair<dev_t, ino_t>, Mapping*> mappings;
+    std::set<std::string> created;
+    unsigned long temporaries = 0;
+};
+
+Table& table();
+
+// This process's id, read once and again in a forked child.
+pid_t processId();
+
+// The mapping of the semaphore of a host name, opened, replaced or created
+// as oflag (0, O_CREAT, O_CREAT | O_EXCL) says.  The caller holds the
+// table's lock.  nullptr with errno on failure: EPERM, with the reason
+// recorded for zqrtSemRefusal, when a file of that name is refused.
+Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value);
+
+}  // namespace zqrt
+
+#endif  // ZQRT_SRC_SEM_TABLE_H
