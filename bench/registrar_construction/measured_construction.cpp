@@ -25,8 +25,8 @@ struct Totals {
 };
 
 CvksLinuxRegistrar* construct() {
-    const std::string path = std::string(k_SystemDirectory) + "/vks.vkr";
-    CvksLinuxRegistrar* registrar = new CvksLinuxRegistrar(zq::vyn::WideString(path.c_str()).c_str());
+    const zq::vyn::WideString path((std::string(k_SystemDirectory) + "/vks.vkr").c_str());
+    CvksLinuxRegistrar* registrar = new CvksLinuxRegistrar(path.c_str());
     registrar->AddRef();
     return registrar;
 }
