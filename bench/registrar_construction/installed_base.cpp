@@ -40,7 +40,8 @@ void appendPair(int n, int p, std::string& list, std::string& sections) {
     sections += "[" + expert + "]\nIdentifier=" + expertId + "\nFileName=" + expert +
                 ".vke\nBINDING_CLASSES=\"" + expertId + ":2";
     for (int c = 0; c < 2; ++c) {
-        sections += ":" + guidText(0xC0000000u, static_cast<unsigned>((n + p + c * 7) % k_ClassPool));
+        const unsigned bindingClass = static_cast<unsigned>((n + p + c * 7) % k_ClassPool);
+        sections += ":" + guidText(0xC0000000u, bindingClass);
     }
     sections += "\"\n";
 }
