@@ -4,6 +4,7 @@
 // finds nothing changed.  The table it prints goes to /dev/null.
 
 #include <benchmark/benchmark.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string.h>
@@ -52,6 +53,7 @@ bool runComponents(std::vector<std::string> environment) {
     if (spawned != 0) return false;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
