@@ -15,14 +15,15 @@ FUZZ_LONG_SECONDS ?= 300
 # Debian packages each leg needs.
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
             g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev \
-            libbenchmark-dev uuid-dev libssl-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkgconf
+            libbenchmark-dev uuid-dev libssl-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkgconf \
+            graphviz help2man
 # A benchmark family lists the packages of its peers in bench/<name>/packages.txt.
 PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 
 SETUP_STAMP := build/.setup-done
 
 .PHONY: setup build test check check-native check-asan check-tsan check-ppc check-fuzz \
-        fuzz soak bench demo clean
+        fuzz soak bench demo docs clean
 
 setup: $(SETUP_STAMP)
 
@@ -120,6 +121,10 @@ soak: setup
 bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)
 	bash bench/run.sh build
+
+# The pictures of docs/ drawn from their text sources (Graphviz).
+docs: setup
+	dot -Tpng docs/architecture.dot -o docs/architecture.png
 
 # Lays the example system directory into build/demo-root and tours it with
 # vkstool.

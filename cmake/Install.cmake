@@ -9,6 +9,7 @@
 #                                 gives the target vksutils::vksutils
 #   lib/pkgconfig/vksutils.pc     for pkg-config --cflags --libs vksutils
 #   bin/vkstool                   the command-line tool
+#   share/man/man1/vkstool.1      its man page (native build only)
 #
 # Installed programs and libraries find their neighbours through a run path
 # relative to themselves, so an installed tree can be moved whole.
@@ -28,6 +29,9 @@ if(TARGET zqrpcs)
 endif()
 if(TARGET vkstool)
   install(TARGETS vkstool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET vkstool_man)
+  install(FILES ${VKSTOOL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/vksutils
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/binding_classes.h"
+#include "registrar/binding_classes.h"
 #include "vksutils/vksutils.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <sstream>
 #include <string>
 
-#include "ini/ini_mgr_document.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_named_sem.h"
 

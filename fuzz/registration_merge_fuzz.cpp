@@ -32,10 +32,12 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "registrar/didevur/product_merge.h"
-#include "registrar/didevur/registration_document.h"
-#include "registrar/didevur/registration_steps.h"
-#include "registrar/didevur/string_resource_collector.h"
+#include "registration/deleted_components.h"
+#include "registration/fragment_flags.h"
+#include "registration/product_merge.h"
+#include "registration/registration_document.h"
+#include "registration/registration_steps.h"
+#include "registration/string_resource_collector.h"
 
 namespace {
 

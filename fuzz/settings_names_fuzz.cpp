@@ -21,8 +21,8 @@
 #include <string>
 
 #include "foundation/string_base.h"
-#include "ini/ini_mgr_document.h"
-#include "ini/ini_mgr_lock_name.h"
+#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/ini_mgr_lock_name.h"
 #include "settings/settings_names.h"
 #include "settings/settings_paths.h"
 #include "vksutils/vksutils.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "ini/md5vks.h"
+#include "foundation/md5vks.h"
 
 #if defined(VKS_HAVE_OPENSSL)
 #include <openssl/evp.h>

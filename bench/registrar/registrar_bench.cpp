@@ -5,15 +5,22 @@
 // same way.  The ratio of the two is the cost of the registrar's lock, its
 // interface calls and its Scan hook.
 //
-// RegisterAll/N and EnumerateAll/N grow the same work from 10 to 100,000
-// components: every record registered into an empty registrar (counter
-// heap_per_component: the heap the filled registrar holds, per component;
-// peak_heap_per_component: the most it held on the way, per component),
-// and one full enumeration.
+// RegisterAll/N, GetComponentAt/N and EnumerateAll/N grow the same work
+// from 10 to 100,000 components: every record registered into an empty
+// registrar one call at a time, in the scattered order of created
+// identifiers (counter heap_per_component: the heap the filled registrar
+// holds, per component; peak_heap_per_component: the most it held on the
+// way, per component); one lookup among n; and one full enumeration.  The
+// registry is searched in time logarithmic in n and a registration moves at
+// most one block of entries, so registering all n grows as n log n (the
+// fitted exponent a little above 1), a lookup as log n and an enumeration as
+// n; beyond the caches each grows faster by the misses of the records' own
+// heap, which the std::map peer pays as well.
 //
 //   build/bench/registrar_bench --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <map>
@@ -231,6 +238,17 @@ BENCHMARK(BM_Enumerate_Registrar)->Name("Enumerate_vks Registrar")->Threads(1)->
 void BM_Enumerate_StdMap(benchmark::State& state) { enumerateRuns(state, sharedMap(), k_Components); }
 BENCHMARK(BM_Enumerate_StdMap)->Name("Enumerate_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// glibc keeps the small blocks a release frees apart, and merges them all
+// on the next request for a large block: after freeing a filled registry,
+// the first registration that asks for a block of entries would pay for
+// the whole release.  One large request made here, outside the clock,
+// charges that merge to the release it belongs to.
+void settleFreedHeap() {
+    void* large = malloc(64 * 1024);
+    benchmark::DoNotOptimize(large);
+    free(large);
+}
+
 // Registering n components into an empty registry that fill(texts) makes,
 // and what the filled one holds on the heap per component (the records'
 // texts made beforehand are not counted); release(registry) frees it.
@@ -248,6 +266,7 @@ void registerRuns(benchmark::State& state, Fill fill, Release release) {
         peak = static_cast<double>(benchPeakHeapBytes() - before);
         state.PauseTiming();
         release(registry);
+        settleFreedHeap();
         state.ResumeTiming();
     }
     state.counters["heap_per_component"] = heap / n;
@@ -264,12 +283,52 @@ void BM_RegisterAll_StdMap(benchmark::State& state) {
                  [](MapRegistry* map) { delete map; });
 }
 
-void scalingRange(benchmark::internal::Benchmark* b) {
+// The sizes every series runs over.
+void sizeRange(benchmark::internal::Benchmark* b) {
     for (int n : {10, 100, 1000, 10000, 100000}) b->Arg(n);
+}
+
+void scalingRange(benchmark::internal::Benchmark* b) {
+    sizeRange(b);
     b->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_RegisterAll_Registrar)->Name("RegisterAll_vks Registrar")->Apply(scalingRange);
 BENCHMARK(BM_RegisterAll_StdMap)->Name("RegisterAll_std::map + std::mutex")->Apply(scalingRange);
+
+// One lookup among n components, walking them in a scattered order.
+template <typename Lookup>
+void lookupRuns(benchmark::State& state, Lookup lookup) {
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    uint32_t walk = 1;
+    for (auto _ : state) {
+        walk = walk * 1664525u + 1013904223u;
+        _vksComponent2 record;
+        if (lookup(identifierOf(walk % n), &record) != S_OK) {
+            state.SkipWithError("lookup failed");
+            break;
+        }
+        vksutilsFreeComponent2(&record);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GetComponentAt_Registrar(benchmark::State& state) {
+    std::vector<Texts> texts = textsOf(static_cast<uint32_t>(state.range(0)));
+    BenchRegistrar* registrar = filledRegistrar(texts);
+    lookupRuns(state, [&](const GUID& id, _vksComponent2* record) {
+        return registrar->GetComponent(id, record);
+    });
+    registrar->Release();
+}
+
+void BM_GetComponentAt_StdMap(benchmark::State& state) {
+    std::vector<Texts> texts = textsOf(static_cast<uint32_t>(state.range(0)));
+    MapRegistry map(texts);
+    lookupRuns(state, [&](const GUID& id, _vksComponent2* record) { return map.get(id, record); });
+}
+
+BENCHMARK(BM_GetComponentAt_Registrar)->Name("GetComponentAt_vks Registrar")->Apply(sizeRange);
+BENCHMARK(BM_GetComponentAt_StdMap)->Name("GetComponentAt_std::map + std::mutex")->Apply(sizeRange);
 
 // One full enumeration of n components.
 void BM_EnumerateAll_Registrar(benchmark::State& state) {

@@ -7,7 +7,7 @@
 
 #include "file_call_ledger.h"
 #include "heap_counter.h"
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace construction_bench {

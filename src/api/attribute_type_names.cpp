@@ -2,7 +2,7 @@
 // the reading of a type from its name.  Every code outside the table is named
 // as the unspecified type.
 
-#include "api/text_match.h"
+#include "foundation/text_match.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "api/number_format.h"
-#include "api/wide_result.h"
+#include "frame/wide_result.h"
 #include "foundation/guid_text.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksobject.h"

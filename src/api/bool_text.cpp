@@ -1,7 +1,7 @@
 // Booleans as text.  Only the words of assent read as true; everything else,
 // the text "1" included, reads as false.
 
-#include "api/text_match.h"
+#include "foundation/text_match.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"
 

@@ -1,7 +1,7 @@
 // Client kinds and attribute storage kinds as text.  Unknown text never fails:
 // it reads as the kind 0 (an unknown client, dynamic storage).
 
-#include "api/text_match.h"
+#include "foundation/text_match.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"
 

@@ -1,20 +1,11 @@
 // The two default configuration files of the store.
 
+#include "foundation/text_match.h"
 #include "vksutils/vksutils.h"
 
 namespace {
 
 constexpr const char* k_DefaultStorageFileNames[] = {"config.vks", "config3.vks"};
-
-// ASCII letters of either case are equal; every other unit only to itself.
-bool equalsIgnoringAsciiCase(const WCHAR* text, const char* name) {
-    for (;; ++text, ++name) {
-        WCHAR unit = *text;
-        if (unit >= u'A' && unit <= u'Z') unit = static_cast<WCHAR>(unit - u'A' + u'a');
-        if (unit != static_cast<unsigned char>(*name)) return false;
-        if (unit == 0) return true;
-    }
-}
 
 }  // namespace
 
@@ -28,7 +19,7 @@ extern "C" int32_t vksIsDefaultStorage(const WCHAR* storageName) {
         if (*p == u'/') fileName = p + 1;
     }
     for (const char* name : k_DefaultStorageFileNames) {
-        if (equalsIgnoringAsciiCase(fileName, name)) return 1;
+        if (zq::vyn::textMatches(fileName, name)) return 1;
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "api/wide_result.h"
+#include "frame/wide_result.h"
 #include "foundation/guid_text.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "api/number_format.h"
-#include "api/wide_result.h"
+#include "frame/wide_result.h"
 #include "foundation/c_numbers.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"

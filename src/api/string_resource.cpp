@@ -18,9 +18,9 @@
 #include "frame/system_paths.h"
 #include "frame/trace.h"
 #include "ini/ini.h"
-#include "registrar/didevur/document_sets.h"
-#include "registrar/didevur/registration_layout.h"
-#include "registrar/didevur/string_resource_collector.h"
+#include "registration/document_sets.h"
+#include "registration/registration_layout.h"
+#include "registration/string_resource_collector.h"
 #include "vksutils/vksutils.h"
 
 namespace {

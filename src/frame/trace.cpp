@@ -81,3 +81,11 @@ void TraceMessage(uint32_t level, const char* file, int32_t line, const char* me
     fwrite(text, 1, static_cast<size_t>(length), stdout);
     fflush(stdout);
 }
+
+namespace {
+
+// The layers below the frame trace through their sink: the module hands
+// them its trace writer as it loads.
+const bool s_sinkIsTraceMessage = (setTraceSink(&TraceMessage), true);
+
+}  // namespace

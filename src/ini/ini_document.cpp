@@ -1,5 +1,5 @@
-// The document handle: creating and disposing it, its flags, sorting, and the
-// lookups of sections and entries that every operation shares.
+// The document handle: creating and disposing it, its flags, and sorting.
+// The lookups that every operation shares are in ini_lookup.cpp.
 
 #include "ini/ini_document.h"
 
@@ -7,6 +7,7 @@
 
 #include "ini/ini_alloc.h"
 #include "ini/ini_compare.h"
+#include "ini/ini_list_order.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ IniHandle* IniNew(int32_t sorted) {
     IniHandle* handle = static_cast<IniHandle*>(iniMalloc(sizeof(IniHandle)));
     if (handle == nullptr) return nullptr;
     memset(handle, 0, sizeof *handle);
-    if (ListMemBlockInit(&handle->sections, sizeof(IniSection*), 0) < 0) {
+    if (iniListInit(&handle->sections, sizeof(IniSection*)) < 0) {
         iniFree(handle);
         return nullptr;
     }
     if (MemBlockInit(&handle->scratch, k_ScratchMinimum) < 0) {
-        ListMemBlockFree(&handle->sections);
+        iniListFree(&handle->sections);
         iniFree(handle);
         return nullptr;
     }
@@ -51,9 +52,9 @@ IniHandle* IniNew(int32_t sorted) {
 
 void IniDispose(IniHandle* handle) {
     if (handle == nullptr) return;
-    const uint32_t count = iniSectionCount(handle);
-    for (uint32_t index = 0; index < count; ++index) iniFreeSection(iniSectionAt(handle, index));
-    ListMemBlockFree(&handle->sections);
+    iniListForEach(&handle->sections,
+                   [](uint8_t* slot, uint32_t) { iniFreeSection(*reinterpret_cast<IniSection**>(slot)); });
+    iniListFree(&handle->sections);
     iniIndexDrop(&handle->sectionIndex);
     MemBlockFree(&handle->scratch);
     iniArenaFree(&handle->arena);
@@ -91,10 +92,9 @@ void iniFreeEntryText(IniEntry* entry) {
 }
 
 void iniFreeSection(IniSection* section) {
-    const uint32_t count = iniEntryCount(section);
-    IniEntry* entries = listArray<IniEntry>(&section->entries);
-    for (uint32_t index = 0; index < count; ++index) iniFreeEntryText(&entries[index]);
-    ListMemBlockFree(&section->entries);
+    iniListForEach(&section->entries,
+                   [](uint8_t* slot, uint32_t) { iniFreeEntryText(reinterpret_cast<IniEntry*>(slot)); });
+    iniListFree(&section->entries);
     iniIndexDrop(&section->index);
     if (section->ownsMemory) iniFree(section);
 }
@@ -103,7 +103,7 @@ IniSection* iniNewOwnedSection(const IniHandle* handle, const char* name, size_t
     if (length > SIZE_MAX - sizeof(IniSection) - 1) return nullptr;
     IniSection* section = static_cast<IniSection*>(iniMalloc(sizeof(IniSection) + length + 1));
     if (section == nullptr) return nullptr;
-    if (ListMemBlockInit(&section->entries, sizeof(IniEntry), 0) < 0) {
+    if (iniListInit(&section->entries, sizeof(IniEntry)) < 0) {
         iniFree(section);
         return nullptr;
     }
@@ -117,101 +117,6 @@ IniSection* iniNewOwnedSection(const IniHandle* handle, const char* name, size_t
     section->sortedEpoch = handle->caseEpoch;
     iniIndexInit(&section->index);
     return section;
-}
-
-namespace {
-
-int sectionSearch(const IniQuery& query, bool exact, const uint8_t* slot) {
-    const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
-    return exact ? iniCompareBytes(query.text, section->name) : iniCompareQueryToSection(query, *section);
-}
-
-int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
-    const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
-    return exact ? iniCompareBytes(query.text, entry->key) : iniCompareQueryToEntry(query, *entry);
-}
-
-// Where a search ended, as the 0-based slot a new element goes to.
-uint32_t insertionSlot(const ListSearchResult& result, uint32_t count) {
-    const uint32_t index = result.found >= 0 ? static_cast<uint32_t>(result.found) : result.insertion;
-    return index > count ? count : index;
-}
-
-// The index of a list, when it may answer a search: built (once the list
-// has served enough searches) for the current case mode, and, for a sorted
-// list, the list sorted in this mode with only plain names in it when the
-// case is ignored.  Null when the list is to be searched.
-template <typename Name>
-const IniIndex* usableIndex(IniIndex* index, uint32_t count, bool sorted, bool sortedNow, bool exact,
-                            Name name) {
-    if (sorted && !sortedNow) return nullptr;
-    if (index->slots != nullptr && (index->exact != 0) != exact) iniIndexDrop(index);
-    if (index->slots == nullptr) {
-        if (!iniIndexWanted(index, count) || !iniIndexBuild(index, count, exact, name)) return nullptr;
-    }
-    if (sorted && !exact && !index->allPlain) return nullptr;
-    return index;
-}
-
-}  // namespace
-
-int32_t iniFindSectionIndex(const IniHandle* handle, const char* name) {
-    if (name == nullptr) return -1;
-    const bool exact = handle->caseSensitive != 0;
-    const IniIndex* index = usableIndex(
-        &handle->sectionIndex, iniSectionCount(handle), handle->sorted != 0,
-        handle->sectionsSortedEpoch == handle->caseEpoch, exact,
-        [handle](uint32_t position) { return iniSectionAt(handle, position)->name; });
-    const IniQuery query = iniMakeQuery(name);
-    auto compare = [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); };
-    if (index != nullptr) {
-        const uint32_t hash = exact ? iniHashName(name, true) : query.hash;
-        return iniIndexFind(index, hash, [&](uint32_t position) {
-            return compare(listSlots(&handle->sections) + position * sizeof(IniSection*)) == 0;
-        });
-    }
-    if (handle->sorted) return listBinarySearch(&handle->sections, compare).found;
-    return listLinearFind(&handle->sections, 0, compare);
-}
-
-IniSection* iniFindSection(const IniHandle* handle, const char* name) {
-    const int32_t index = iniFindSectionIndex(handle, name);
-    return index < 0 ? nullptr : iniSectionAt(handle, static_cast<uint32_t>(index));
-}
-
-int32_t iniFindEntryIndex(const IniHandle* handle, const IniSection* section, const char* key) {
-    if (key == nullptr) return -1;
-    const bool exact = handle->caseSensitive != 0;
-    const IniIndex* index = usableIndex(
-        &section->index, iniEntryCount(section), section->sorted != 0,
-        section->sortedEpoch == handle->caseEpoch, exact,
-        [section](uint32_t position) { return const_cast<const char*>(iniEntryAt(section, position)->key); });
-    const IniQuery query = iniMakeQuery(key);
-    auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
-    if (index != nullptr) {
-        const uint32_t hash = exact ? iniHashName(key, true) : query.hash;
-        return iniIndexFind(index, hash, [&](uint32_t position) {
-            return compare(listSlots(&section->entries) + position * sizeof(IniEntry)) == 0;
-        });
-    }
-    if (section->sorted) return listBinarySearch(&section->entries, compare).found;
-    return listLinearFind(&section->entries, 0, compare);
-}
-
-uint32_t iniSortedSectionSlot(const IniHandle* handle, const char* name) {
-    const bool exact = handle->caseSensitive != 0;
-    const IniQuery query = iniMakeQuery(name);
-    const ListSearchResult result = listBinarySearch(
-        &handle->sections, [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); });
-    return insertionSlot(result, iniSectionCount(handle));
-}
-
-uint32_t iniSortedEntrySlot(const IniHandle* handle, const IniSection* section, const char* key) {
-    const bool exact = handle->caseSensitive != 0;
-    const IniQuery query = iniMakeQuery(key);
-    const ListSearchResult result = listBinarySearch(
-        &section->entries, [&](const uint8_t* slot) { return entrySearch(query, exact, slot); });
-    return insertionSlot(result, iniEntryCount(section));
 }
 
 namespace {
@@ -250,9 +155,33 @@ bool sortByKeys(IniEntry* entries, uint32_t count) {
     return true;
 }
 
+// A blocked list that is in order stays as it is; any other becomes flat for
+// the sort of flat lists, or, without memory for that, is sorted in place.
+// True when the list is still blocked, and sorted.
+template <typename Element, typename Compare>
+bool sortBlocked(IniList* list, Element element, Compare compare) {
+    if (list->blocks == nullptr) return false;
+    if (!iniListInOrder(list, element, compare, false)) {
+        if (iniListFlatten(list) == 0) return false;
+        iniListSortInPlace(list, [&](const uint8_t* a, const uint8_t* b) {
+            return compare(element(const_cast<uint8_t*>(a)), element(const_cast<uint8_t*>(b))) < 0;
+        });
+    }
+    list->blocks->order = k_IniOrderUnknown;
+    return true;
+}
+
 }  // namespace
 
 void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
+    const bool exact = handle->caseSensitive != 0;
+    if (sortBlocked(&section->entries, entryIn,
+                    [exact](const IniEntry& a, const IniEntry& b) { return compareEntries(exact, a, b); })) {
+        iniTouchEntries(section);
+        section->sorted = 1;
+        section->sortedEpoch = handle->caseEpoch;
+        return;
+    }
     IniEntry* entries = listArray<IniEntry>(&section->entries);
     const uint32_t count = iniEntryCount(section);
     if (handle->caseSensitive) {
@@ -276,6 +205,14 @@ void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
 }
 
 void iniSortSectionList(IniHandle* handle) {
+    const bool exact = handle->caseSensitive != 0;
+    if (sortBlocked(&handle->sections, sectionIn,
+                    [exact](const IniSection& a, const IniSection& b) { return compareSections(exact, a, b); })) {
+        iniTouchSections(handle);
+        handle->sorted = 1;
+        handle->sectionsSortedEpoch = handle->caseEpoch;
+        return;
+    }
     IniSection** sections = listArray<IniSection*>(&handle->sections);
     const uint32_t count = iniSectionCount(handle);
     if (handle->caseSensitive) {
@@ -294,10 +231,8 @@ void iniSortSectionList(IniHandle* handle) {
 
 void IniSortAll(IniHandle* handle) {
     if (handle == nullptr) return;
-    const uint32_t count = iniSectionCount(handle);
-    for (uint32_t index = 0; index < count; ++index) {
-        iniSortSectionEntries(handle, iniSectionAt(handle, index));
-    }
+    iniListForEach(&handle->sections,
+                   [handle](uint8_t* slot, uint32_t) { iniSortSectionEntries(handle, &sectionIn(slot)); });
     iniSortSectionList(handle);
 }
 

@@ -7,8 +7,10 @@
 // search then walks one array instead of chasing a pointer per probe, and
 // compares the prefixes kept in the records (ini_name.h) rather than the
 // texts.  Entry records move when the list changes, but their key and value
-// texts never do, and the texts are what lookups hand out.  Large lists that
-// serve many lookups get a hash index on the side (ini_index.h).
+// texts never do, and the texts are what lookups hand out.  A long list that
+// changes in its middle keeps its elements in blocks, so that a change costs
+// the same in a large document as in a small one (ini_list_blocks.h).  Large
+// lists that serve many lookups get a hash index on the side (ini_index.h).
 #ifndef VKSUTILS_INI_INI_DOCUMENT_H
 #define VKSUTILS_INI_INI_DOCUMENT_H
 
@@ -19,6 +21,7 @@
 #include "ini/ini_arena.h"
 #include "ini/ini_index.h"
 #include "ini/ini_list.h"
+#include "ini/ini_list_blocks.h"
 #include "ini/ini_name.h"
 
 struct IniEntry {
@@ -34,7 +37,7 @@ struct IniEntry {
 
 struct IniSection {
     char* name;            // without surrounding white space, unless a set gave it
-    ListMemBlock entries;  // of IniEntry, in document order or sorted
+    IniList entries;       // of IniEntry, in document order or sorted
     uint64_t prefix[2];    // of the name (ini_name.h)
     int32_t line;          // line number of the header; 0 when made by a set
     uint8_t sorted;        // entries are sorted and searched by binary search
@@ -92,7 +95,7 @@ inline int iniCompareSectionNames(const IniSection& a, const IniSection& b) {
 }
 
 struct IniStructForwardReferenceTag {
-    ListMemBlock sections;        // of IniSection*
+    IniList sections;             // of IniSection*
     IniSection* currentSection;   // where the last successful set went, or null
     uint8_t sorted;
     int32_t uniqueEntries;
@@ -118,34 +121,54 @@ struct IniStructForwardReferenceTag {
     mutable IniIndex sectionIndex;  // of the sections, a cache (ini_index.h)
 };
 
-// Every change of a list (an element added, removed, reordered or renamed)
-// is followed by one of these, which drop the list's index.
+// Every change of a list that moves its elements (an element inserted
+// before others, removed, reordered or renamed) is followed by one of these,
+// which drop the list's index.
 inline void iniTouchEntries(const IniSection* section) { iniIndexDrop(&section->index); }
 inline void iniTouchSections(const IniHandle* handle) { iniIndexDrop(&handle->sectionIndex); }
 
-inline uint32_t iniSectionCount(const IniHandle* handle) { return listCount(&handle->sections); }
+// An element went behind the last one: the index, if there is one, takes it in.
+void iniAppendedEntry(const IniSection* section, IniSpot spot);
+void iniAppendedSection(const IniHandle* handle, IniSpot spot);
+
+inline uint32_t iniSectionCount(const IniHandle* handle) { return iniListCount(&handle->sections); }
 
 inline IniSection* iniSectionAt(const IniHandle* handle, uint32_t index) {
-    return listArray<IniSection*>(&handle->sections)[index];
+    return *reinterpret_cast<IniSection**>(iniListAt(&handle->sections, index));
 }
 
-inline uint32_t iniEntryCount(const IniSection* section) { return listCount(&section->entries); }
+inline IniSection* iniSectionAtSpot(const IniHandle* handle, IniSpot spot) {
+    if (handle->sections.blocks == nullptr) return listArray<IniSection*>(&handle->sections)[spot.offset];
+    return *reinterpret_cast<IniSection**>(iniListSlot(&handle->sections, spot));
+}
+
+inline uint32_t iniEntryCount(const IniSection* section) { return iniListCount(&section->entries); }
 
 inline IniEntry* iniEntryAt(const IniSection* section, uint32_t index) {
-    return listArray<IniEntry>(&section->entries) + index;
+    if (section->entries.blocks == nullptr) return listArray<IniEntry>(&section->entries) + index;
+    return reinterpret_cast<IniEntry*>(iniBlocksAt(section->entries.blocks, index));
 }
 
-// The 0-based index of the section a lookup finds (binary search in a sorted
-// document, else the first of that name), or -1.
-int32_t iniFindSectionIndex(const IniHandle* handle, const char* name);
+inline IniEntry* iniEntryAtSpot(const IniSection* section, IniSpot spot) {
+    if (section->entries.blocks == nullptr) return listArray<IniEntry>(&section->entries) + spot.offset;
+    return reinterpret_cast<IniEntry*>(iniListSlot(&section->entries, spot));
+}
+
+// Where the section a lookup finds is (binary search in a sorted document,
+// else the first of that name); false when there is none.
+bool iniLocateSection(const IniHandle* handle, const char* name, IniSpot* spot);
 IniSection* iniFindSection(const IniHandle* handle, const char* name);
 // The same for an entry of a section, by the section's own sorted flag.
+bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key, IniSpot* spot);
+IniEntry* iniFindEntry(const IniHandle* handle, const IniSection* section, const char* key);
+// The same lookups as 0-based positions, or -1.
+int32_t iniFindSectionIndex(const IniHandle* handle, const char* name);
 int32_t iniFindEntryIndex(const IniHandle* handle, const IniSection* section, const char* key);
 
 // Where a new element goes in a sorted list: before an equal one when there
-// is one, else at the insertion point of the binary search.  0-based.
-uint32_t iniSortedSectionSlot(const IniHandle* handle, const char* name);
-uint32_t iniSortedEntrySlot(const IniHandle* handle, const IniSection* section, const char* key);
+// is one, else at the insertion point of the binary search.
+IniSpot iniSortedSectionSpot(const IniHandle* handle, const char* name);
+IniSpot iniSortedEntrySpot(const IniHandle* handle, const IniSection* section, const char* key);
 
 // Frees what an entry owns (not the record, which lives in its list).
 void iniFreeEntryText(IniEntry* entry);

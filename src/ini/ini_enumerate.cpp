@@ -13,9 +13,9 @@ int32_t IniEntryExists(IniHandle* handle, const char* section, const char* key) 
     if (handle == nullptr) return IniErrInvalid;
     const IniSection* found = iniFindSection(handle, section);
     if (found == nullptr) return 0;
-    const int32_t index = iniFindEntryIndex(handle, found, key);
-    if (index < 0) return 0;
-    handle->lastEntryLine = iniEntryAt(found, static_cast<uint32_t>(index))->line;
+    const IniEntry* entry = iniFindEntry(handle, found, key);
+    if (entry == nullptr) return 0;
+    handle->lastEntryLine = entry->line;
     return 1;
 }
 
@@ -75,19 +75,19 @@ int32_t IniGetEntryLine(const IniHandle* handle, const char* section, const char
     if (handle == nullptr) return -1;
     const IniSection* found = iniFindSection(handle, section);
     if (found == nullptr) return -1;
-    const int32_t index = iniFindEntryIndex(handle, found, key);
-    return index < 0 ? -1 : iniEntryAt(found, static_cast<uint32_t>(index))->line;
+    const IniEntry* entry = iniFindEntry(handle, found, key);
+    return entry == nullptr ? -1 : entry->line;
 }
 
 int32_t IniGetLastEntryLine(const IniHandle* handle) { return handle ? handle->lastEntryLine : -1; }
 
 int32_t IniRemoveSection(IniHandle* handle, const char* section) {
     if (handle == nullptr) return IniErrInvalid;
-    const int32_t index = iniFindSectionIndex(handle, section);
-    if (index < 0) return 0;
-    IniSection* found = iniSectionAt(handle, static_cast<uint32_t>(index));
+    IniSpot spot;
+    if (!iniLocateSection(handle, section, &spot)) return 0;
+    IniSection* found = iniSectionAtSpot(handle, spot);
     if (handle->currentSection == found) handle->currentSection = nullptr;
-    ListMemBlockRemove(&handle->sections, index + 1, 1, nullptr);
+    iniListRemove(&handle->sections, spot);
     iniTouchSections(handle);
     iniFreeSection(found);
     return 1;
@@ -97,10 +97,10 @@ int32_t IniRemoveEntry(IniHandle* handle, const char* section, const char* key) 
     if (handle == nullptr) return IniErrInvalid;
     IniSection* found = iniFindSection(handle, section);
     if (found == nullptr) return 0;
-    const int32_t index = iniFindEntryIndex(handle, found, key);
-    if (index < 0) return 0;
-    iniFreeEntryText(iniEntryAt(found, static_cast<uint32_t>(index)));
-    ListMemBlockRemove(&found->entries, index + 1, 1, nullptr);
+    IniSpot spot;
+    if (!iniLocateEntry(handle, found, key, &spot)) return 0;
+    iniFreeEntryText(iniEntryAtSpot(found, spot));
+    iniListRemove(&found->entries, spot);
     iniTouchEntries(found);
     return 1;
 }

@@ -17,12 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frame/trace.h"
+#include "foundation/trace_sink.h"
 #include "ini/ini_document.h"
 #include "ini/ini_file_sink.h"
 #include "ini/ini_file_state.h"
-#include "ini/ini_path_parts.h"
-#include "ini/ini_temporary_file.h"
+#include "foundation/osdep/path_parts.h"
+#include "foundation/osdep/temporary_file.h"
 #include "ini/ini_writer.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -30,7 +30,7 @@ namespace {
 
 constexpr char k_ByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr mode_t k_NewFileMode = 0666;  // less the umask, as for any new file
-constexpr size_t k_NameSize = k_IniMaxDrive + k_IniMaxDirectory + 16;
+constexpr size_t k_NameSize = k_PathMaxDrive + k_PathMaxDirectory + 16;
 
 // Whether the target can be written: opened for update when it exists,
 // created (and removed again) when it does not.
@@ -76,8 +76,8 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     if (handle == nullptr) return IniErrInvalid;
     // Standard output leaves the remembered file as it was.
     if (path == nullptr) return writeToStandardOutput(handle);
-    IniPathParts parts;
-    if (strlen(path) > k_IniMaxPath || !iniSplitPath(path, &parts)) return IniErrOpenWrite;
+    PathParts parts;
+    if (strlen(path) > k_IniMaxPath || !splitPathParts(path, &parts)) return IniErrOpenWrite;
 
     if (handle->useTemporaryFile) {
         const int32_t probed = probeTarget(path);
@@ -92,10 +92,14 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     struct stat old;
     const bool replacing = zqrtStat(path, &old) == 0 && S_ISREG(old.st_mode);
 
-    IniTemporaryFile temporary;
-    const int32_t created = iniCreateTemporaryFile(parts, &temporary);
+    TemporaryFile temporary;
+    const TemporaryFileFailure created = createTemporaryFile(parts, &temporary);
     // In place, any failure to create the output file is IniErrOpenWrite.
-    if (created < 0) return handle->useTemporaryFile ? created : IniErrOpenWrite;
+    if (created != TemporaryFileFailure::None) {
+        return handle->useTemporaryFile && created == TemporaryFileFailure::NoFreeName
+                   ? IniErrNoTempName
+                   : IniErrOpenWrite;
+    }
     const int fd = temporary.fd;
     // The new file keeps the old one's permission bits.  Where the file
     // system cannot set them, the file is still written.
@@ -104,16 +108,16 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     int32_t result = writeContent(handle, fd);
     struct stat written;
     const bool haveStatus = zqrtFstat(fd, &written) == 0;
-    if (iniCloseTemporaryFile(&temporary) != 0 && result == 0) result = IniErrWrite;
+    if (closeTemporaryFile(&temporary) != 0 && result == 0) result = IniErrWrite;
     if (result == 0 && zqrtRename(temporary.name, path) != 0) result = IniErrInvalid;
-    iniReleaseTemporaryFile(&temporary, result < 0);
+    releaseTemporaryFile(&temporary, result < 0);
     if (result < 0) return result;
 
     char directory[k_NameSize];
-    iniDirectoryOf(parts, directory, sizeof directory);
+    directoryOf(parts, directory, sizeof directory);
     if (zqrtSyncDirectory(directory) != 0) {
         // The file is replaced; only its survival of a power cut is in doubt.
-        VKS_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved INI file");
+        VKS_SINK_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved INI file");
     }
     iniRememberFile(handle, path, haveStatus ? written.st_mtime : 0);
     return 0;

@@ -3,12 +3,11 @@
 
 #include "ini/ini_file_sink.h"
 
-#include <errno.h>
 #include <string.h>
 
+#include "foundation/osdep/whole_file.h"
 #include "ini/ini.h"
 #include "ini/ini_alloc.h"
-#include "zqrt/zqrt_fs.h"
 
 namespace {
 
@@ -23,21 +22,6 @@ struct IniFileSink {
     char buffer[k_SinkBuffer];
 };
 
-namespace {
-
-bool writeAll(int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t written = zqrtWrite(fd, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace
-
 IniFileSink* iniFileSinkNew(int fd) {
     IniFileSink* sink = static_cast<IniFileSink*>(iniMalloc(sizeof(IniFileSink)));
     if (sink == nullptr) return nullptr;
@@ -51,7 +35,9 @@ void iniFileSinkDispose(IniFileSink* sink) { iniFree(sink); }
 
 int32_t iniFileSinkFlush(IniFileSink* sink) {
     if (sink->error < 0) return sink->error;
-    if (sink->used > 0 && !writeAll(sink->fd, sink->buffer, sink->used)) sink->error = IniErrWrite;
+    if (sink->used > 0 && !writeAllBytes(sink->fd, sink->buffer, sink->used)) {
+        sink->error = IniErrWrite;
+    }
     sink->used = 0;
     return sink->error;
 }
@@ -61,7 +47,7 @@ int32_t iniFileSinkWrite(IniFileSink* sink, const char* bytes, size_t count) {
     if (count > k_SinkBuffer - sink->used) {
         if (iniFileSinkFlush(sink) < 0) return sink->error;
         if (count >= k_SinkBuffer) {
-            if (!writeAll(sink->fd, bytes, count)) sink->error = IniErrWrite;
+            if (!writeAllBytes(sink->fd, bytes, count)) sink->error = IniErrWrite;
             return sink->error;
         }
     }

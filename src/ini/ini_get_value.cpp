@@ -19,9 +19,8 @@ constexpr uint32_t k_ScratchSlack = 1024;
 const IniEntry* findEntry(IniHandle* handle, const char* section, const char* key) {
     const IniSection* found = iniFindSection(handle, section);
     if (found == nullptr) return nullptr;
-    const int32_t index = iniFindEntryIndex(handle, found, key);
-    if (index < 0) return nullptr;
-    const IniEntry* entry = iniEntryAt(found, static_cast<uint32_t>(index));
+    const IniEntry* entry = iniFindEntry(handle, found, key);
+    if (entry == nullptr) return nullptr;
     handle->lastEntryLine = entry->line;
     return entry;
 }

@@ -37,12 +37,12 @@ bool iniIndexWanted(IniIndex* index, uint32_t count) {
     return index->lookups >= count / 8 + k_Warmup;
 }
 
-bool iniIndexAllocate(IniIndex* index, uint32_t count, bool exact) {
+bool iniIndexAllocate(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exact) {
     iniIndexDrop(index);
-    if (count > (UINT32_C(1) << 29)) return false;
+    if (count > (UINT32_C(1) << 29) || codeLimit >= UINT32_MAX) return false;
     uint32_t size = 32;
     while (size < 2 * count) size *= 2;
-    const bool wide = count >= UINT16_MAX;
+    const bool wide = codeLimit >= UINT16_MAX;
     const size_t bytes = static_cast<size_t>(size) * (wide ? sizeof(uint32_t) : sizeof(uint16_t));
     void* slots = iniMalloc(bytes);
     if (slots == nullptr) return false;
@@ -51,5 +51,31 @@ bool iniIndexAllocate(IniIndex* index, uint32_t count, bool exact) {
     index->mask = size - 1;
     index->wide = wide ? 1 : 0;
     index->exact = exact ? 1 : 0;
+    return true;
+}
+
+namespace {
+
+template <typename Slot>
+void enter(IniIndex* index, uint32_t hash, uint32_t code) {
+    Slot* slots = static_cast<Slot*>(index->slots);
+    uint32_t slot = hash & index->mask;
+    while (slots[slot] != 0) slot = (slot + 1) & index->mask;
+    slots[slot] = static_cast<Slot>(code + 1);
+}
+
+}  // namespace
+
+bool iniIndexAdd(IniIndex* index, uint32_t count, uint32_t code, const char* name) {
+    // At most half the slots taken, as after a build.
+    if (count > (index->mask + 1) / 2 || code >= UINT32_MAX - 1) return false;
+    if (!index->wide && code + 1 >= UINT16_MAX) return false;
+    const uint32_t hash = iniHashName(name, index->exact != 0);
+    if (index->wide) {
+        enter<uint32_t>(index, hash, code);
+    } else {
+        enter<uint16_t>(index, hash, code);
+    }
+    if (!iniIsPlain(name, strlen(name))) index->allPlain = 0;
     return true;
 }

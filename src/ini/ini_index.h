@@ -8,8 +8,9 @@
 // list any element of the name may be the answer, and the index is used only
 // while the list is sorted in the current case mode and every name in it is
 // plain (ini_name.h), when the binary search finds a name exactly when it is
-// there.  Every change of a list drops its index; it is built again once the
-// list has served enough lookups to repay the work.
+// there.  An element added behind the last one is entered; every other change
+// of a list drops its index, which is built again once the list has served
+// enough lookups to repay the work.
 #ifndef VKSUTILS_INI_INI_INDEX_H
 #define VKSUTILS_INI_INI_INDEX_H
 
@@ -18,9 +19,10 @@
 #include "ini/ini_name.h"
 
 struct IniIndex {
-    // Position + 1 of an element, 0 for a free slot; null when there is no
-    // index.  Slots are 16 bits wide for lists of fewer than 65535 elements,
-    // which keeps the tables of most lists in the cache, else 32 bits.
+    // Code + 1 of an element (ini_list_blocks.h), 0 for a free slot; null
+    // when there is no index.  Slots are 16 bits wide for lists whose codes
+    // stay below 65534, which keeps the tables of most lists in the cache,
+    // else 32 bits.
     void* slots;
     uint32_t mask;      // slots - 1, a power of two less one
     uint8_t wide;       // 32-bit slots
@@ -47,41 +49,49 @@ uint32_t iniHashName(const char* text, bool exact);
 // Whether a list of count elements should have its index built now.
 bool iniIndexWanted(IniIndex* index, uint32_t count);
 
-// Builds the table over count names given by name(position); false when
-// memory ran out (the list is then searched as before).
-template <typename Name>
-bool iniIndexBuild(IniIndex* index, uint32_t count, bool exact, Name name);
+// Builds the table over the count elements of a list, whose codes
+// (ini_list_blocks.h) are all below codeLimit: names(visit) calls
+// visit(code, name) for every element in list order.  False when memory ran
+// out (the list is then searched as before).
+template <typename Names>
+bool iniIndexBuild(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exact, Names names);
 
-// Allocates a table for count elements, or returns false.
-bool iniIndexAllocate(IniIndex* index, uint32_t count, bool exact);
+// Allocates a table for count elements with codes below codeLimit, or
+// returns false.
+bool iniIndexAllocate(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exact);
 
-template <typename Slot, typename Name>
-void iniIndexFill(IniIndex* index, uint32_t count, bool exact, Name name) {
+template <typename Slot, typename Names>
+void iniIndexFill(IniIndex* index, bool exact, Names names) {
     Slot* slots = static_cast<Slot*>(index->slots);
     bool allPlain = true;
-    for (uint32_t position = 0; position < count; ++position) {
-        const char* text = name(position);
+    names([&](uint32_t code, const char* text) {
         allPlain = allPlain && iniIsPlain(text, strlen(text));
         uint32_t slot = iniHashName(text, exact) & index->mask;
         while (slots[slot] != 0) slot = (slot + 1) & index->mask;
-        slots[slot] = static_cast<Slot>(position + 1);
-    }
+        slots[slot] = static_cast<Slot>(code + 1);
+    });
     index->allPlain = allPlain ? 1 : 0;
 }
 
-template <typename Name>
-bool iniIndexBuild(IniIndex* index, uint32_t count, bool exact, Name name) {
-    if (!iniIndexAllocate(index, count, exact)) return false;
+template <typename Names>
+bool iniIndexBuild(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exact, Names names) {
+    if (!iniIndexAllocate(index, count, codeLimit, exact)) return false;
     if (index->wide) {
-        iniIndexFill<uint32_t>(index, count, exact, name);
+        iniIndexFill<uint32_t>(index, exact, names);
     } else {
-        iniIndexFill<uint16_t>(index, count, exact, name);
+        iniIndexFill<uint16_t>(index, exact, names);
     }
     return true;
 }
 
+// Enters the element that went behind the last one of a list that now holds
+// count elements.  False when the table has no room for it: it must be built
+// anew.  An element after its equals is met after them, so the index still
+// answers the first of a name.
+bool iniIndexAdd(IniIndex* index, uint32_t count, uint32_t code, const char* name);
+
 template <typename Slot, typename Equal>
-int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
+__attribute__((always_inline)) inline int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
     const Slot* slots = static_cast<const Slot*>(index->slots);
     for (uint32_t slot = hash & index->mask;; slot = (slot + 1) & index->mask) {
         const uint32_t entry = slots[slot];
@@ -90,10 +100,10 @@ int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
     }
 }
 
-// The position of the first element for which equal(position) holds among
-// those of the query's hash, or -1.
+// The code of the first element for which equal(code) holds among those of
+// the query's hash, or -1.
 template <typename Equal>
-int32_t iniIndexFind(const IniIndex* index, uint32_t hash, Equal equal) {
+__attribute__((always_inline)) inline int32_t iniIndexFind(const IniIndex* index, uint32_t hash, Equal equal) {
     return index->wide ? iniIndexProbe<uint32_t>(index, hash, equal)
                        : iniIndexProbe<uint16_t>(index, hash, equal);
 }

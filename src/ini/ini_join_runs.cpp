@@ -36,59 +36,90 @@ int64_t iniKeyNumber(const char* key, size_t* baseLength) {
 
 namespace {
 
+// The length of the run of numbered entries that starts at index: the entry
+// numbered 1 there and each following numbered entry whose number is not 1.
+// 0 when no run starts there.
+uint32_t runLength(const IniEntry* entries, uint32_t count, uint32_t index, size_t* baseLength) {
+    if (iniKeyNumber(entries[index].key, baseLength) != 1) return 0;
+    uint32_t behind = index + 1;
+    while (behind < count) {
+        size_t ignored = 0;
+        const int64_t number = iniKeyNumber(entries[behind].key, &ignored);
+        if (number < 0 || number == 1) break;
+        ++behind;
+    }
+    return behind - index;
+}
+
+bool holdsRun(const IniSection* section) {
+    bool found = false;
+    iniListForEach(&section->entries, [&](uint8_t* slot, uint32_t) {
+        size_t ignored = 0;
+        if (!found && iniKeyNumber(reinterpret_cast<IniEntry*>(slot)->key, &ignored) == 1) found = true;
+    });
+    return found;
+}
+
+// Joins in one pass: each run becomes its first entry, and the entries
+// behind move up over the pieces that went.  When memory runs out the run
+// at hand and all behind it stay as they were.
 int32_t joinSection(IniHandle* handle, IniSection* section) {
+    if (section->entries.blocks != nullptr) {
+        if (!holdsRun(section)) return 0;
+        if (iniListFlatten(&section->entries) < 0) return IniErrNoMemory;
+    }
+    IniEntry* entries = listArray<IniEntry>(&section->entries);
+    const uint32_t count = iniEntryCount(section);
+    int32_t result = 0;
+    uint32_t kept = 0;
     uint32_t index = 0;
-    while (index < iniEntryCount(section)) {
-        IniEntry* first = iniEntryAt(section, index);
+    bool changed = false;
+    while (index < count) {
         size_t baseLength = 0;
-        if (iniKeyNumber(first->key, &baseLength) != 1) {
+        const uint32_t length = result < 0 ? 0 : runLength(entries, count, index, &baseLength);
+        if (length == 0) {
+            if (kept != index) entries[kept] = entries[index];
+            ++kept;
             ++index;
             continue;
         }
-        const uint32_t count = iniEntryCount(section);
-        uint32_t behind = index + 1;
-        size_t total = strlen(first->value);
-        while (behind < count) {
-            size_t ignored = 0;
-            const IniEntry* next = iniEntryAt(section, behind);
-            const int64_t number = iniKeyNumber(next->key, &ignored);
-            if (number < 0 || number == 1) break;
-            total += strlen(next->value);
-            ++behind;
-        }
-        if (behind > index + 1) {
+        IniEntry first = entries[index];
+        if (length > 1) {
+            size_t total = 0;
+            for (uint32_t k = index; k < index + length; ++k) total += strlen(entries[k].value);
             char* value = static_cast<char*>(iniArenaAlloc(&handle->arena, total + 1));
-            if (value == nullptr) return IniErrNoMemory;
+            if (value == nullptr) {
+                result = IniErrNoMemory;
+                continue;  // copied as it is, with everything behind
+            }
             char* out = value;
-            for (uint32_t k = index; k < behind; ++k) {
-                const IniEntry* piece = iniEntryAt(section, k);
-                const size_t length = strlen(piece->value);
-                memcpy(out, piece->value, length);
-                out += length;
+            for (uint32_t k = index; k < index + length; ++k) {
+                const size_t pieceLength = strlen(entries[k].value);
+                memcpy(out, entries[k].value, pieceLength);
+                out += pieceLength;
             }
             *out = '\0';
             // The first entry's own text block (if it has one) stays with its key.
-            first->value = value;
-            for (uint32_t k = index + 1; k < behind; ++k) iniFreeEntryText(iniEntryAt(section, k));
-            ListMemBlockRemove(&section->entries, static_cast<int32_t>(index) + 2, behind - index - 1,
-                               nullptr);
-            first = iniEntryAt(section, index);
+            first.value = value;
+            for (uint32_t k = index + 1; k < index + length; ++k) iniFreeEntryText(&entries[k]);
         }
-        first->key[baseLength] = '\0';
-        iniNameEntry(first, baseLength);
-        iniTouchEntries(section);
-        ++index;
+        first.key[baseLength] = '\0';
+        iniNameEntry(&first, baseLength);
+        entries[kept++] = first;
+        index += length;
+        changed = true;
     }
-    return 0;
+    listHeader(&section->entries)->count = kept;
+    if (changed) iniTouchEntries(section);
+    return result;
 }
 
 }  // namespace
 
 int32_t IniJoinLineRuns(IniHandle* handle) {
-    const uint32_t count = iniSectionCount(handle);
-    for (uint32_t index = 0; index < count; ++index) {
-        const int32_t result = joinSection(handle, iniSectionAt(handle, index));
-        if (result < 0) return result;
-    }
-    return 0;
+    int32_t result = 0;
+    iniListForEach(&handle->sections, [&](uint8_t* slot, uint32_t) {
+        if (result == 0) result = joinSection(handle, *reinterpret_cast<IniSection**>(slot));
+    });
+    return result;
 }

@@ -19,7 +19,7 @@
 #include "ini/ini_alloc.h"
 #include "ini/ini_arena.h"
 #include "ini/ini_file_state.h"
-#include "ini/ini_open_regular.h"
+#include "foundation/osdep/open_regular.h"
 #include "ini/ini_reader.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -209,7 +209,7 @@ int32_t IniReadFile(IniHandle* handle, const char* path) {
     // Anything but a regular file reads as a file that cannot be opened.
     int fd;
     struct stat status;
-    if (iniOpenRegularFile(path, &fd, &status) != IniOpened::Regular) return IniErrOpenRead;
+    if (openRegularFile(path, &fd, &status) != OpenedFile::Regular) return IniErrOpenRead;
     size_t expected = 0;
     if (status.st_size > 0) {
         if (static_cast<uint64_t>(status.st_size) > SIZE_MAX / 2) {

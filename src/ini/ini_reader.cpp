@@ -26,18 +26,19 @@ int32_t addSection(IniDocumentBuilder* builder, const IniParsedLine& parsed, int
         section->name = iniArenaCopy(&handle->arena, parsed.name, parsed.nameLength);
         if (section->name == nullptr) return IniErrNoMemory;
     }
-    if (ListMemBlockInit(&section->entries, sizeof(IniEntry), 0) < 0) return IniErrNoMemory;
+    if (iniListInit(&section->entries, sizeof(IniEntry)) < 0) return IniErrNoMemory;
     iniNameSection(section, parsed.nameLength);
     section->line = lineNumber;
     section->sorted = handle->sorted;
     section->ownsMemory = 0;
     section->sortedEpoch = handle->caseEpoch;
     iniIndexInit(&section->index);
-    if (listAppend<IniSection*>(&handle->sections, section) < 0) {
-        ListMemBlockFree(&section->entries);
+    IniSpot spot;
+    if (iniListAppend(&handle->sections, &section, &spot) < 0) {
+        iniListFree(&section->entries);
         return IniErrNoMemory;
     }
-    iniTouchSections(handle);
+    iniAppendedSection(handle, spot);
     builder->section = section;
     return 0;
 }
@@ -66,8 +67,8 @@ int32_t addEntry(IniDocumentBuilder* builder, const IniParsedLine& parsed, int32
     entry.line = lineNumber;
     entry.quoted = parsed.quoted ? 1 : 0;
     entry.ownsText = 0;
+    // Sections made by this read are flat, and none has an index yet.
     if (listAppend<IniEntry>(&builder->section->entries, entry) < 0) return IniErrNoMemory;
-    // Only sections made by this read get entries, and none has an index yet.
     if (iniKeyMayBeNumbered(parsed.name, parsed.nameLength)) handle->mayHoldNumberedKeys = 1;
     return 0;
 }
@@ -99,10 +100,10 @@ int32_t iniFinishRead(IniHandle* handle) {
         if (result == 0) handle->mayHoldNumberedKeys = 0;
     }
     if (handle->sorted) IniSortAll(handle);
-    const uint32_t count = iniSectionCount(handle);
-    for (uint32_t index = 0; index < count; ++index) {
-        listShrinkToFit(&iniSectionAt(handle, index)->entries);
-    }
+    iniListForEach(&handle->sections, [](uint8_t* slot, uint32_t) {
+        IniList* entries = &(*reinterpret_cast<IniSection**>(slot))->entries;
+        if (entries->blocks == nullptr) listShrinkToFit(entries);
+    });
     return result;
 }
 

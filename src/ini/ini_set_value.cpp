@@ -46,12 +46,43 @@ bool makeEntry(const char* key, const char* value, int32_t quoted, IniEntry* ent
     return true;
 }
 
+// Puts the new entry where it belongs: in order in a sorted section, behind
+// the last one otherwise.  0 or IniErrNoMemory.
 int32_t insertEntry(const IniHandle* handle, IniSection* section, const IniEntry& entry) {
-    const uint32_t slot = section->sorted ? iniSortedEntrySlot(handle, section, entry.key)
-                                          : iniEntryCount(section);
-    const int32_t result = ListMemBlockInsert(&section->entries, static_cast<int32_t>(slot) + 1, &entry, 1);
-    if (result == 0) iniTouchEntries(section);
-    return result;
+    IniList* list = &section->entries;
+    if (iniListReserve(list) < 0) return IniErrNoMemory;
+    const IniSpot spot = section->sorted ? iniSortedEntrySpot(handle, section, entry.key)
+                                         : iniListSpotAt(list, iniListCount(list));
+    const int32_t result = iniListInsert(list, spot, &entry);
+    if (result < 0) return result;
+    if (result == 1) {
+        iniAppendedEntry(section, iniListLastSpot(list));
+    } else {
+        iniTouchEntries(section);
+    }
+    return 0;
+}
+
+// The same for a new section in the section list.
+int32_t insertSection(IniHandle* handle, IniSection* section) {
+    IniList* list = &handle->sections;
+    if (iniListReserve(list) < 0) return IniErrNoMemory;
+    const IniSpot spot = handle->sorted ? iniSortedSectionSpot(handle, section->name)
+                                        : iniListSpotAt(list, iniListCount(list));
+    const int32_t result = iniListInsert(list, spot, &section);
+    if (result < 0) return result;
+    if (result == 1) {
+        iniAppendedSection(handle, iniListLastSpot(list));
+    } else {
+        iniTouchSections(handle);
+    }
+    return 0;
+}
+
+int32_t failedSet(IniHandle* handle, IniEntry* entry) {
+    iniFreeEntryText(entry);
+    handle->currentSection = nullptr;
+    return IniErrNoMemory;
 }
 
 int32_t setValue(IniHandle* handle, const char* sectionName, const char* key, const char* value,
@@ -73,38 +104,31 @@ int32_t setValue(IniHandle* handle, const char* sectionName, const char* key, co
     }
     if (section != nullptr) {
         if (handle->uniqueEntries) {
-            for (int32_t index; (index = iniFindEntryIndex(handle, section, entry.key)) >= 0;) {
-                iniFreeEntryText(iniEntryAt(section, static_cast<uint32_t>(index)));
-                ListMemBlockRemove(&section->entries, index + 1, 1, nullptr);
+            // A blocked list gets its room first, so that a set that fails
+            // has removed nothing.  A flat one has room once it lost an entry.
+            if (section->entries.blocks != nullptr && iniListReserve(&section->entries) < 0) {
+                return failedSet(handle, &entry);
+            }
+            IniSpot spot;
+            while (iniLocateEntry(handle, section, entry.key, &spot)) {
+                iniFreeEntryText(iniEntryAtSpot(section, spot));
+                iniListRemove(&section->entries, spot);
                 iniTouchEntries(section);
             }
         }
-        if (insertEntry(handle, section, entry) < 0) {
-            iniFreeEntryText(&entry);
-            handle->currentSection = nullptr;
-            return IniErrNoMemory;
-        }
+        if (insertEntry(handle, section, entry) < 0) return failedSet(handle, &entry);
     } else {
         section = iniNewOwnedSection(handle, sectionName, strlen(sectionName));
-        if (section == nullptr) {
-            iniFreeEntryText(&entry);
-            handle->currentSection = nullptr;
-            return IniErrNoMemory;
-        }
+        if (section == nullptr) return failedSet(handle, &entry);
         if (insertEntry(handle, section, entry) < 0) {
-            iniFreeEntryText(&entry);
             iniFreeSection(section);
-            handle->currentSection = nullptr;
-            return IniErrNoMemory;
+            return failedSet(handle, &entry);
         }
-        const uint32_t slot =
-            handle->sorted ? iniSortedSectionSlot(handle, section->name) : iniSectionCount(handle);
-        if (ListMemBlockInsert(&handle->sections, static_cast<int32_t>(slot) + 1, &section, 1) < 0) {
+        if (insertSection(handle, section) < 0) {
             iniFreeSection(section);  // with the entry in it
             handle->currentSection = nullptr;
             return IniErrNoMemory;
         }
-        iniTouchSections(handle);
     }
     if (iniKeyMayBeNumbered(entry.key, strlen(entry.key))) handle->mayHoldNumberedKeys = 1;
     handle->currentSection = section;

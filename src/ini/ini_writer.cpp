@@ -168,15 +168,18 @@ int32_t iniWriteLines(const IniHandle* handle, IniLineFunction output, void* sin
         line.append(']');
         int32_t result = line.emit(output, sink);
         if (result < 0) return result;
-        const uint32_t entries = iniEntryCount(section);
-        for (uint32_t e = 0; e < entries; ++e) {
-            if (e + k_PrefetchAhead < entries) {
-                const IniEntry* ahead = iniEntryAt(section, e + k_PrefetchAhead);
-                __builtin_prefetch(ahead->key);
-                __builtin_prefetch(ahead->value);
+        const uint32_t runs = iniListRunCount(&section->entries);
+        for (uint32_t run = 0; run < runs; ++run) {
+            uint32_t count = 0;
+            const IniEntry* entries = reinterpret_cast<const IniEntry*>(iniListRun(&section->entries, run, &count));
+            for (uint32_t e = 0; e < count; ++e) {
+                if (e + k_PrefetchAhead < count) {
+                    __builtin_prefetch(entries[e + k_PrefetchAhead].key);
+                    __builtin_prefetch(entries[e + k_PrefetchAhead].value);
+                }
+                result = writeEntry(handle, entries[e], line, output, sink);
+                if (result < 0) return result;
             }
-            result = writeEntry(handle, *iniEntryAt(section, e), line, output, sink);
-            if (result < 0) return result;
         }
         result = output(sink, "", 0);
         if (result < 0) return result;

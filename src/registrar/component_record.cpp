@@ -1,9 +1,11 @@
-// Deep copies and releases of component records.
+// Deep copies and releases of component records, and the export by which a
+// caller releases a record the registrar filled.
 
 #include "registrar/component_record.h"
 
 #include <string.h>
 
+#include "frame/wide_result.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -57,24 +59,9 @@ bool copyDetail(_vksComponent2* destination, const _vksComponent2* source) noexc
     }
 }
 
-size_t unitCount(const WCHAR* text) noexcept {
-    size_t count = 0;
-    while (text[count] != 0) ++count;
-    return count;
-}
-
 }  // namespace
 
-WCHAR* CopyComponentString(const WCHAR* text) noexcept {
-    if (text == nullptr) return nullptr;
-    const size_t units = unitCount(text) + 1;
-    // The module heap takes 32-bit sizes; text longer than that cannot be a
-    // component's.
-    if (units > UINT32_MAX / sizeof(WCHAR)) return nullptr;
-    WCHAR* copy = static_cast<WCHAR*>(vksAlloc(static_cast<uint32_t>(units * sizeof(WCHAR))));
-    if (copy != nullptr) memcpy(copy, text, units * sizeof(WCHAR));
-    return copy;
-}
+WCHAR* CopyComponentString(const WCHAR* text) noexcept { return zq::vyn::newWideText(text); }
 
 HRESULT CopyComponentRecord(_vksComponent2* destination, const _vksComponent2* source) noexcept {
     if (destination == nullptr || source == nullptr) return E_POINTER;
@@ -126,4 +113,10 @@ void ReleaseComponentRecord(_vksComponent2* record) noexcept {
         default:
             break;
     }
+}
+
+// How a caller gives back the strings of a record that the registrar filled.
+extern "C" HRESULT vksutilsFreeComponent2(_vksComponent2* record) {
+    ReleaseComponentRecord(record);
+    return S_OK;
 }

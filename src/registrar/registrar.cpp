@@ -20,7 +20,41 @@ bool isNullGuid(const GUID& guid) {
     return guid == k_Null;
 }
 
+bool sameText(const WCHAR* a, const WCHAR* b) noexcept {
+    while (*a != 0 && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
 }  // namespace
+
+// The names of the component types.
+
+_vksComponentType CvksRegistrar::ComponentTypeFromText(const WCHAR* text) noexcept {
+    if (text == nullptr) return static_cast<_vksComponentType>(0);
+    if (sameText(text, DataDictionariesKey)) return vksDataDictionary;
+    if (sameText(text, ObjectExpertsKey)) return vksObjectExpert;
+    if (sameText(text, ResourceExpertsKey)) return vksResourceExpert;
+    if (sameText(text, ProvidersKey)) return vksUIProvider;
+    return static_cast<_vksComponentType>(0);
+}
+
+const WCHAR* CvksRegistrar::ComponentTypeToText(_vksComponentType type) noexcept {
+    switch (type) {
+        case vksDataDictionary:
+            return DataDictionariesKey;
+        case vksObjectExpert:
+            return ObjectExpertsKey;
+        case vksResourceExpert:
+            return ResourceExpertsKey;
+        case vksUIProvider:
+            return ProvidersKey;
+        default:
+            return nullptr;
+    }
+}
 
 CvksRegistrar::CvksRegistrar() : m_refCount(0) {}
 
@@ -29,7 +63,6 @@ CvksRegistrar::~CvksRegistrar() {
     // another thread (which could only be a fault of the caller's counting)
     // never sees a half-destroyed entry.
     MutexHolder hold(m_lock);
-    for (RegistryEntry& entry : m_registry) delete entry.component;
     m_registry.clear();
 }
 
@@ -116,9 +149,9 @@ HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponent
         const HRESULT scanned = Scan();
         if (FAILED(scanned)) return scanned;
         MutexHolder hold(m_lock);
-        const RegistryEntry* found = FindEntry(identifier, position);
-        if (found == nullptr || found->component->type != type) return S_FALSE;
-        return CopyComponentRecord(record, found->component);
+        const CvksComponent* found = m_registry.find(identifier, position);
+        if (found == nullptr || found->type != type) return S_FALSE;
+        return CopyComponentRecord(record, found);
     });
 }
 
@@ -138,67 +171,27 @@ HRESULT CvksRegistrar::MakeEnumerator(_vksComponentType type, IvksEnumComponent*
         MutexHolder hold(m_lock);
         std::vector<GUID> snapshot;
         snapshot.reserve(m_registry.size());
-        for (const RegistryEntry& entry : m_registry) snapshot.push_back(identifierOf(entry.key));
+        m_registry.forEach([&](const RegistryKey& key, CvksComponent&) {
+            snapshot.push_back(identifierOf(key));
+        });
         CvksEnumComponentRegistrar* made =
             new CvksEnumComponentRegistrar(this, type, std::move(snapshot));
         return made->QueryInterface(IID_IvksEnumComponent, reinterpret_cast<void**>(enumerator));
     });
 }
 
-// The first entry whose key is not less than key, found by halving without
-// a branch on the comparison: the step taken depends on it only through a
-// conditional move.
-CvksRegistrar::Registry::iterator CvksRegistrar::LowerBound(const RegistryKey& key) noexcept {
-    size_t count = m_registry.size();
-    if (count == 0) return m_registry.begin();
-    const RegistryEntry* base = m_registry.data();
-    while (count > 1) {
-        const size_t half = count / 2;
-        base = base[half].key < key ? base + half : base;
-        count -= half;
-    }
-    const size_t index = static_cast<size_t>(base - m_registry.data()) + (base->key < key);
-    return m_registry.begin() + static_cast<ptrdiff_t>(index);
-}
-
-CvksRegistrar::RegistryEntry* CvksRegistrar::FindEntry(const GUID& identifier,
-                                                      size_t* position) noexcept {
-    const RegistryKey key = registryKeyOf(identifier);
-    if (position != nullptr && *position < m_registry.size() &&
-        m_registry[*position].key == key) {
-        return &m_registry[(*position)++];
-    }
-    const Registry::iterator place = LowerBound(key);
-    if (position != nullptr) *position = static_cast<size_t>(place - m_registry.begin());
-    if (place == m_registry.end() || !(place->key == key)) return nullptr;
-    if (position != nullptr) ++*position;
-    return &*place;
-}
-
 void CvksRegistrar::InsertComponent(std::unique_ptr<CvksComponent> component) {
-    const RegistryKey key = registryKeyOf(component->identifier);
     // The one that is replaced is destroyed when `component` goes, after the
     // lock is given back: nobody can reach it any more, and its strings go
-    // back to the heap outside the lock.
+    // back to the heap outside the lock.  When the registry finds no room for
+    // a new identifier it is left as it was and raises; the new component is
+    // still owned by `component` then, and goes with it.
     MutexHolder hold(m_lock);
-    const Registry::iterator place = LowerBound(key);
-    if (place != m_registry.end() && place->key == key) {
-        CvksComponent* const replaced = place->component;
-        place->component = component.release();
-        component.reset(replaced);
-        return;
-    }
-    // When the array cannot grow, insert leaves it as it was and throws; the
-    // new component is still owned by `component` then, and goes with it.
-    m_registry.insert(place, RegistryEntry{key, component.get()});
-    component.release();
+    m_registry.insert(component);
 }
 
 void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
     std::unique_ptr<CvksComponent> removed;
     MutexHolder hold(m_lock);
-    RegistryEntry* found = FindEntry(identifier);
-    if (found == nullptr) return;
-    removed.reset(found->component);
-    m_registry.erase(m_registry.begin() + (found - m_registry.data()));
+    removed = m_registry.remove(identifier);
 }

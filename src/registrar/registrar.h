@@ -6,15 +6,15 @@
 #ifndef VKSUTILS_REGISTRAR_REGISTRAR_H
 #define VKSUTILS_REGISTRAR_REGISTRAR_H
 
+#include <stddef.h>
+
 #include <memory>
-#include <type_traits>
-#include <vector>
 
 #include "foundation/guid_order.h"
 #include "foundation/osdep/atomic_int32.h"
 #include "foundation/osdep/mutex.h"
 #include "registrar/component.h"
-#include "registrar/registry_key.h"
+#include "registrar/registry.h"
 #include "vksutils/vksregistrar.h"
 
 class CvksRegistrar : public IvksRegistrar2 {
@@ -88,9 +88,9 @@ public:
     HRESULT CopyComponentOfType(const GUID& identifier, _vksComponentType type,
                                 _vksComponent2* record);
     // The same, for a caller that walks the identifiers in ascending order:
-    // *position is where the walk expects this identifier in the registry
-    // (start with 0), and is moved past it.  A stale position (the registry
-    // changed meanwhile) only costs a search.
+    // *position is where the walk expects this identifier in the registry, a
+    // number the registry gives (start with 0), and is moved past it.  A
+    // stale position (the registry changed meanwhile) only costs a search.
     HRESULT CopyComponentOfType(const GUID& identifier, _vksComponentType type,
                                 _vksComponent2* record, size_t* position);
 
@@ -98,22 +98,6 @@ public:
     CvksRegistrar& operator=(const CvksRegistrar&) = delete;
 
 protected:
-    // The registry: one entry per identifier, kept sorted by the identifier
-    // order of foundation/guid_order.h, which is also the order of
-    // enumeration.  A sorted array rather than a tree: lookups, the hot path
-    // of every caller, search contiguous keys without branches and touch one
-    // component; adding a new identifier moves the entries behind it, which
-    // for registries of this size costs less than the lookups save.  The
-    // entries are plain bytes (the component owned through a bare pointer,
-    // deleted where an entry is replaced, removed or cleared), so that the
-    // move is one memmove rather than an element-wise move of owners.
-    struct RegistryEntry {
-        RegistryKey key;
-        CvksComponent* component;  // owned
-    };
-    static_assert(std::is_trivially_copyable<RegistryEntry>::value, "entries move as bytes");
-    using Registry = std::vector<RegistryEntry>;
-
     // Stores the component under its identifier, destroying one registered
     // there before.  Raises std::bad_alloc when the registry cannot grow: the
     // component is destroyed then and the registry is as it was.
@@ -127,9 +111,9 @@ protected:
     template <typename Visit>
     bool WithComponent(const GUID& identifier, Visit&& visit) {
         zq::vyn::osdep::MutexHolder hold(m_lock);
-        RegistryEntry* found = FindEntry(identifier);
+        CvksComponent* found = m_registry.find(identifier);
         if (found == nullptr) return false;
-        visit(*found->component);
+        visit(*found);
         return true;
     }
 
@@ -138,7 +122,7 @@ protected:
     template <typename Visit>
     void ForEachComponent(Visit&& visit) {
         zq::vyn::osdep::MutexHolder hold(m_lock);
-        for (RegistryEntry& entry : m_registry) visit(*entry.component);
+        m_registry.forEach([&](const RegistryKey&, CvksComponent& component) { visit(component); });
     }
 
     // Makes an enumerator over the components of one type, as EnumComponents
@@ -151,17 +135,13 @@ protected:
     zq::vyn::osdep::Mutex& RegistrarLock() noexcept { return m_lock; }
 
 private:
-    // The entry of the identifier, or null; the caller holds the lock.
-    // position, when given, is tried first and moved past the entry.
-    RegistryEntry* FindEntry(const GUID& identifier, size_t* position = nullptr) noexcept;
-    // Where an entry of the key is or would go; the caller holds the lock.
-    Registry::iterator LowerBound(const RegistryKey& key) noexcept;
-
     zq::vyn::osdep::AtomicInt32 m_refCount;
     // m_lock guards m_registry: every read and change of it, every copy of a
     // registered record, the walk of a snapshot and the final destruction.
     zq::vyn::osdep::Mutex m_lock;
-    Registry m_registry;
+    // One entry per identifier in the identifier order of
+    // foundation/guid_order.h, which is also the order of enumeration.
+    CvksRegistry m_registry;
 };
 
 #endif  // VKSUTILS_REGISTRAR_REGISTRAR_H

@@ -2,23 +2,59 @@
 // or on a path of the caller's, and handed out with one more reference to
 // every caller.  The module keeps one reference of its own for as long as it
 // is loaded, so the registrar is never destroyed while the module is loaded.
+// The registrar of a storage named by the caller is that one, for the
+// default storage only.
 
 #include <memory>
 #include <new>
 
+#include "foundation/osdep/mutex.h"
 #include "foundation/osdep/path.h"
 #include "frame/entry_frame.h"
 #include "frame/system_paths.h"
 #include "frame/trace.h"
-#include "registrar/didevur/linux_registrar.h"
-#include "registrar/didevur/registration_layout.h"
-#include "registrar/registrar_guard.h"
+#include "registrar/linux_registrar.h"
+#include "registration/registration_layout.h"
 #include "vksutils/vksutils.h"
 
 using zq::vyn::WideString;
 using zq::vyn::osdep::MutexHolder;
 
+// The guard of the shared registrar.
+//
+// g_RegistrarGuard serialises the check-and-create of the one registrar the
+// module hands out, its construction included, so that tasks asking at once
+// get one object and the registration files are read once.  It is a
+// recursive lock: vksGetRegistrar holds it while vksGetRegistrar2 takes it
+// again.
+//
+// The lock is made while the module is loaded, before any exported function
+// can be called, and destroyed (its memory released) when the module is
+// unloaded.  Should the system have no semaphore to give at load, the
+// pointer stays null and every function that needs the guard answers
+// E_OUTOFMEMORY.
+zq::vyn::osdep::Mutex* g_RegistrarGuard = nullptr;
+
 namespace {
+
+// The module's static initialisation makes the guard, its static
+// destruction (at unload) destroys it.  Nothing may be holding it then: the
+// module is unloaded only once no task runs in it.
+struct RegistrarGuardLifetime {
+    RegistrarGuardLifetime() noexcept {
+        try {
+            g_RegistrarGuard = new zq::vyn::osdep::Mutex;
+        } catch (...) {
+            g_RegistrarGuard = nullptr;
+        }
+    }
+    ~RegistrarGuardLifetime() {
+        delete g_RegistrarGuard;
+        g_RegistrarGuard = nullptr;
+    }
+};
+
+RegistrarGuardLifetime s_registrarGuardLifetime;
 
 // The single registrar, with the module's reference.  Read and written only
 // under g_RegistrarGuard.
@@ -98,4 +134,21 @@ extern "C" HRESULT vksGetOldRegistrar(const WCHAR* path, IvksRegistrar** registr
     (void)path;
     (void)registrar;
     return E_NOTIMPL;
+}
+
+// Only the default storage has a registrar: the shared one.  Which names
+// denote the default storage is decided by vksIsDefaultStorage alone, which
+// answers 1 for a null name.
+extern "C" HRESULT vksGetNamedRegistrar2(const WCHAR* name, IvksRegistrar** registrar,
+                                         void* reserved) {
+    (void)reserved;
+    if (registrar == nullptr) return E_POINTER;
+    return vksGuarded([&]() -> HRESULT {
+        if (name == nullptr || vksIsDefaultStorage(name) == 1) return vksGetRegistrar(registrar);
+        return E_FAIL;
+    });
+}
+
+extern "C" HRESULT vksGetNamedRegistrar(const WCHAR* name, IvksRegistrar** registrar) {
+    return vksGetNamedRegistrar2(name, registrar, nullptr);
 }

@@ -15,9 +15,14 @@ struct RegistryKey {
     uint64_t low;   // Data4[0] .. Data4[7], the first the most significant
 };
 
+// Data4 is spelled out byte by byte rather than looped over: the compiler
+// turns the spelled-out form into one load (with a byte swap on a
+// little-endian host), and every lookup starts here.
 inline RegistryKey registryKeyOf(const GUID& id) noexcept {
-    uint64_t low = 0;
-    for (int i = 0; i < 8; ++i) low = (low << 8) | id.Data4[i];
+    const uint8_t* d = id.Data4;
+    const uint64_t low = (uint64_t{d[0]} << 56) | (uint64_t{d[1]} << 48) | (uint64_t{d[2]} << 40) |
+                         (uint64_t{d[3]} << 32) | (uint64_t{d[4]} << 24) | (uint64_t{d[5]} << 16) |
+                         (uint64_t{d[6]} << 8) | uint64_t{d[7]};
     return RegistryKey{(uint64_t{id.Data1} << 32) | (uint64_t{id.Data2} << 16) | id.Data3, low};
 }
 

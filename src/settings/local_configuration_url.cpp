@@ -7,7 +7,7 @@
 
 #include <stdio.h>
 
-#include "api/wide_result.h"
+#include "frame/wide_result.h"
 #include "foundation/osdep/mutex.h"
 #include "foundation/osdep/path.h"
 #include "frame/entry_frame.h"

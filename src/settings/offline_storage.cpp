@@ -2,7 +2,7 @@
 // connection string: "VKSOFFLINESTORAGE=" followed by the storage's name,
 // which ends at the next ":" or at the end of the text.
 
-#include "api/wide_result.h"
+#include "frame/wide_result.h"
 #include "frame/entry_frame.h"
 #include "vksutils/vksutils.h"
 

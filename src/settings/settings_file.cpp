@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/osdep/os_exception.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "settings/settings_paths.h"
 
 namespace zq {

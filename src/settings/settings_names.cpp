@@ -4,7 +4,7 @@
 
 #include "foundation/c_numbers.h"
 #include "foundation/string_base.h"
-#include "ini/ini_mgr_lock_name.h"
+#include "ini_mgr/ini_mgr_lock_name.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_paths.h"
 

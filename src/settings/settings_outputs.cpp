@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "api/wide_result.h"
+#include "frame/wide_result.h"
 #include "vksutils/vksutils.h"
 
 namespace zq {

@@ -1,6 +1,7 @@
 // What the path, binary-file and shared-library tests share: case-sensitive
 // views of the foundation's strings (whose own == ignores the case of
-// letters) and replacing one of the platform's file calls.
+// letters) and replacing one of the platform's file calls
+// (support/file_call_faults.h).
 #ifndef VKS_TESTS_FOUNDATION_PATH_TEST_SUPPORT_H
 #define VKS_TESTS_FOUNDATION_PATH_TEST_SUPPORT_H
 
@@ -11,7 +12,7 @@
 
 #include "foundation/string_base.h"
 #include "foundation/vector.h"
-#include "zqrt/zqrt_fs.h"
+#include "support/file_call_faults.h"
 
 namespace vks_test {
 
@@ -23,19 +24,6 @@ inline std::vector<std::u16string> units(const zq::vyn::Vector<zq::vyn::WideStri
     std::vector<std::u16string> out;
     for (const zq::vyn::WideString& s : list) out.push_back(units(s));
     return out;
-}
-
-// Replaces the platform's entry of that name (a function of the host call's
-// own type) until the TempRoot of the test resets the table.
-template <typename Function>
-void replaceSyscall(const char* name, Function function) {
-    ASSERT_EQ(zqrtSetSyscall(name, reinterpret_cast<zqrtSyscallPtr>(function)), 0) << name;
-}
-
-// The host's own function behind an entry, for a replacement to forward to.
-template <typename Function>
-Function hostSyscall(const char* name) {
-    return reinterpret_cast<Function>(zqrtGetSyscall(name));
 }
 
 }  // namespace vks_test

@@ -18,8 +18,9 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "ini/ini_path_parts.h"
+#include "foundation/osdep/path_parts.h"
 #include "ini_test_util.h"
+#include "support/file_call_faults.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -181,22 +182,11 @@ TEST(IniWriteFile, ReclaimsTemporaryFilesOfDeadWriters) {
     }
 }
 
-// Tests run as root, for whom every file is writable: the refusal comes from
-// the file system's answer.
-int refuseWriteAccess(const char* path, int mode) {
-    using Access = int (*)(const char*, int);
-    if (mode & W_OK) {
-        errno = EACCES;
-        return -1;
-    }
-    return reinterpret_cast<Access>(zqrtGetSyscall("access"))(path, mode);
-}
-
 TEST(IniWriteFile, InPlaceRefusesATargetItMayNotWrite) {
     vks_test::TempRoot root;
     root.writeFile(k_Target, k_OldContent);
     auto doc = registrationDocument(0);
-    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(refuseWriteAccess));
+    zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(vks_test::refuseWriteAccess));
     EXPECT_EQ(IniWriteFile(doc.get(), k_Target), IniErrOpenWrite);
     EXPECT_EQ(IniWriteFile(doc.get(), "/c/zq-rt/system/new.vkr"), 0);
     zqrtResetSyscalls();
@@ -258,24 +248,6 @@ ssize_t diskFullPartWay(int fd, const void* buffer, size_t count) {
     return -1;
 }
 
-ssize_t writeStoresNothing(int, const void*, size_t) { return 0; }
-
-int failingFsync(int) {
-    errno = EIO;
-    return -1;
-}
-
-int failingClose(int fd) {
-    reinterpret_cast<int (*)(int)>(zqrtGetSyscall("close"))(fd);
-    errno = EIO;
-    return -1;
-}
-
-int refusedRename(const char*, const char*) {
-    errno = EXDEV;
-    return -1;
-}
-
 TEST(IniWriteFile, NoFailureChangesTheTargetOrLeavesATemporaryFile) {
     const struct {
         const char* name;
@@ -284,11 +256,14 @@ TEST(IniWriteFile, NoFailureChangesTheTargetOrLeavesATemporaryFile) {
         int32_t expected;
     } faults[] = {
         {"disk full part way", "write", reinterpret_cast<zqrtSyscallPtr>(diskFullPartWay), IniErrWrite},
-        {"a write that stores nothing", "write", reinterpret_cast<zqrtSyscallPtr>(writeStoresNothing),
+        {"a write that stores nothing", "write",
+         reinterpret_cast<zqrtSyscallPtr>(vks_test::writeStoresNothing), IniErrWrite},
+        {"a failing fsync", "fsync", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingFsync<EIO>),
          IniErrWrite},
-        {"a failing fsync", "fsync", reinterpret_cast<zqrtSyscallPtr>(failingFsync), IniErrWrite},
-        {"a failing close", "close", reinterpret_cast<zqrtSyscallPtr>(failingClose), IniErrWrite},
-        {"a refused rename", "rename", reinterpret_cast<zqrtSyscallPtr>(refusedRename), IniErrInvalid},
+        {"a failing close", "close", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingClose),
+         IniErrWrite},
+        {"a refused rename", "rename",
+         reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EXDEV>), IniErrInvalid},
     };
     for (const auto& fault : faults) {
         for (int32_t setting : {1, 0}) {
@@ -388,12 +363,6 @@ int failingDirectorySync(int fd) {
     return reinterpret_cast<int (*)(int)>(zqrtGetSyscall("fsync"))(fd);
 }
 
-// The probe's own file cannot be removed again.
-int failingUnlink(const char*) {
-    errno = EBUSY;
-    return -1;
-}
-
 TEST(IniWriteFile, ADirectoryThatCannotBeSyncedStillSaves) {
     vks_test::TempRoot root;
     root.writeFile(k_Target, k_OldContent);
@@ -408,7 +377,8 @@ TEST(IniWriteFile, AProbeThatCannotBeUndoneIsAnInputOutputError) {
     // Probing a missing target creates it and removes it again.
     vks_test::TempRoot root;
     auto probing = registrationDocument(1);
-    zqrtSetSyscall("unlink", reinterpret_cast<zqrtSyscallPtr>(failingUnlink));
+    // The probe's own file cannot be removed again.
+    zqrtSetSyscall("unlink", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingUnlink<EBUSY>));
     EXPECT_EQ(IniWriteFile(probing.get(), "/c/zq-rt/system/new.vkr"), IniErrIO);
     zqrtResetSyscalls();
 }
@@ -481,7 +451,7 @@ TEST(IniWriteFile, RunningOutOfMemoryLeavesTheTargetAlone) {
     EXPECT_EQ(listing(root), (std::vector<std::string>{"other.ini", "vks.vkr"}));
 }
 
-TEST(IniPathParts, SplitsDriveAndDirectory) {
+TEST(PathParts, SplitsDriveAndDirectory) {
     const struct {
         const char* path;
         const char* drive;
@@ -496,23 +466,23 @@ TEST(IniPathParts, SplitsDriveAndDirectory) {
         {"/c/dir/a:b.ini", "/c/dir/a:", "", "/c/dir/a:ini$$0.TMP"},
     };
     for (const auto& c : cases) {
-        IniPathParts parts;
-        ASSERT_TRUE(iniSplitPath(c.path, &parts)) << c.path;
+        PathParts parts;
+        ASSERT_TRUE(splitPathParts(c.path, &parts)) << c.path;
         EXPECT_STREQ(parts.drive, c.drive);
         EXPECT_STREQ(parts.directory, c.directory);
         char name[400];
-        ASSERT_TRUE(iniTemporaryName(parts, 0, name, sizeof name));
+        ASSERT_TRUE(temporaryName(parts, 0, name, sizeof name));
         EXPECT_STREQ(name, c.temporary);
     }
-    IniPathParts parts;
-    ASSERT_TRUE(iniSplitPath("/d/f", &parts));
+    PathParts parts;
+    ASSERT_TRUE(splitPathParts("/d/f", &parts));
     char name[400];
-    ASSERT_TRUE(iniTemporaryName(parts, 999, name, sizeof name));
+    ASSERT_TRUE(temporaryName(parts, 999, name, sizeof name));
     EXPECT_STREQ(name, "/d/ini$$999.TMP");
-    EXPECT_FALSE(iniTemporaryName(parts, 999, name, 10));
-    EXPECT_TRUE(iniSplitPath((std::string(62, 'x') + ":/f").c_str(), &parts));
-    EXPECT_FALSE(iniSplitPath((std::string(63, 'x') + ":/f").c_str(), &parts));
-    EXPECT_FALSE(iniSplitPath(("/" + std::string(255, 'd') + "/f").c_str(), &parts));
+    EXPECT_FALSE(temporaryName(parts, 999, name, 10));
+    EXPECT_TRUE(splitPathParts((std::string(62, 'x') + ":/f").c_str(), &parts));
+    EXPECT_FALSE(splitPathParts((std::string(63, 'x') + ":/f").c_str(), &parts));
+    EXPECT_FALSE(splitPathParts(("/" + std::string(255, 'd') + "/f").c_str(), &parts));
 }
 
 }  // namespace

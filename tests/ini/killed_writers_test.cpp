@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "ini/ini_mgr_document.h"
-#include "ini/ini_path_parts.h"
-#include "ini/ini_temporary_file.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/ini_mgr_document.h"
+#include "foundation/osdep/path_parts.h"
+#include "foundation/osdep/temporary_file.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -49,10 +49,10 @@ pid_t forkHoldingWriter(int* ready) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        IniPathParts parts;
-        IniTemporaryFile file;
-        const bool held = iniSplitPath("/c/zq-rt/system/vks.vkr", &parts) &&
-                          iniCreateTemporaryFile(parts, &file) == 0;
+        PathParts parts;
+        TemporaryFile file;
+        const bool held = splitPathParts("/c/zq-rt/system/vks.vkr", &parts) &&
+                          createTemporaryFile(parts, &file) == TemporaryFileFailure::None;
         const char report = held ? '1' : '0';
         if (write(fds[1], &report, 1) != 1) _exit(1);
         sleep(60);  // bounded: the parent kills it long before

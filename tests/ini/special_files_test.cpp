@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "ini/ini_whole_file.h"
+#include "foundation/osdep/whole_file.h"
 #include "ini_test_util.h"
 #include "support/read_fault.h"
 #include "support/special_files.h"
@@ -50,7 +50,7 @@ TEST_P(SpecialFileRead, IsRefusedAtOnceWithAWarningNamingIt) {
 TEST_P(SpecialFileRead, IsNotRegularToTheManagersReader) {
     std::string bytes = "left over";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(iniReadWholeFile(k_File, bytes), IniWholeFile::NotRegular);
+    EXPECT_EQ(readWholeFileBytes(k_File, bytes), WholeFileRead::NotRegular);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(bytes, "");
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/allocation_fault.h"
+#include "support/file_call_faults.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -143,11 +144,6 @@ ssize_t halfThenFull(int fd, const void* buffer, size_t count) {
     return -1;
 }
 
-int refuseRename(const char*, const char*) {
-    errno = EACCES;
-    return -1;
-}
-
 TEST(FaultInjection, ReplacesAndRestoresSingleCalls) {
     vks_test::TempRoot root;
     s_wroteHalf = false;
@@ -160,7 +156,7 @@ TEST(FaultInjection, ReplacesAndRestoresSingleCalls) {
     zqrtClose(fd);
     EXPECT_EQ(root.readFile("/c/f"), "ab");
 
-    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(refuseRename)), 0);
+    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)), 0);
     EXPECT_EQ(zqrtRename("/c/f", "/c/g"), -1);
     EXPECT_EQ(errno, EACCES);
     ASSERT_EQ(zqrtSetSyscall("rename", nullptr), 0);

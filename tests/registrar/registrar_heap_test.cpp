@@ -22,6 +22,26 @@ using vks_test::ownsNoStrings;
 using vks_test::RegistrarTest;
 using Names = std::vector<std::u16string>;
 
+// Registers the record with each allocation refused in turn, checking after
+// each refusal that the answer is E_OUTOFMEMORY and calling expectAsItWas;
+// answers the first k that met no refusal, once the registration went
+// through.
+template <typename ExpectAsItWas>
+uint32_t registerRefusingEachAllocation(IvksRegistrar2* registrar, _vksComponent2& record,
+                                        ExpectAsItWas expectAsItWas) {
+    for (uint32_t k = 1;; ++k) {
+        AllocationFault fault(k);
+        const HRESULT hr = registrar->RegisterComponent(&record);
+        if (!fault.struck()) {
+            EXPECT_EQ(hr, S_OK);
+            return k;
+        }
+        EXPECT_EQ(hr, E_OUTOFMEMORY) << "allocation " << k;
+        fault.pause();
+        expectAsItWas();
+    }
+}
+
 class RegistrarHeapTest : public RegistrarTest {
 protected:
     void SetUp() override {
@@ -36,24 +56,47 @@ protected:
 TEST_F(RegistrarHeapTest, RegisteringANewOrAReplacingComponent) {
     for (const GUID& id : {guidOf(1), guidOf(3)}) {
         _vksComponent2 record = makeRecord(vksDataDictionary, u"new", id);
-        uint32_t k = 1;
-        for (;; ++k) {
-            AllocationFault fault(k);
-            const HRESULT hr = registrar->RegisterComponent(&record);
-            if (!fault.struck()) {
-                EXPECT_EQ(hr, S_OK);
-                break;
-            }
-            EXPECT_EQ(hr, E_OUTOFMEMORY) << "allocation " << k;
-            fault.pause();
+        const uint32_t k = registerRefusingEachAllocation(registrar, record, [&] {
             expectRegistryAsItWas();
-        }
+        });
         // The component, its five strings, and a node for a new identifier.
         EXPECT_GE(k, 7u);
         EXPECT_EQ(registrar->UnregisterComponent(guidOf(3)), S_OK);
         ASSERT_EQ(add(vksDataDictionary, u"old", guidOf(1)), S_OK);
     }
 }
+
+// A registry whose one block is full: a new identifier below, among or above
+// the registered ones makes it split or start a block, and each allocation
+// of that refused leaves every component where it was.
+class FullBlockHeapTest : public RegistrarTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    static constexpr uint32_t k_Registered = static_cast<uint32_t>(CvksRegistry::k_BlockCapacity);
+    void SetUp() override {
+        for (uint32_t i = 1; i <= k_Registered; ++i) {
+            ASSERT_EQ(add(vksObjectExpert, u"present", guidOf(10 * i)), S_OK);
+        }
+    }
+};
+
+TEST_P(FullBlockHeapTest, RegisteringANewIdentifier) {
+    const GUID id = guidOf(GetParam());
+    _vksComponent2 record = makeRecord(vksObjectExpert, u"new", id);
+    const uint32_t k = registerRefusingEachAllocation(registrar, record, [&] {
+        EXPECT_EQ(nameOf(id), u"<none>");
+        EXPECT_EQ(namesOfType(vksObjectExpert), Names(k_Registered, u"present"));
+    });
+    // The component and its two strings, then the registry's own: the new
+    // block, and room in the index for it (which a refused attempt may have
+    // made already).
+    EXPECT_GE(k, 5u);
+    EXPECT_EQ(nameOf(id), u"new");
+    EXPECT_EQ(namesOfType(vksObjectExpert).size(), k_Registered + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowAmongAndAbove, FullBlockHeapTest,
+                         ::testing::Values(5u, 5 * CvksRegistry::k_BlockCapacity + 5,
+                                           10 * CvksRegistry::k_BlockCapacity + 5));
 
 TEST_F(RegistrarHeapTest, LookingUp) {
     for (uint32_t k = 1;; ++k) {

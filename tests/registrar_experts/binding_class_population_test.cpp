@@ -10,6 +10,7 @@
 
 #include "linux_registrar_fixture.h"
 #include "support/allocation_fault.h"
+#include "support/file_call_faults.h"
 
 namespace {
 
@@ -158,11 +159,6 @@ TEST_F(BindingClasses, GroupsOfOtherComponentsInTheTextIndexNothingForThisOne) {
     forClass(vksObjectExpert, k_B, VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS);
 }
 
-int refusedRename(const char*, const char*) {
-    errno = EROFS;
-    return -1;
-}
-
 // The file on disk lags the document whenever a write fails (a read-only
 // system directory, a full disk); the classes come from the document all
 // the same.
@@ -171,7 +167,7 @@ TEST_F(BindingClasses, ADirectoryThatCannotBeWrittenStillIndexesItsExperts) {
                      "[ZULComponents]\nobja=obja\n" +
                          expert("obja", k_AText, "a", false,
                                 std::string(k_AText) + ":1:" + k_BText));
-    zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&refusedRename));
+    zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&vks_test::refusedRename<EROFS>));
     construct();
     zqrtResetSyscalls();
     EXPECT_FALSE(m_root.exists(vks_test::k_Registration));

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "registrar/didevur/binding_classes.h"
+#include "registrar/binding_classes.h"
 #include "vksutils/vksutils.h"
 
 namespace {

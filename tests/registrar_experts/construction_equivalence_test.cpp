@@ -17,7 +17,7 @@
 
 #include "foundation/guid_text.h"
 #include "linux_registrar_fixture.h"
-#include "registrar/didevur/binding_classes.h"
+#include "registrar/binding_classes.h"
 #include "support/reference_construction.h"
 #include "vksutils/vksutils.h"
 

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <string>
 
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"

@@ -1,7 +1,7 @@
 // The folder of previous dictionaries: made when missing, listed by the
 // case-sensitive "*.out" pattern, handed out as heap copies and cleared.
 
-#include "registrar/didevur/previous_dictionaries.h"
+#include "registrar/previous_dictionaries.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "registrar/didevur/system_directory.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_named_sem.h"

@@ -21,7 +21,7 @@
 
 #include "foundation/exception.h"
 #include "ini/ini.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_named_sem.h"

@@ -20,7 +20,8 @@
 
 #include "foundation/exception.h"
 #include "ini/ini.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/vks_ini_mgr.h"
+#include "support/file_call_faults.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
@@ -45,7 +46,7 @@ bool strike(Call call) {
 
 template <typename F>
 F host(Call call) {
-    return reinterpret_cast<F>(zqrtGetSyscall(k_Names[call]));
+    return vks_test::hostSyscall<F>(k_Names[call]);
 }
 
 int failWith(int error) {

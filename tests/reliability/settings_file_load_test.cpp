@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "ini/ini_mgr_document.h"
-#include "ini/vks_ini_mgr.h"
+#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/vks_ini_mgr.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"

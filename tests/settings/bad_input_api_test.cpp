@@ -9,6 +9,7 @@
 #include <string>
 
 #include "settings_test_support.h"
+#include "support/file_call_faults.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -107,15 +108,10 @@ TEST_F(BadInput, FilesThatAreDirectoriesCannotBeLoaded) {
     EXPECT_TRUE(std::filesystem::is_directory(m_root.hostPath(k_Jar)));
 }
 
-int refusedRename(const char*, const char*) {
-    errno = EACCES;
-    return -1;
-}
-
 TEST_F(BadInput, AJarThatCannotBeReplacedFailsItsWritersAndStaysAsItWas) {
     const std::string jar = "[OfflineStorageSection]\nNextEndpt = 61950\n";
     write(k_Jar, jar);
-    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(refusedRename)), 0);
+    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)), 0);
     EXPECT_EQ(vksSetServerCookie(5), E_FAIL);
     EXPECT_EQ(vksAddSvrProcessIDToJar(u"Server", 1), E_FAIL);
     GUID identity = {};

@@ -18,12 +18,13 @@
 #include "foundation/osdep/path.h"
 #include "frame/system_paths.h"
 #include "ini/ini.h"
-#include "registrar/didevur/product_merge.h"
-#include "registrar/didevur/registration_document.h"
-#include "registrar/didevur/registration_keys.h"
-#include "registrar/didevur/registration_layout.h"
-#include "registrar/didevur/registration_stamp.h"
-#include "registrar/didevur/registration_steps.h"
+#include "registration/deleted_components.h"
+#include "registration/product_merge.h"
+#include "registration/registration_document.h"
+#include "registration/registration_keys.h"
+#include "registration/registration_layout.h"
+#include "registration/registration_stamp.h"
+#include "registration/registration_steps.h"
 
 namespace vks_test {
 

@@ -54,12 +54,17 @@ TEST(ToolHelp, EveryCommandAnswersHelpOnStandardOutput) {
         EXPECT_EQ(run.status, 0) << "vkstool" << name;
         EXPECT_NE(run.out.find("Usage: vkstool" + name), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "") << "vkstool" << name;
+        // For a terminal of 80 columns, with an example of the command.
+        for (const std::string& line : lines(run.out)) {
+            EXPECT_LE(line.size(), 80u) << "vkstool" << name << ": " << line;
+        }
+        EXPECT_NE(run.out.find("\nExample:\n  vkstool "), std::string::npos) << "vkstool" << name;
     }
 }
 
 TEST(ToolHelp, TopLevelSaysTheStoreMustBeStopped) {
     const ToolRun run = runTool({"--help"});
-    EXPECT_NE(run.out.find("store\nis stopped"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("whose store is\nstopped"), std::string::npos) << run.out;
 }
 
 struct UsageCase {
@@ -91,14 +96,25 @@ TEST_P(ToolUsage, GivesOneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, ToolUsage,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, "A subcommand is required (see vkstool --help)"},
-        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command: frobnicate (see vkstool --help)"},
-        UsageCase{"UnknownSubcommand", {"guid", "frobnicate"}, "unknown command of guid: frobnicate (see vkstool --help)"},
-        UsageCase{"MissingArgument", {"convert", "i32"}, "TEXT is required (see vkstool --help)"},
-        UsageCase{"ExtraArgument", {"convert", "i32", "1", "2"},
-                  "The following argument was not expected: 2 (see vkstool --help)"},
+        UsageCase{"NoCommandOfAGroup", {"settings"}, "name a command: server, client, cache (see vkstool settings --help)"},
+        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command frobnicate (see vkstool --help)"},
+        UsageCase{"MisspeltCommand", {"compnents"}, "unknown command compnents (did you mean components?) (see vkstool --help)"},
+        UsageCase{"MisspeltSubcommand", {"settings", "servr"},
+                  "unknown command servr (did you mean server?) (see vkstool settings --help)"},
+        UsageCase{"UnknownSubcommand", {"guid", "frobnicate"}, "unknown command frobnicate (see vkstool guid --help)"},
+        UsageCase{"MissingArgument", {"convert", "i32"}, "TEXT is missing (see vkstool convert i32 --help)"},
+        UsageCase{"ExtraArgument", {"convert", "i32", "1", "2"}, "unexpected argument 2 (see vkstool convert i32 --help)"},
         UsageCase{"UnknownOption", {"guid", "parse", "x", "--frobnicate"},
-                  "The following argument was not expected: --frobnicate (see vkstool --help)"},
+                  "unknown option --frobnicate (see vkstool guid parse --help)"},
+        UsageCase{"UnknownOptionBeforeACommand", {"--frobnicate"}, "unknown option --frobnicate (see vkstool --help)"},
+        UsageCase{"MisspeltOption", {"components", "--jsn"},
+                  "unknown option --jsn (did you mean --json?) (see vkstool components --help)"},
+        UsageCase{"NotANumber", {"settings", "server", "--index", "abc"},
+                  "--index: abc is not a number (see vkstool settings server --help)"},
+        UsageCase{"TwoValuesForOne", {"settings", "server", "--file", "a", "--file", "b"},
+                  "--file takes one value, not 2 (see vkstool settings server --help)"},
+        UsageCase{"OptionWithoutItsValue", {"settings", "server", "--file"},
+                  "--file needs a value (see vkstool settings server --help)"},
         UsageCase{"ShortGuidText", {"guid", "parse", "790F6A90-E0D8-11D3-AA15-005004D131E"},
                   "not a GUID: \"790F6A90-E0D8-11D3-AA15-005004D131E\" (expected 8-4-4-4-12 "
                   "hexadecimal digits, braces optional)"},
@@ -115,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "not a set of trace categories: \"256\" (a number from 0 to 255, or 0x00 to "
                   "0xFF; bit n switches on category n)"},
         UsageCase{"CountOutOfRange", {"guid", "new", "--count", "0"},
-                  "--count: Value 0 not in range 1 to 1000 (see vkstool --help)"}),
+                  "--count: 0 is not between 1 and 1000 (see vkstool guid new --help)"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
 TEST(ToolUsage, RootThatIsAFileIsNoRoot) {
@@ -132,6 +148,44 @@ TEST(ToolUsage, RootComesFromTheEnvironmentWithoutTheOption) {
     const ToolRun run = runTool({"--json", "trace"}, "", root.root());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"level\": 1"), std::string::npos) << run.out;
+}
+
+TEST(ToolUsage, VersionIsTheProjects) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--version"}, {"components", "--version"}}) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, std::string("vkstool ") + VKS_PROJECT_VERSION + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Commands that never touch the disk do not care whether the root exists;
+// those that do refuse it before anything happens.
+TEST(ToolUsage, OnlyCommandsThatUseTheDiskCheckTheRoot) {
+    const std::string missing = "/nonexistent/root";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> offDisk = {
+        {{"convert", "i32", "12"}, "12\n"},
+        {{"guid", "parse", "790F6A90-E0D8-11D3-AA15-005004D131EE"}, ""},
+        {{"guid", "struct", "790F6A90-E0D8-11D3-AA15-005004D131EE"}, ""},
+    };
+    for (const auto& [arguments, out] : offDisk) {
+        std::vector<std::string> withMissingRoot = {"--root", missing};
+        withMissingRoot.insert(withMissingRoot.end(), arguments.begin(), arguments.end());
+        const ToolRun run = runTool(withMissingRoot);
+        EXPECT_EQ(run.status, 0) << arguments.front() << ": " << run.err;
+        if (!out.empty()) {
+            EXPECT_EQ(run.out, out);
+        }
+    }
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"components"}, {"settings", "server"}, {"trace"}, {"resource", "a.vke", "DisplayName"}}) {
+        std::vector<std::string> withMissingRoot = {"--root", missing};
+        withMissingRoot.insert(withMissingRoot.end(), arguments.begin(), arguments.end());
+        const ToolRun run = runTool(withMissingRoot);
+        EXPECT_EQ(run.status, 2) << arguments.front();
+        EXPECT_EQ(run.err, "vkstool: no such root directory: " + missing + "\n");
+    }
 }
 
 TEST(ToolUsage, GlobalOptionsMayFollowTheCommand) {

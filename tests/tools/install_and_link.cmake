@@ -16,12 +16,20 @@ file(REMOVE_RECURSE ${WORK_DIR})
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(installed
-    lib/libvksutils.so lib/libzqrt.so lib/vksutils/zqrpcs.out bin/vkstool
+    lib/libvksutils.so lib/libzqrt.so lib/vksutils/zqrpcs.out bin/vkstool share/man/man1/vkstool.1
     include/vksutils/vksutils.h include/vksutils/vkstypes.h
     lib/cmake/vksutils/vksutilsConfig.cmake lib/cmake/vksutils/vksutilsConfigVersion.cmake
     lib/cmake/vksutils/vksutilsTargets.cmake lib/pkgconfig/vksutils.pc)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "cmake --install did not install ${installed}")
+  endif()
+endforeach()
+# The man page is the tool's help: its commands and its examples.
+file(READ ${prefix}/share/man/man1/vkstool.1 man_page)
+foreach(expected "Example:" "load\\-dictionaries" "/mnt/board")
+  string(FIND "${man_page}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the installed man page lacks \"${expected}\"")
   endif()
 endforeach()
 # Nothing of the module's inside is installed.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,12 +167,11 @@ TEST_F(ToolRegistrar, BindingClassListsItsExpertsInTheOrderTheyWereRead) {
               "NAME                 IDENTIFIER                              FILE\n"
               "DriveResourceExpert  {12E25296-66A5-4FA8-B39B-61423E25C04C}  /c/zq-rt/system/motionexperts.vke\n");
 
+    // A class no expert serves is an empty answer.
     const ToolRun none = m_root.run({"binding", "resource-expert", k_Diagnostics});
-    EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.out, "");
-    EXPECT_EQ(none.err,
-              "vkstool: GetComponentsForBindingClass answered VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS "
-              "(0x80040301)\n");
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "no experts\n");
+    EXPECT_EQ(json({"binding", "resource-expert", k_Diagnostics})["experts"], Json::array());
 
     const ToolRun badClass = m_root.run({"binding", "object-expert", "diagnostics"});
     EXPECT_EQ(badClass.status, 2);
@@ -209,32 +209,41 @@ TEST_F(ToolRegistrar, PreviousDictionariesAreListedAndRemoved) {
     EXPECT_EQ(empty.out, "no dictionaries of a previous installation\n");
 }
 
-TEST_F(ToolRegistrar, LoadDictionariesTellsFailuresFromTheModulesTraceOnStandardError) {
-    m_root.files().writeFile(m_root.systemFile("vkstrace.txt"), "1 0\n");
+TEST_F(ToolRegistrar, LoadDictionariesFailsWithTheReasonOfEachDictionaryThatDidNotLoad) {
     fs::remove(m_root.files().hostPath(m_root.systemFile("iodd.out")));
     m_root.files().writeFile(m_root.systemFile("safetydd.out"), "not a module");
+    fs::copy_file(VKS_UNBOUND_DICTIONARY_PATH, m_root.files().hostPath(m_root.systemFile("motiondd.out")),
+                  fs::copy_options::overwrite_existing);
 
-    const ToolRun run = m_root.run({"--json", "load-dictionaries"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const Json answer = Json::parse(run.out);  // no trace line in the way
-    std::map<std::string, Json> loaded;
-    for (const Json& dictionary : answer["dictionaries"]) loaded[dictionary["name"]] = dictionary["loaded"];
-    EXPECT_EQ(loaded["motiondd"], true);
-    EXPECT_EQ(loaded["vksdd"], true);
-    EXPECT_EQ(loaded["iodd"], false);
-    EXPECT_EQ(loaded["safetydd"], false);
-    EXPECT_NE(run.err.find("failed to load dictionary \"/c/zq-rt/system/iodd.out\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("failed to load dictionary \"/c/zq-rt/system/safetydd.out\""), std::string::npos)
-        << run.err;
+    // Whatever the trace file says.
+    for (const char* trace : {"0 0\n", "1 0\n"}) {
+        m_root.files().writeFile(m_root.systemFile("vkstrace.txt"), trace);
+        const ToolRun run = m_root.run({"--json", "load-dictionaries"});
+        EXPECT_EQ(run.status, 1) << trace;
+        const Json answer = Json::parse(run.out);
+        std::map<std::string, Json> reasons;
+        for (const Json& dictionary : answer["dictionaries"]) reasons[dictionary["name"]] = dictionary["reason"];
+        EXPECT_EQ(reasons["vksdd"], nullptr);
+        EXPECT_EQ(reasons["iodd"], "no such file");
+        EXPECT_EQ(reasons["motiondd"], "a missing entry point: vksFixtureEntryPointThatIsNowhere");
+        EXPECT_EQ(reasons["safetydd"].get<std::string>().rfind("not a loadable module (", 0), 0u) << reasons["safetydd"];
+        for (const char* line :
+             {"vkstool: the dictionary iodd (/c/zq-rt/system/iodd.out) did not load: no such file\n",
+              "vkstool: the dictionary motiondd (/c/zq-rt/system/motiondd.out) did not load: a missing entry "
+              "point: vksFixtureEntryPointThatIsNowhere\n",
+              "vkstool: the dictionary safetydd (/c/zq-rt/system/safetydd.out) did not load: not a loadable "
+              "module ("}) {
+            EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+        }
+    }
 }
 
-TEST_F(ToolRegistrar, LoadDictionariesWithoutTraceSaysWhatItCannotTell) {
+TEST_F(ToolRegistrar, LoadDictionariesThatAllLoadSucceeds) {
     m_root.files().writeFile(m_root.systemFile("vkstrace.txt"), "0 0\n");
     const ToolRun run = m_root.run({"load-dictionaries"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  present (errors not traced)\n"), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("`vkstool trace error`"), std::string::npos);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  loaded\n"), std::string::npos) << run.out;
 }
 
 TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
@@ -242,7 +251,6 @@ TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
         {{"resource", "motionexperts.vke", "DisplayName"}, "Axis\n"},
         {{"resource", "/c/zq-rt/system/MOTIONEXPERTS.VKE", "DisplayName", "--separator", ", "}, "Axis, Drive\n"},
         {{"resource", "ioexperts.vke", "Description", "--separator", "|"}, "Configures I/O modules and their slots\n"},
-        {{"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"}, "Axis/\n"},
     };
     json({"merge"});
     for (const auto& [arguments, out] : cases) {
@@ -250,6 +258,18 @@ TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, out);
     }
+    // A text cut at the limit says so; one that just fits does not.
+    const ToolRun cut = m_root.run({"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    EXPECT_EQ(cut.out, "Axis/\n");
+    EXPECT_EQ(cut.err, "vkstool: the text was cut at --limit 6 (5 of its 10 bytes shown)\n");
+    const Json cutJson = json({"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"});
+    EXPECT_EQ(cutJson["cut"], true);
+    EXPECT_EQ(cutJson["full_length"], 10);
+    const ToolRun fits = m_root.run({"resource", "motionexperts.vke", "DisplayName", "--limit", "5"});
+    EXPECT_EQ(fits.out, "Axis\n");
+    EXPECT_EQ(fits.err, "");
+
     const ToolRun missing = m_root.run({"resource", "motionexperts.vke", "NoSuchText"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "vkstool: vksGetStringResource answered E_FAIL (0x80004005)\n");

@@ -69,12 +69,18 @@ TEST(ToolSettings, ServerReadsTheExampleSettingsAndNamedFiles) {
     EXPECT_NE(example.out.find("event name suffix:  _line1\n"), std::string::npos) << example.out;
     EXPECT_NE(example.out.find("backup frequency:   3600\n"), std::string::npos) << example.out;
 
-    const ToolRun named = root.run({"--json", "settings", "server", "--file", "line2", "--index", "7"});
-    EXPECT_EQ(named.status, 1);
-    const Json settings = answer(named);
-    EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini");
-    EXPECT_EQ(settings["local_endpoint"], "61977");
-    EXPECT_EQ(settings["remote_protocol"], nullptr);
+    // The file may be named with its ".ini" or without; no "line2.ini.ini"
+    // appears.
+    for (const char* file : {"line2", "line2.ini", "line2.INI"}) {
+        const ToolRun named = root.run({"--json", "settings", "server", "--file", file, "--index", "7"});
+        EXPECT_EQ(named.status, 1) << file;
+        const Json settings = answer(named);
+        EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini") << file;
+        EXPECT_EQ(settings["local_endpoint"], "61977") << file;
+        EXPECT_EQ(settings["remote_protocol"], nullptr);
+    }
+    EXPECT_FALSE(root.files().exists(root.systemFile("line2.ini.ini")));
+    EXPECT_FALSE(root.files().exists(root.systemFile("line2.INI.ini")));
 }
 
 TEST(ToolSettings, LocalClientOfAnOfflineStorageIsAllocatedAnEndpointEachTime) {

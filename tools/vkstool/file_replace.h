@@ -1,19 +1,19 @@
-// Files the tool writes itself are replaced, never rewritten in place: the
-// new content goes to a fresh file beside the target, is flushed, and is
-// renamed over it in one step, so a failure leaves the old file whole.
+// Files the tool writes itself (the trace-control file) are replaced as the
+// module replaces its own, by the module's writer: the new content goes to a
+// temporary file beside the target, is flushed and renamed over it in one
+// step, so a failure leaves the old file whole.
 #ifndef VKSTOOL_FILE_REPLACE_H
 #define VKSTOOL_FILE_REPLACE_H
 
 #include <string>
 
+#include "tool.h"
+
 namespace vkstool {
 
-// Replaces the host file `path` by `bytes`; raises ToolFailure naming the
-// file and the reason.
-void replaceFile(const std::string& path, const std::string& bytes);
-
-// The whole host file, or raises ToolFailure.
-std::string readWholeFile(const std::string& path);
+// Replaces the file at `targetPath` (a path of the board) by `bytes`;
+// raises ToolFailure naming the file's host path and the reason.
+void replaceFile(const Tool& tool, const std::string& targetPath, const std::string& bytes);
 
 }  // namespace vkstool
 

@@ -14,8 +14,12 @@
 #include <CLI/CLI.hpp>
 
 #include "failure.h"
+#include "help_format.h"
 #include "module_stdout.h"
+#include "printable_text.h"
+#include "reader_trace.h"
 #include "tool.h"
+#include "usage_errors.h"
 
 namespace {
 
@@ -31,20 +35,7 @@ const char* k_Footer =
 
 void printError(const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "vkstool: %s\n", message.c_str());
-}
-
-// CLI11 reports a word that names no subcommand as a missing subcommand;
-// say which word it was.
-std::string usageMessage(const CLI::App& app, const CLI::ParseError& error) {
-    const CLI::App* deepest = &app;
-    while (!deepest->get_subcommands().empty()) deepest = deepest->get_subcommands().front();
-    const std::vector<std::string> extra = app.remaining(true);
-    if (deepest->get_require_subcommand_min() > 0 && !extra.empty() && extra.front().rfind("-", 0) != 0) {
-        const std::string where = deepest == &app ? "" : " of " + deepest->get_name();
-        return "unknown command" + where + ": " + extra.front();
-    }
-    return error.what();
+    std::fprintf(stderr, "vkstool: %s\n", vkstool::printable(message).c_str());
 }
 
 }  // namespace
@@ -53,10 +44,15 @@ int main(int argc, char** argv) {
     using namespace vkstool;
 
     CLI::App app{k_Description, "vkstool"};
+    // Before any command is added: each takes the formatter and the footer
+    // of the command above it.
+    app.formatter(std::make_shared<HelpFormatter>());
     app.footer(k_Footer);
     app.require_subcommand(1);
     // Options of the top level may also follow a subcommand.
     app.fallthrough();
+    app.set_version_flag("--version", std::string("vkstool ") + VKSTOOL_VERSION,
+                         "print the tool's version and exit");
 
     std::string root;
     bool json = false;
@@ -72,18 +68,20 @@ int main(int argc, char** argv) {
     addSettingsCommands(app);
     addResourceCommand(app);
     addRegistrarCommands(app);
+    addHelpExamples(app);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);
-        printError(usageMessage(app, error) + " (see vkstool --help)");
+        printError(usageMessage(app, error));
         return k_ExitUsage;
     }
 
     Tool tool;
     try {
         tool.selectRoot(root);
+        traceReadersToStandardError();
         // From here on the module may write; its standard output is stderr.
         tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
         chosenAction()(tool);

@@ -4,20 +4,36 @@
 
 #include <fmt/format.h>
 
+#include "printable_text.h"
+
 namespace vkstool {
 
 namespace {
 
-// Display width of UTF-8 text: one column per code point, which is right for
-// the names and paths a system directory holds.
-size_t displayWidth(const std::string& text) {
-    size_t width = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++width;
-    }
-    return width;
+Row printableRow(const Row& row) {
+    Row out;
+    for (const std::string& cell : row) out.push_back(printable(cell));
+    return out;
 }
 
+// Every string and key of a document with the bytes that are not UTF-8
+// escaped, as the table shows them.
+Json validDocument(const Json& value) {
+    if (value.is_string()) return validUtf8(value.get_ref<const std::string&>());
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json& item : value) out.push_back(validDocument(item));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (const auto& item : value.items()) out[validUtf8(item.key())] = validDocument(item.value());
+        return out;
+    }
+    return value;
+}
+
+// A row of printable cells.
 void printRow(FILE* stream, const Row& row, const std::vector<size_t>& widths) {
     std::string text;
     for (size_t column = 0; column < row.size(); ++column) {
@@ -33,7 +49,9 @@ void printRow(FILE* stream, const Row& row, const std::vector<size_t>& widths) {
 
 }  // namespace
 
-void Output::table(const Row& headers, const std::vector<Row>& rows, const std::string& empty) {
+void Output::table(const Row& headers, const std::vector<Row>& givenRows, const std::string& empty) {
+    std::vector<Row> rows;
+    for (const Row& row : givenRows) rows.push_back(printableRow(row));
     if (rows.empty()) {
         line(empty);
         return;
@@ -49,7 +67,9 @@ void Output::table(const Row& headers, const std::vector<Row>& rows, const std::
     for (const Row& row : rows) printRow(m_stream, row, widths);
 }
 
-void Output::fields(const std::vector<Field>& fields) {
+void Output::fields(const std::vector<Field>& givenFields) {
+    std::vector<Field> fields;
+    for (const Field& field : givenFields) fields.emplace_back(printable(field.first), printable(field.second));
     size_t width = 0;
     for (const Field& field : fields) width = std::max(width, displayWidth(field.first));
     for (const Field& field : fields) {
@@ -58,12 +78,10 @@ void Output::fields(const std::vector<Field>& fields) {
     }
 }
 
-void Output::line(const std::string& text) { fmt::print(m_stream, "{}\n", text); }
+void Output::line(const std::string& text) { fmt::print(m_stream, "{}\n", printable(text)); }
 
 void Output::document(const Json& value) {
-    // Text from files may hold bytes that are not UTF-8; they are replaced
-    // rather than ending the command.
-    fmt::print(m_stream, "{}\n", value.dump(2, ' ', false, Json::error_handler_t::replace));
+    fmt::print(m_stream, "{}\n", validDocument(value).dump(2, ' ', false, Json::error_handler_t::strict));
 }
 
 void Output::flush() { fflush(m_stream); }

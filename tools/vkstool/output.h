@@ -1,6 +1,8 @@
 // Where a command's answer goes: an aligned table or a list of fields for
 // people, or one JSON document for scripts (--json).  Everything here is
 // written to the real standard output; diagnostics go to standard error.
+// Text from files is shown printable (see printable_text.h), the same in a
+// table as in JSON.
 #ifndef VKSTOOL_OUTPUT_H
 #define VKSTOOL_OUTPUT_H
 

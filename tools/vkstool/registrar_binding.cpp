@@ -20,8 +20,13 @@ void listBinding(Tool& tool, const std::string& kind, const std::string& binding
         registrar.query<IvksDynamicRegistrar>(IID_IvksDynamicRegistrar, "QueryInterface(IvksDynamicRegistrar)"));
     ULONG count = 0;
     GUID* identifiers = nullptr;
-    check(dynamic->GetComponentsForBindingClass(type, classId, &count, &identifiers),
-          "GetComponentsForBindingClass");
+    // A class that no expert serves is an empty answer, not a failure.
+    const HRESULT result = dynamic->GetComponentsForBindingClass(type, classId, &count, &identifiers);
+    if (result == VKS_E_NO_COMPONENTS_FOR_BINDING_CLASS) {
+        count = 0;
+    } else {
+        check(result, "GetComponentsForBindingClass");
+    }
     ModuleBlock<GUID> owned(identifiers);
 
     std::vector<Row> rows;

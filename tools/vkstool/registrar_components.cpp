@@ -6,8 +6,9 @@
 #include "failure.h"
 #include "guid_text.h"
 #include "registrar_commands.h"
-#include "registrar_file.h"
 #include "registrar_session.h"
+#include "registration/registration_layout.h"
+#include "registration_view.h"
 
 namespace vkstool {
 
@@ -21,15 +22,15 @@ std::string flagsOf(const Component& component) {
     return "";
 }
 
-// The keys of a component's section that the registrar does not interpret:
-// its string resources, as the merge copied them from the product file.
-const std::vector<std::string> k_InterpretedKeys = {
-    "Identifier", "FileName", "SchemaVersion", "Prefix", "FragmentRegistered",
-    "LastInstalledSchemaVersion", "PnP", "BINDING_CLASSES"};
-
+// The keys of a component's section that the registrar interprets; the
+// others are its string resources, as the merge copied them from the
+// product file.
 bool interpreted(const std::string& key) {
-    for (const std::string& known : k_InterpretedKeys) {
-        if (equalNoCase(key, known)) return true;
+    using namespace vks_registration;
+    for (const char* known : {k_IdentifierKey, k_FileNameKey, k_SchemaVersionKey, k_PrefixKey,
+                              k_FragmentRegisteredKey, k_LastInstalledSchemaVersionKey, k_PnPKey,
+                              k_BindingClassesKey}) {
+        if (sameName(key, known)) return true;
     }
     return false;
 }
@@ -66,7 +67,7 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     } else {
         bool found = false;
         for (const Component& candidate : registrar.allComponents()) {
-            if (equalNoCase(candidate.name, idOrName)) {
+            if (sameName(candidate.name, idOrName)) {
                 component = candidate;
                 found = true;
                 break;
@@ -75,15 +76,14 @@ void showComponent(Tool& tool, const std::string& idOrName) {
         if (!found) throw ToolFailure("no component is registered under the name " + idOrName);
     }
 
-    const RegistrationFile file = RegistrationFile::read(tool.hostSystemDirectory() + "/vks.vkr");
+    const RegistrationView file(k_SystemDirectory);
     Json resources = Json::object();
-    if (const RegistrationFile::Entries* section = file.section(component.name)) {
-        for (const auto& entry : *section) {
-            if (!interpreted(entry.first)) resources[entry.first] = entry.second;
-        }
+    for (auto& [key, value] : file.entries(component.name.c_str())) {
+        if (!interpreted(key)) resources[key] = value;
     }
-    const std::string* product = file.value("VKRContentsSection", component.name);
-    const std::string* bindingClasses = file.value(component.name, "BINDING_CLASSES");
+    const std::optional<std::string> product = file.productOf(component.name);
+    const std::optional<std::string> bindingClasses =
+        file.value(component.name.c_str(), vks_registration::k_BindingClassesKey);
 
     if (tool.out().json()) {
         Json json = componentJson(component);

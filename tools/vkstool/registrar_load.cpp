@@ -1,13 +1,16 @@
 // load-dictionaries: loads every registered data dictionary as a module and
 // unloads it again, as the store does when it starts (vksLoadDataDictionaries).
 // The module reports a dictionary that does not load only as a trace line at
-// the error level, so the tool reads those lines; with the trace off it can
-// tell only whether each file is there.
+// the error level, whatever the trace file says the tool also loads each one
+// itself to learn the reason; any dictionary that does not load makes the
+// command fail.
 
-#include <sys/stat.h>
+#include <fmt/format.h>
 
+#include "dictionary_probe.h"
 #include "failure.h"
 #include "module_stdout.h"
+#include "printable_text.h"
 #include "registrar_commands.h"
 #include "registrar_session.h"
 #include "vksutils/vksutils.h"
@@ -18,36 +21,36 @@ void loadDictionaries(Tool& tool) {
     tool.requireSystemDirectory();
     Registrar registrar;
     const std::vector<Component> dictionaries = registrar.components(vksDataDictionary);
-    const bool errorsTraced = (vksGetTraceFlags() & 3) >= 1;
     HRESULT result = S_OK;
     const std::string trace = catchModuleOutput([&result]() { result = vksLoadDataDictionaries(); });
     check(result, "vksLoadDataDictionaries");
 
     std::vector<Row> rows;
     Json list = Json::array();
+    std::vector<std::string> failures;
     for (const Component& dictionary : dictionaries) {
-        struct stat info;
-        const bool present = stat(tool.hostPath(dictionary.file).c_str(), &info) == 0;
-        const bool failed = trace.find("failed to load dictionary \"" + dictionary.file + "\"") != std::string::npos;
-        std::string status;
-        if (failed || !present) {
-            status = present ? "failed" : "failed (no such file)";
-        } else {
-            status = errorsTraced ? "loaded" : "present (errors not traced)";
-        }
-        rows.push_back({dictionary.name, dictionary.file, status});
+        std::string reason = whyModuleDoesNotLoad(tool.hostPath(dictionary.file));
+        const bool traced = trace.find("failed to load dictionary \"" + dictionary.file + "\"") != std::string::npos;
+        if (reason.empty() && traced) reason = "the module could not load it";
+        rows.push_back({dictionary.name, dictionary.file, reason.empty() ? "loaded" : "failed: " + reason});
         list.push_back(Json{{"name", dictionary.name},
                             {"file", dictionary.file},
-                            {"present", present},
-                            {"loaded", errorsTraced ? Json(present && !failed) : Json(nullptr)}});
+                            {"loaded", reason.empty()},
+                            {"reason", reason.empty() ? Json(nullptr) : Json(reason)}});
+        if (!reason.empty()) failures.push_back(fmt::format("the dictionary {} ({}) did not load: {}", dictionary.name, dictionary.file, reason));
     }
     if (tool.out().json()) {
         tool.out().document(Json{{"dictionaries", list}});
-        return;
+    } else {
+        tool.out().table({"NAME", "FILE", "STATUS"}, rows, "no dictionaries are registered");
     }
-    tool.out().table({"NAME", "FILE", "STATUS"}, rows, "no dictionaries are registered");
-    if (!errorsTraced)
-        tool.out().line("the module traces no errors; `vkstool trace error` lets the next run tell failures");
+    if (failures.empty()) return;
+    // One line for each dictionary that did not load; the last one ends
+    // the command.
+    tool.flushOutput();
+    for (size_t i = 0; i + 1 < failures.size(); ++i)
+        fmt::print(stderr, "vkstool: {}\n", printable(failures[i]));
+    throw ToolFailure(failures.back());
 }
 
 }  // namespace vkstool

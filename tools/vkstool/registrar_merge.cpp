@@ -5,38 +5,16 @@
 
 #include <sys/stat.h>
 
-#include <map>
-
 #include "failure.h"
 #include "registrar_commands.h"
-#include "registrar_file.h"
 #include "registrar_session.h"
+#include "registration/registration_layout.h"
+#include "registration_view.h"
 #include "vksutils/vksguids.h"
 
 namespace vkstool {
 
 namespace {
-
-using Stamps = std::map<std::string, std::string>;
-
-Stamps registrationStamps(const RegistrationFile& file) {
-    Stamps stamps;
-    if (const RegistrationFile::Entries* section = file.section("Registration")) {
-        for (const auto& entry : *section) stamps[entry.first] = entry.second;
-    }
-    return stamps;
-}
-
-// The components the registration file says a product brought.
-std::vector<std::string> componentsOf(const RegistrationFile& file, const std::string& product) {
-    std::vector<std::string> names;
-    if (const RegistrationFile::Entries* section = file.section("VKRContentsSection")) {
-        for (const auto& entry : *section) {
-            if (equalNoCase(entry.second, product)) names.push_back(entry.first);
-        }
-    }
-    return names;
-}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -59,34 +37,30 @@ struct ProductReport {
 
 void reportMerge(Tool& tool) {
     tool.requireSystemDirectory();
-    const std::string directory = tool.hostSystemDirectory();
-    const std::string registration = directory + "/vks.vkr";
-    const RegistrationFile before = RegistrationFile::read(registration);
-    const Stamps stampsBefore = registrationStamps(before);
-    const std::vector<ProductFile> products = listProducts(directory, k_SystemDirectory);
+    const RegistrationView before(k_SystemDirectory);
+    const std::vector<ProductFile> products = productFiles(k_SystemDirectory);
 
     Registrar registrar;
-    const RegistrationFile after = RegistrationFile::read(registration);
-    const Stamps stampsAfter = registrationStamps(after);
+    const RegistrationView after(k_SystemDirectory);
 
+    // The merge's own lookup and comparison of the stamps recorded before
+    // it, so the report holds also when the module could not write vks.vkr.
+    const char* stamps = vks_registration::k_RegistrationSection;
     std::vector<ProductReport> reports;
     for (const ProductFile& product : products) {
         std::string status = "unchanged";
-        const auto old = stampsBefore.find(product.path);
-        const auto now = stampsAfter.find(product.path);
-        if (old == stampsBefore.end()) {
+        const std::optional<std::string> stored = before.value(stamps, product.path.c_str());
+        if (!stored) {
             status = "new";
-        } else if (now != stampsAfter.end() ? now->second != old->second : product.stamp != old->second) {
-            // When the module could not write vks.vkr, the file's own time
-            // says what the merge saw.
+        } else if (!vks_registration::storedStampMatches(stored->c_str(), product.stamp)) {
             status = "changed";
         }
-        reports.push_back({product.path, status, componentsOf(after, product.path)});
+        reports.push_back({product.path, status, after.componentsOf(product.path)});
     }
-    for (const auto& old : stampsBefore) {
+    for (const auto& [path, stamp] : before.entries(stamps)) {
         bool present = false;
-        for (const ProductFile& product : products) present = present || product.path == old.first;
-        if (!present) reports.push_back({old.first, "gone", componentsOf(before, old.first)});
+        for (const ProductFile& product : products) present = present || sameName(product.path, path);
+        if (!present) reports.push_back({path, "gone", before.componentsOf(path)});
     }
 
     std::vector<std::string> waiting;
@@ -99,12 +73,12 @@ void reportMerge(Tool& tool) {
         for (const ProductReport& report : reports)
             list.push_back(Json{{"file", report.file}, {"status", report.status}, {"components", report.components}});
         tool.out().document(Json{{"registration_file", std::string(k_SystemDirectory) + "/vks.vkr"},
-                                 {"created", !before.exists()},
+                                 {"created", !before.existed()},
                                  {"products", list},
                                  {"awaiting_acknowledgement", waiting}});
         return;
     }
-    if (!before.exists()) tool.out().line("vks.vkr did not exist: created with the store's defaults");
+    if (!before.existed()) tool.out().line("vks.vkr did not exist: created with the store's defaults");
     std::vector<Row> rows;
     for (const ProductReport& report : reports) rows.push_back({report.file, report.status, joined(report.components)});
     tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");

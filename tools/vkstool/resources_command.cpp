@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "failure.h"
 #include "tool.h"
 #include "vksutils/vksutils.h"
@@ -23,20 +25,41 @@ struct ResourceOptions {
     int limit = 1024;
 };
 
-void stringResource(Tool& tool, const ResourceOptions& options) {
-    tool.requireSystemDirectory();
+// The text of the resource, at most limit - 1 bytes of it.
+std::string askResource(const ResourceOptions& options, int limit) {
     const std::u16string file = widen(options.file);
     const std::u16string name = widen(options.name);
     char* text = nullptr;
     check(vksGetStringResource(options.joined ? options.separator.c_str() : nullptr, file.c_str(),
-                               name.c_str(), &text, options.limit),
+                               name.c_str(), &text, limit),
           "vksGetStringResource");
     ModuleBlock<char> owned(text);
-    const std::string value = owned ? owned.get() : "";
+    return owned ? owned.get() : "";
+}
+
+// The longest text the tool asks for to learn whether one was cut.
+const int k_LongestResource = 1 << 24;
+
+void stringResource(Tool& tool, const ResourceOptions& options) {
+    tool.requireSystemDirectory();
+    const std::string value = askResource(options, options.limit);
+    // A text that fills the limit may have been cut: asked again without
+    // the limit, it tells.
+    size_t fullLength = value.size();
+    if (value.size() + 1 >= static_cast<size_t>(options.limit))
+        fullLength = askResource(options, k_LongestResource).size();
+    const bool cut = fullLength > value.size();
     if (tool.out().json()) {
-        tool.out().document(Json{{"file", options.file}, {"name", options.name}, {"text", value}});
+        Json json{{"file", options.file}, {"name", options.name}, {"text", value}, {"cut", cut}};
+        if (cut) json["full_length"] = fullLength;
+        tool.out().document(json);
     } else {
         tool.out().line(value);
+    }
+    if (cut) {
+        tool.flushOutput();
+        fmt::print(stderr, "vkstool: the text was cut at --limit {} ({} of its {} bytes shown)\n", options.limit,
+                   value.size(), fullLength);
     }
 }
 

@@ -77,16 +77,17 @@ struct ServerOptions {
 
 void serverSettings(Tool& tool, const ServerOptions& options) {
     tool.requireSystemDirectory();
-    if (options.fileGiven) checkSettingsName(options.file, "settings file name");
-    const std::u16string name = widen(options.file);
+    const std::string file = settingsFileName(options.file);
+    if (options.fileGiven) checkSettingsName(file, "settings file name");
+    const std::u16string name = widen(file);
     int32_t remoteEnabled = 0;
     int32_t lastCookie = 0;
     int32_t backupFrequency = 0;
     WCHAR* texts[7] = {};
     const HRESULT result = vksGetServerSettings(
         options.index, &remoteEnabled, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4],
-        &texts[5], &lastCookie, &texts[6], &backupFrequency, options.file.empty() ? 0 : 1,
-        options.file.empty() ? nullptr : name.c_str());
+        &texts[5], &lastCookie, &texts[6], &backupFrequency, file.empty() ? 0 : 1,
+        file.empty() ? nullptr : name.c_str());
     // A manager that could not be made produces nothing at all.
     const bool produced = result != VKS_E_INI_LOAD_FAILED;
     auto number = [produced](int32_t value) { return produced ? std::optional<Json>(value) : std::nullopt; };
@@ -103,7 +104,7 @@ void serverSettings(Tool& tool, const ServerOptions& options) {
         {"last cookie", "last_cookie", number(lastCookie)},
     };
     answers.insert(answers.begin(), Answer{"index", "index", Json(options.index)});
-    report(tool, settingsFile(options.file), answers, result, "vksGetServerSettings");
+    report(tool, settingsFile(file), answers, result, "vksGetServerSettings");
 }
 
 struct ClientOptions {
@@ -225,7 +226,7 @@ void addSettingsCommands(CLI::App& app) {
                     "cookie.  Stores a cookie of 0 in the jar when it has none.\n") + k_CreatesEmptyFile,
         [server](Tool& tool) { serverSettings(tool, *server); });
     serverCommand->add_option("--index", server->index, "settings index (only 3 has built-in endpoints)");
-    serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini")
+    serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini (NAME or NAME.ini)")
         ->type_name("NAME")
         ->each([server](const std::string&) { server->fileGiven = true; });
 

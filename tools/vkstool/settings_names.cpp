@@ -14,4 +14,15 @@ void checkSettingsName(const std::string& name, const std::string& what) {
     }
 }
 
+std::string settingsFileName(const std::string& given) {
+    static const std::string s_suffix = ".ini";
+    if (given.size() <= s_suffix.size()) return given;
+    const size_t at = given.size() - s_suffix.size();
+    for (size_t k = 0; k < s_suffix.size(); ++k) {
+        const char c = given[at + k];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != s_suffix[k]) return given;
+    }
+    return given.substr(0, at);
+}
+
 }  // namespace vkstool

@@ -13,6 +13,11 @@ namespace vkstool {
 // Raises UsageError unless `name` is a usable name; `what` says what it names.
 void checkSettingsName(const std::string& name, const std::string& what);
 
+// A settings file's name as the module wants it, without ".ini": a user may
+// name the file either way.  (A storage's name is a key of the jar and is
+// taken as given.)
+std::string settingsFileName(const std::string& given);
+
 }  // namespace vkstool
 
 #endif  // VKSTOOL_SETTINGS_NAMES_H

@@ -19,11 +19,15 @@ bool isDirectory(const std::string& path) {
 
 void Tool::selectRoot(const std::string& requested) {
     if (!requested.empty()) {
-        if (!isDirectory(requested)) throw UsageError("no such root directory: " + requested);
+        // A root that is not there is named by requireSystemDirectory: the
+        // commands that never touch the disk do not care.
         char resolved[PATH_MAX];
-        if (realpath(requested.c_str(), resolved) == nullptr)
-            throw UsageError("cannot resolve the root directory: " + requested);
-        m_root = resolved;
+        if (isDirectory(requested) && realpath(requested.c_str(), resolved) != nullptr) {
+            m_root = resolved;
+        } else {
+            m_root = requested;
+            m_missingRoot = requested;
+        }
         setenv("ZQRT_ROOT", m_root.c_str(), 1);
         return;
     }
@@ -36,6 +40,7 @@ void Tool::selectRoot(const std::string& requested) {
 std::string Tool::hostPath(const std::string& targetPath) const { return m_root + targetPath; }
 
 void Tool::requireSystemDirectory() const {
+    if (!m_missingRoot.empty()) throw UsageError("no such root directory: " + m_missingRoot);
     const std::string directory = hostSystemDirectory();
     if (!isDirectory(directory)) {
         throw UsageError(m_root.empty()

@@ -20,6 +20,8 @@ class Tool {
 public:
     // The root of the board's disk on the host: --root, else ZQRT_ROOT, else
     // none (target paths are then host paths).  Set before any module call.
+    // A --root that names no directory is refused only by a command that
+    // uses the disk.
     void selectRoot(const std::string& requested);
 
     // The host path of a target path such as "/c/zq-rt/system/vks.vkr".
@@ -41,6 +43,7 @@ public:
 
 private:
     std::string m_root;
+    std::string m_missingRoot;
     std::unique_ptr<Output> m_output;
 };
 

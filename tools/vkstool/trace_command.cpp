@@ -68,7 +68,7 @@ void runTrace(Tool& tool, const std::string& levelText, const std::string& categ
     }
     const uint32_t level = parseLevel(levelText);
     const uint32_t categories = categoriesText.empty() ? 0 : parseCategories(categoriesText);
-    replaceFile(tool.hostSystemDirectory() + k_TraceFile, fmt::format("{} {}\n", level, categories));
+    replaceFile(tool, file, fmt::format("{} {}\n", level, categories));
     reportWord(tool, level | (categories << 4), file);
 }
 

@@ -1,6 +1,9 @@
-// Text across the module boundary: the module speaks 16-bit code units, the
-// command line and the tool's output are UTF-8.  Text the module hands out is
-// owned through ModuleText, which gives it back with vksFree.
+// Text across the module boundary.  The module keeps every byte of a file's
+// narrow text as one 16-bit unit and narrows a unit back to one byte (a unit
+// above 0xFF becomes "?"); the tool converts by the same rule, so a name is
+// passed to the module exactly as a product file holds it, whatever its
+// encoding.  Text the module hands out is owned through ModuleText, which
+// gives it back with vksFree.
 #ifndef VKSTOOL_WIDE_TEXT_H
 #define VKSTOOL_WIDE_TEXT_H
 
@@ -11,12 +14,11 @@
 
 namespace vkstool {
 
-// UTF-8 to UTF-16; a byte that does not begin a well-formed sequence stands
-// for itself (so Latin-1 text from a file survives).
+// Each byte becomes one unit.
 std::u16string widen(const std::string& text);
 
-// UTF-16 to UTF-8; a null pointer gives the empty text, a lone surrogate
-// becomes U+FFFD.
+// Each unit becomes one byte, "?" for a unit above 0xFF; a null pointer
+// gives the empty text.
 std::string narrow(const WCHAR* text);
 inline std::string narrow(const std::u16string& text) { return narrow(text.c_str()); }
 
@@ -29,7 +31,7 @@ template <typename T>
 using ModuleBlock = std::unique_ptr<T, ModuleFree>;
 using ModuleText = ModuleBlock<WCHAR>;
 
-// Takes a wide text the module allocated and answers it as UTF-8, releasing
+// Takes a wide text the module allocated and answers it narrowed, releasing
 // it; a null pointer gives the empty text.
 std::string takeText(WCHAR* text);
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registrar/didevur/contents_walk.h"
+#include "registration/contents_walk.h"
 #include "registrar/didevur/merge_run.h"
 
 namespace {

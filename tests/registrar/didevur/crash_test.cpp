@@ -13,7 +13,7 @@
 #include <random>
 
 #include "ini/ini.h"
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "registrar/didevur/system_directory.h"
 
 namespace {

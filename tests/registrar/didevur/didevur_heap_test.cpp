@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "registrar/didevur/registrar_fixture.h"
-#include "registrar/didevur/registration_document.h"
+#include "registration/registration_document.h"
 #include "support/allocation_fault.h"
 #include "vksutils/vksutils.h"
 

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "registrar/component_record.h"
-#include "registrar/didevur/linux_registrar.h"
+#include "registrar/linux_registrar.h"
 #include "registrar/didevur/registrar_fixture.h"
+#include "support/file_call_faults.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -356,16 +357,6 @@ TEST_F(Registrar, ResetDDUpdatedFlagsAcknowledgesMergedDictionaries) {
 
 // Writes that fail: the caller still hears S_OK, the file stays whole, the
 // document keeps the change, and one error line names the file.
-int refusingRename(const char*, const char*) {
-    errno = EROFS;
-    return -1;
-}
-
-ssize_t fullDiskWrite(int, const void*, size_t) {
-    errno = ENOSPC;
-    return -1;
-}
-
 struct WriteFault {
     const char* call;
     zqrtSyscallPtr hook;
@@ -395,10 +386,11 @@ TEST_P(FailingWrite, IsTracedAndLeavesTheFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailingWrite,
-    testing::Values(WriteFault{"rename", reinterpret_cast<zqrtSyscallPtr>(refusingRename),
-                               "renamed"},
-                    WriteFault{"write", reinterpret_cast<zqrtSyscallPtr>(fullDiskWrite),
-                               "disk full"}));
+    testing::Values(
+        WriteFault{"rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EROFS>),
+                   "renamed"},
+        WriteFault{"write", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingWrite<ENOSPC>),
+                   "disk full"}));
 
 TEST_F(Registrar, LinuxRegistrarIsConstructedTheSameWay) {
     auto registrar = construct<CvksLinuxRegistrar>();

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "registrar/didevur/product_merge.h"
-#include "registrar/didevur/registration_document.h"
+#include "registration/product_merge.h"
+#include "registration/registration_document.h"
 #include "registrar/didevur/system_directory.h"
 
 namespace vks_test {

@@ -9,8 +9,9 @@
 
 #include "foundation/osdep/path.h"
 #include "ini/ini.h"
-#include "registrar/didevur/product_merge.h"
-#include "registrar/didevur/registration_document.h"
+#include "registration/fragment_flags.h"
+#include "registration/product_merge.h"
+#include "registration/registration_document.h"
 #include "registrar/didevur/merge_run.h"
 #include "registrar/didevur/system_directory.h"
 

@@ -13,8 +13,8 @@
 
 #include "foundation/guid_text.h"
 #include "registrar/component.h"
-#include "registrar/didevur/didevur_registrar.h"
-#include "registrar/didevur/registration_layout.h"
+#include "registrar/didevur_registrar.h"
+#include "registration/registration_layout.h"
 #include "registrar/didevur/system_directory.h"
 
 namespace vks_test {

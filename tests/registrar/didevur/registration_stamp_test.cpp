@@ -1,6 +1,6 @@
 // The "Registration" time stamps of product files.
 
-#include "registrar/didevur/registration_stamp.h"
+#include "registration/registration_stamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,37 @@
+#include "foundation/osdep/open_regular.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+
+#include "foundation/trace_sink.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace {
+
+void traceNotRegular(const char* path) {
+    char message[k_TraceLineCapacity];
+    snprintf(message, sizeof message,
+             "Warning: %s is not a regular file (a directory, FIFO or device); it is not read",
+             path);
+    VKS_SINK_TRACE(TRACE_WARNING, message);
+}
+
+}  // namespace
+
+OpenedFile openRegularFile(const char* path, int* fd, struct stat* status) {
+    *fd = -1;
+    const int opened = zqrtOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) return errno == ENOENT ? OpenedFile::Missing : OpenedFile::Failed;
+    if (zqrtFstat(opened, status) != 0) {
+        zqrtClose(opened);
+        return OpenedFile::Failed;
+    }
+    if (!S_ISREG(status->st_mode)) {
+        zqrtClose(opened);
+        traceNotRegular(path);
+        return OpenedFile::NotRegular;
+    }
+    *fd = opened;
+    return OpenedFile::Regular;
+}

@@ -1,0 +1,27 @@
+// Opening a file that is to be read whole.
+//
+// Only a regular file is ever read.  A FIFO would hold the open, and then
+// every read, for as long as nobody writes into it, and a device such as
+// /dev/zero never ends: either would stop the caller for good or fill its
+// heap.  So the open does not wait (O_NONBLOCK, which changes nothing for the
+// reads of a regular file) and takes no controlling terminal, and the kind of
+// file is taken from the opened descriptor, not from the name: a symlink to
+// a device, or a file swapped for a FIFO between a look and the open, is
+// seen for what it is.
+#ifndef VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H
+#define VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H
+
+#include <sys/stat.h>
+
+enum class OpenedFile {
+    Regular,     // *fd is open for reading; *status describes the file
+    Missing,     // no file of that name (a dangling symlink included)
+    NotRegular,  // a directory, FIFO, device or socket; one warning names it
+    Failed       // it cannot be opened, or what was opened cannot be told
+};
+
+// Opens path (a path of the board) for reading.  Unless the answer is
+// Regular, *fd is -1 and nothing stays open.
+OpenedFile openRegularFile(const char* path, int* fd, struct stat* status);
+
+#endif  // VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H

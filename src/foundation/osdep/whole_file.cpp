@@ -1,0 +1,106 @@
+// Whole-file reading and replacement through the platform's file calls.
+
+#include "foundation/osdep/whole_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/osdep/open_regular.h"
+#include "foundation/osdep/path_parts.h"
+#include "foundation/osdep/temporary_file.h"
+#include "foundation/trace_sink.h"
+#include "zqrt/zqrt_fs.h"
+
+bool writeAllBytes(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t written = zqrtWrite(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
+    bytes.clear();
+    int fd;
+    struct stat status;
+    switch (openRegularFile(path, &fd, &status)) {
+    case OpenedFile::Regular:
+        break;
+    case OpenedFile::Missing:
+        return WholeFileRead::Missing;
+    case OpenedFile::NotRegular:
+        return WholeFileRead::NotRegular;
+    case OpenedFile::Failed:
+        return WholeFileRead::Failed;
+    }
+    WholeFileRead result = WholeFileRead::Read;
+    char chunk[4096];
+    try {
+        for (;;) {
+            const ssize_t got = zqrtRead(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                result = WholeFileRead::Failed;
+                break;
+            }
+            if (got == 0) break;
+            bytes.append(chunk, static_cast<size_t>(got));
+        }
+    } catch (...) {
+        zqrtClose(fd);
+        throw;
+    }
+    zqrtClose(fd);
+    return result;
+}
+
+namespace {
+
+// The permission bits are set before the first byte is written, and a
+// file whose bits could not be set is not used: the bytes never sit in a
+// file wider than the one they replace or copy.
+bool replaceFile(const char* path, const char* bytes, size_t size, const mode_t* mode) {
+    PathParts parts;
+    if (!splitPathParts(path, &parts)) return false;
+    struct stat old;
+    const bool replacing = zqrtStat(path, &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
+
+    TemporaryFile temporary;
+    if (createTemporaryFile(parts, &temporary) != TemporaryFileFailure::None) return false;
+    bool ok = true;
+    if (mode != nullptr) {
+        ok = zqrtFchmod(temporary.fd, *mode & 07777) == 0;
+    } else if (replacing) {
+        ok = zqrtFchmod(temporary.fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && writeAllBytes(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
+    if (closeTemporaryFile(&temporary) != 0) ok = false;
+    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
+    releaseTemporaryFile(&temporary, !ok);
+    if (!ok) return false;
+
+    char directory[k_TemporaryNameSize];
+    directoryOf(parts, directory, sizeof directory);
+    if (zqrtSyncDirectory(directory) != 0) {
+        // The file is replaced; only its survival of a power cut is in doubt.
+        VKS_SINK_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool replaceFileWith(const char* path, const char* bytes, size_t size) {
+    return replaceFile(path, bytes, size, nullptr);
+}
+
+bool replaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode) {
+    return replaceFile(path, bytes, size, &mode);
+}

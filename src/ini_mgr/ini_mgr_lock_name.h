@@ -1,0 +1,12 @@
+// The name of the lock of a settings file: its path without "/", "\", ":"
+// and ".", upper-cased, so /c/zq-rt/system/vksjar.ini gives
+// CZQ-RTSYSTEMVKSJARINI.  Every module that locks the same path so shares
+// the lock.
+#ifndef VKSUTILS_INI_MGR_INI_MGR_LOCK_NAME_H
+#define VKSUTILS_INI_MGR_INI_MGR_LOCK_NAME_H
+
+#include <string>
+
+std::string iniMgrLockName(const char* path);
+
+#endif  // VKSUTILS_INI_MGR_INI_MGR_LOCK_NAME_H

@@ -1,0 +1,162 @@
+// Reading the INI manager's dialect.  The text is taken as white-space
+// separated words, as "%s" conversions read it: a section header is one word
+// "[name]", an entry is a key word, the word "=", and the rest of that line
+// after any spaces, without the carriage returns of a CR LF line end.  Numbered continuation entries ("xLine0001", ...) are
+// joined into one pending run that is set when any other word comes, or at
+// the end of the text.
+//
+// The bounds of the fixed buffers the dialect has always been read with are
+// kept as limits: a word over 255 characters, a value over 1024 or a joined
+// run over 1021 ends the read as a fault of the file, with everything read
+// before it kept.  A zero byte is garbage and ends the read the same way.
+
+#include <string.h>
+
+#include "ini_mgr/ini_mgr_document.h"
+#include "vksutils/vkstypes.h"
+
+namespace {
+
+constexpr size_t k_MaxWord = 255;
+constexpr size_t k_MaxValue = 1024;
+constexpr size_t k_MaxRun = 1021;
+// "xLine0001": the marker begins this many characters before the key's end.
+constexpr size_t k_PieceSuffix = 8;
+constexpr char k_PieceMarker[] = "Line";
+
+// White space of the C locale, as "%s" skips it.
+inline bool isWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline bool isEnclosedInQuotes(const char* text, size_t length) {
+    return length >= 2 && text[0] == '"' && text[length - 1] == '"';
+}
+
+class Reader {
+public:
+    Reader(const char* bytes, size_t size, IniMgrSections& sections)
+        : m_pos(bytes), m_end(bytes + size), m_sections(sections) {}
+
+    int32_t run() {
+        const int32_t result = readAll();
+        flushRun();
+        return result;
+    }
+
+private:
+    enum class Word { Read, End, Fault };
+
+    int32_t readAll() {
+        for (;;) {
+            const char* word;
+            size_t length;
+            const Word got = nextWord(&word, &length);
+            if (got == Word::End) return S_OK;
+            if (got == Word::Fault) return E_FAIL;
+            if (length >= 2 && word[0] == '[' && word[length - 1] == ']') {
+                flushRun();
+                IniMgrSection& section = m_sections[std::string(word + 1, length - 2)];
+                // A repeated header starts its section afresh.
+                section.clear();
+                m_current = &section;
+                continue;
+            }
+            if (m_current == nullptr) return E_FAIL;
+            const std::string key(word, length);
+            const char* equals;
+            size_t equalsLength;
+            if (nextWord(&equals, &equalsLength) != Word::Read || equalsLength != 1 || equals[0] != '=') {
+                return E_FAIL;
+            }
+            const char* value;
+            size_t valueLength;
+            if (!restOfLine(&value, &valueLength)) return E_FAIL;
+            if (!takeEntry(key, value, valueLength)) return E_FAIL;
+        }
+    }
+
+    Word nextWord(const char** word, size_t* length) {
+        while (m_pos != m_end && isWhite(*m_pos)) ++m_pos;
+        if (m_pos == m_end) return Word::End;
+        const char* start = m_pos;
+        while (m_pos != m_end && !isWhite(*m_pos)) {
+            if (*m_pos == '\0') return Word::Fault;
+            ++m_pos;
+        }
+        *word = start;
+        *length = static_cast<size_t>(m_pos - start);
+        return *length > k_MaxWord ? Word::Fault : Word::Read;
+    }
+
+    // The value: behind the spaces (0x20 only) up to the line feed, which is
+    // consumed.  A line ends at CR LF as well, as the INI library reads it
+    // (a file edited on a PC): carriage returns at the end of the line are
+    // line ends, not part of the value.  A carriage return inside the line
+    // stays.
+    bool restOfLine(const char** value, size_t* length) {
+        while (m_pos != m_end && *m_pos == ' ') ++m_pos;
+        const char* start = m_pos;
+        const size_t left = static_cast<size_t>(m_end - m_pos);
+        const void* feed = memchr(m_pos, '\n', left);
+        const char* stop = feed ? static_cast<const char*>(feed) : m_end;
+        const char* valueEnd = stop;
+        while (valueEnd != start && valueEnd[-1] == '\r') --valueEnd;
+        *value = start;
+        *length = static_cast<size_t>(valueEnd - start);
+        if (*length > k_MaxValue || memchr(start, '\0', *length) != nullptr) return false;
+        m_pos = feed ? stop + 1 : m_end;
+        return true;
+    }
+
+    bool takeEntry(const std::string& key, const char* value, size_t length) {
+        const bool quoted = isEnclosedInQuotes(value, length);
+        if (key.size() > k_PieceSuffix &&
+            key.compare(key.size() - k_PieceSuffix, 4, k_PieceMarker) == 0) {
+            // Consecutive pieces are joined whatever their names and numbers,
+            // under the name of the last one.
+            m_runName.assign(key, 0, key.size() - k_PieceSuffix);
+            m_haveRun = true;
+            const char* text = quoted ? value + 1 : value;
+            const size_t textLength = quoted ? length - 2 : length;
+            if (m_runText.size() + textLength > k_MaxRun) return false;
+            m_runText.append(text, textLength);
+            if (quoted) m_runQuoted = true;
+            return true;
+        }
+        flushRun();
+        iniMgrSetEntry(*m_current, key, value, length, quoted ? 1 : 0);
+        return true;
+    }
+
+    void flushRun() {
+        if (!m_haveRun) return;
+        if (m_current != nullptr) {
+            if (m_runQuoted) {
+                const std::string text = "\"" + m_runText + "\"";
+                iniMgrSetEntry(*m_current, m_runName, text.data(), text.size(), 1);
+            } else {
+                iniMgrSetEntry(*m_current, m_runName, m_runText.data(), m_runText.size(), 0);
+            }
+        }
+        m_haveRun = false;
+        m_runQuoted = false;
+        m_runName.clear();
+        m_runText.clear();
+    }
+
+    const char* m_pos;
+    const char* const m_end;
+    IniMgrSections& m_sections;
+    IniMgrSection* m_current = nullptr;
+    bool m_haveRun = false;
+    bool m_runQuoted = false;
+    std::string m_runName;
+    std::string m_runText;
+};
+
+}  // namespace
+
+int32_t iniMgrRead(const char* bytes, size_t size, IniMgrSections& sections) {
+    return Reader(bytes, size, sections).run();
+}

@@ -1,0 +1,29 @@
+// Reading a settings file in the INI manager's dialect without being a
+// manager: no lock is taken, a missing file is not created, no ".bad" copy
+// is kept and the file's permission bits are left alone, so a reader that
+// must change nothing (the command-line tool's look at a controller) can
+// read what the store's files hold while the store runs or is stopped.
+//
+// What it answers is the text of the file as a manager reads it
+// (ini_mgr_document.h), with one difference: a manager does not take in a
+// file it may not update and then holds nothing of it; the plain reader
+// reads such a file all the same, as it is there to show the file.
+#ifndef VKSUTILS_INI_MGR_PLAIN_READER_H
+#define VKSUTILS_INI_MGR_PLAIN_READER_H
+
+#include "ini_mgr/ini_mgr_document.h"
+
+enum class PlainRead {
+    Read,        // the whole text was read
+    ReadInPart,  // the reading stopped at a fault of the text; what came before it is held
+    Missing,     // there is no file of that name
+    NotRegular,  // a directory or another kind of file
+    Failed       // the file exists but cannot be opened or read to its end
+};
+
+// Reads the settings file at path (a path of the board) into sections,
+// which hold nothing else afterwards (nothing at all unless the answer is
+// Read or ReadInPart).  Raises std::bad_alloc.
+PlainRead iniMgrReadPlain(const char* path, IniMgrSections& sections);
+
+#endif  // VKSUTILS_INI_MGR_PLAIN_READER_H

@@ -1,7 +1,0 @@
-#include "registrar/didevur/linux_registrar.h"
-
-CvksLinuxRegistrar::CvksLinuxRegistrar(const WCHAR* path) : CvksDidevurRegistrar(path, false) {
-    Initialise();
-}
-
-CvksLinuxRegistrar::~CvksLinuxRegistrar() = default;

@@ -1,0 +1,273 @@
+#include "registrar/linux_registrar.h"
+
+#include <string.h>
+
+#include <memory>
+
+#include "foundation/guid_text.h"
+#include "foundation/osdep/path.h"
+#include "foundation/osdep/text_conversion.h"
+#include "foundation/string_base.h"
+#include "frame/system_paths.h"
+#include "registrar/component_record.h"
+#include "registration/document_sets.h"
+#include "registration/identifier_text.h"
+#include "registration/registration_layout.h"
+#include "registration/string_resource_collector.h"
+#include "vksutils/vksutils.h"
+
+using zq::vyn::NarrowString;
+using zq::vyn::WideString;
+namespace layout = vks_registration;
+
+namespace {
+
+// Values of a component section are read into buffers of this many bytes.
+constexpr uint32_t k_SectionValueBufferSize = 260;
+
+constexpr uint32_t k_DictionaryRevision = 2;
+constexpr uint32_t k_ExpertRevision = 3;
+constexpr uint32_t k_UnknownSchemaVersion = 0xFFFFFFFFu;
+
+constexpr char k_GroupSeparator[] = ":";
+constexpr WCHAR k_BindingClassesKeyWide[] = u"BINDING_CLASSES";
+
+// The text of one file's binding classes is read into this many bytes.
+constexpr int32_t k_BindingClassesTextLimit = 1024;
+
+class SectionReader {
+public:
+    SectionReader(IniHandle* document, const char* section)
+        : m_document(document), m_section(section) {}
+
+    bool has(const char* key) const { return IniEntryExists(m_document, m_section, key) > 0; }
+
+    // The value unescaped, cut at 259 characters; empty when absent.
+    NarrowString text(const char* key) const {
+        char buffer[k_SectionValueBufferSize];
+        IniGetStringBuffer(m_document, m_section, key, buffer, sizeof buffer);
+        return NarrowString(buffer);
+    }
+
+    // The unsigned value, or the fallback when there is none that reads as
+    // one (absent, empty, not a number).
+    uint32_t number(const char* key, uint32_t fallback) const {
+        uint32_t value = 0;
+        return IniGetUInt32(m_document, m_section, key, &value) == 1 ? value : fallback;
+    }
+
+private:
+    IniHandle* m_document;
+    const char* m_section;
+};
+
+bool holdsSeparator(const NarrowString& value) {
+    return value.find('/') != NarrowString::npos || value.find('\\') != NarrowString::npos;
+}
+
+// Replaces an owned string of a registered record by a copy (null for a
+// null source), releasing the one it held.  When the heap cannot give the
+// copy, the record keeps the string it had rather than losing it.
+void replaceString(WCHAR*& field, const WCHAR* source) {
+    WCHAR* copy = CopyComponentString(source);
+    if (copy == nullptr && source != nullptr) return;
+    vksFree(field);
+    field = copy;
+}
+
+// The binding-classes text of a file of the previous installation, from its
+// own registration file; empty when there is none.
+std::string previousInstallationText(const WCHAR* fileName) {
+    char* text = nullptr;
+    const HRESULT result = vksGetStringResource(k_GroupSeparator, fileName,
+                                                k_BindingClassesKeyWide, &text,
+                                                k_BindingClassesTextLimit);
+    std::string copy;
+    if (SUCCEEDED(result) && text != nullptr) {
+        try {
+            copy = text;
+        } catch (...) {
+            vksFree(text);
+            throw;
+        }
+    }
+    vksFree(text);
+    return copy;
+}
+
+}  // namespace
+
+CvksLinuxRegistrar::CvksLinuxRegistrar(const WCHAR* path) : CvksDidevurRegistrar(path, false) {
+    Initialise();
+}
+
+CvksLinuxRegistrar::~CvksLinuxRegistrar() = default;
+
+// --- The component-file reader -----------------------------------------------
+// Reading one component section of the registration document into the
+// registry.  The kind of a component follows from its section:
+// "SchemaVersion" makes a data dictionary, else "PnP" a resource expert,
+// else it is an object expert.  Values of the section count up to 259
+// characters.  An expert's bare file name is taken to be in the system
+// directory: it is completed there and the completed name is written back to
+// the file.
+
+HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
+    const NarrowString section(name);
+    IniHandle* document = Document().handle();
+    const SectionReader reader(document, section.c_str());
+
+    _vksComponentType type = vksObjectExpert;
+    if (reader.has(layout::k_SchemaVersionKey)) {
+        type = vksDataDictionary;
+    } else if (reader.has(layout::k_PnPKey)) {
+        type = vksResourceExpert;
+    }
+    const bool expert = type != vksDataDictionary;
+
+    // The record points into these texts; the component copies them all.
+    const NarrowString identifier = reader.text(layout::k_IdentifierKey);
+    NarrowString fileName = reader.text(layout::k_FileNameKey);
+    bool completed = false;
+    if (expert && !fileName.empty() && !holdsSeparator(fileName)) {
+        NarrowString inSystemDirectory(k_SystemDirectory);
+        inSystemDirectory += fileName;
+        fileName = inSystemDirectory;
+        layout::setString(document, section.c_str(), layout::k_FileNameKey, fileName.c_str());
+        completed = true;
+    }
+    WideString fileNameText(fileName);
+    WideString detailText;
+
+    _vksComponent2 record;
+    memset(&record, 0, sizeof record);
+    record.size = k_ComponentRecordSize;
+    record.revision = expert ? k_ExpertRevision : k_DictionaryRevision;
+    record.type = type;
+    record.name = name;
+    record.identifier = identifierFromText(identifier.c_str(), identifier.size());
+    record.fileName = fileNameText.begin();
+    if (type == vksDataDictionary) {
+        _vksDataDictionaryDetail& detail = record.detail.dictionary;
+        detailText = WideString(reader.text(layout::k_PrefixKey));
+        detail.prefix = detailText.begin();
+        detail.schemaVersion = reader.number(layout::k_SchemaVersionKey, 0);
+        detail.fragmentRegistered = reader.number(layout::k_FragmentRegisteredKey, 0);
+        detail.lastInstalledSchemaVersion =
+            reader.number(layout::k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion);
+    } else if (type == vksResourceExpert) {
+        detailText = WideString(reader.text(layout::k_PnPKey));
+        record.detail.resource.pnp = detailText.begin();
+    }
+    std::unique_ptr<CvksComponent> component(new CvksComponent(record, false));
+
+    HRESULT result = S_OK;
+    if (expert) {
+        const HRESULT populated = PopulateBindingClasses(component.get());
+        if (SUCCEEDED(populated)) result = populated;
+    }
+    InsertComponent(std::move(component));
+    if (completed) WriteRegistrationFile();
+    return result;
+}
+
+// --- Expert registration -----------------------------------------------------
+// The section of an expert holds its braced identifier, the bare name of its
+// file (the reader completes it with the system directory), a resource
+// expert's "PnP", and the binding classes read for its file at construction,
+// when there are any.  A registered component of the same identifier is
+// refreshed at once; an expert not yet registered enters the registry the
+// next time a registrar reads the file.
+
+HRESULT CvksLinuxRegistrar::RegisterResourceExpert(_vksComponent2* record) {
+    return RegisterExpert(record, true);
+}
+
+HRESULT CvksLinuxRegistrar::RegisterObjectExpert(_vksComponent2* record) {
+    return RegisterExpert(record, false);
+}
+
+HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resourceExpert) {
+    IniHandle* document = Document().handle();
+    const NarrowString section(record->name);
+    const char* s = section.c_str();
+
+    char identifier[zq::vyn::k_GuidTextLength + 1];
+    zq::vyn::formatGuidText(record->identifier, identifier);
+    const WideString bareFileName = zq::vyn::osdep::path::fileName(WideString(record->fileName));
+
+    layout::setString(document, layout::k_ComponentsSection, s, s);
+    layout::setString(document, s, layout::k_IdentifierKey, identifier);
+    layout::setString(document, s, layout::k_FileNameKey, NarrowString(bareFileName).c_str());
+    if (resourceExpert) {
+        layout::setString(document, s, layout::k_PnPKey,
+                          NarrowString(record->detail.resource.pnp).c_str());
+    }
+    if (record->fileName != nullptr) {
+        const BindingClassCache::const_iterator table =
+            BindingClasses().cache.find(WideString(record->fileName));
+        if (table != BindingClasses().cache.end()) {
+            const BindingClassTable::const_iterator group = table->second.find(record->identifier);
+            if (group != table->second.end()) {
+                layout::setString(document, s, k_BindingClassesKey,
+                                  bindingClassGroupText(group->first, group->second).c_str());
+            }
+        }
+    }
+    Document().write();
+
+    WithComponent(record->identifier, [&](CvksComponent& registered) {
+        replaceString(registered.name, record->name);
+        replaceString(registered.fileName,
+                      record->fileName != nullptr ? bareFileName.c_str() : nullptr);
+        // Only a registered resource expert has a pnp of its own; the detail
+        // of any other kind is not a string.
+        if (resourceExpert && registered.type == vksResourceExpert) {
+            replaceString(registered.detail.resource.pnp, record->detail.resource.pnp);
+        }
+    });
+    return S_OK;
+}
+
+// --- Binding classes (binding_classes.h) -------------------------------------
+// The binding classes of a component file are read once, for the first
+// expert of that file, as the "BINDING_CLASSES" values of every section that
+// names the file, joined with ":".  A file whose text cannot be read is
+// asked again for its next expert, since nothing is cached for it.
+//
+// The values come from the document the registrar holds, through the index
+// of its component files, so that a construction pays for each file only
+// what that file's sections cost.  A file of the previous installation is
+// described by that installation's registration file, which is asked afresh.
+
+std::string CvksLinuxRegistrar::BindingClassesText(const WCHAR* fileName) {
+    const std::unique_ptr<char[]> narrow(
+        zq::vyn::osdep::WideToAnsi(fileName, zq::vyn::osdep::k_DefaultLocale));
+    if (strstr(narrow.get(), layout::k_PreviousInstallationMarker) != nullptr) {
+        return previousInstallationText(fileName);
+    }
+    layout::CollectedText collected(k_BindingClassesTextLimit);
+    ComponentFiles().collect(k_GroupSeparator, narrow.get(), k_BindingClassesKey, collected);
+    return collected.text();
+}
+
+HRESULT CvksLinuxRegistrar::PopulateBindingClasses(_vksComponent2* record) {
+    if (record == nullptr || record->fileName == nullptr) return E_FAIL;
+    BindingClassIndexes& classes = BindingClasses();
+    const WideString fileName(record->fileName);
+    HRESULT result = S_OK;
+    BindingClassCache::iterator table = classes.cache.find(fileName);
+    if (table == classes.cache.end()) {
+        const std::string text = BindingClassesText(record->fileName);
+        if (text.empty()) return E_FAIL;
+        BindingClassTable read;
+        parseBindingClasses(text.c_str(), read);
+        table = classes.cache.emplace(fileName, std::move(read)).first;
+    }
+    if (record->type == vksResourceExpert) {
+        indexBindingClasses(table->second, record->identifier, classes.resourceExperts);
+    } else if (record->type == vksObjectExpert) {
+        indexBindingClasses(table->second, record->identifier, classes.objectExperts);
+    }
+    return result;
+}

@@ -1,0 +1,43 @@
+// The registrar that callers receive: the file-backed registrar with the
+// component-file reader, expert registration and the indexing of binding
+// classes of this platform.  It has no state of its own: what it reads goes
+// into the registry, the registration document and the binding-class
+// indexes of the file-backed registrar.
+#ifndef VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H
+#define VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H
+
+#include <string>
+
+#include "registrar/didevur_registrar.h"
+
+class CvksLinuxRegistrar : public CvksDidevurRegistrar {
+public:
+    // Constructs the file-backed registrar without initialising it, then
+    // initialises it, so that the initialisation uses this class's
+    // operations.  Raises std::bad_alloc when memory runs out.
+    explicit CvksLinuxRegistrar(const WCHAR* path);
+    ~CvksLinuxRegistrar() override;
+
+    // Expert registration: the expert's section in the file, and a refresh
+    // of the registered component of that identifier.  Always S_OK.
+    HRESULT RegisterResourceExpert(_vksComponent2* record) override;
+    HRESULT RegisterObjectExpert(_vksComponent2* record) override;
+
+    // Reads the section called name into a new registered component.  S_OK
+    // for a data dictionary; for an expert the success code of
+    // PopulateBindingClasses, or S_OK when that failed.
+    HRESULT ReadComponent(WCHAR* name) override;
+
+    // Indexes an expert under the binding classes of its group, reading the
+    // table of its file first when there is none.  S_OK (or the success of
+    // the read); E_FAIL when the file has no binding-classes text.
+    HRESULT PopulateBindingClasses(_vksComponent2* record) override;
+
+private:
+    HRESULT RegisterExpert(_vksComponent2* record, bool resourceExpert);
+    // The "BINDING_CLASSES" values of every section of the component file,
+    // joined with ":" and cut at 1023 characters; empty when there are none.
+    std::string BindingClassesText(const WCHAR* fileName);
+};
+
+#endif  // VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H

@@ -1,0 +1,51 @@
+// "VKRContentsSection" indexed by product path, for a merge that drops the
+// earlier contributions of many products.
+//
+// The walk of the section (contents_walk.h) finds a product's contributions
+// by looking at every entry of every product, so a merge of n products that
+// drops each one's contributions costs n walks.  The index is built by one
+// walk and finds the keys a product may own in time of that product's
+// entries.  It answers exactly what a walk would find now: each key it
+// holds for a product is read again from the document and counts only when
+// its value still names that product, so keys that a later product took
+// over are passed by.
+//
+// A key that looks like a piece of a continuation run ("base Line0001")
+// makes a walk join runs of entries by their position; the index then gives
+// up and every drop walks the section, as it always did.
+#ifndef VKSUTILS_REGISTRATION_CONTENTS_INDEX_H
+#define VKSUTILS_REGISTRATION_CONTENTS_INDEX_H
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ini/ini.h"
+
+namespace vks_registration {
+
+class ContentsIndex {
+public:
+    // One walk of the document's "VKRContentsSection".  Raises
+    // std::bad_alloc.
+    explicit ContentsIndex(IniHandle* registration);
+
+    // Removes the sections, "ZULComponents" entries and contents entries
+    // that earlier merges of the product file at productPath contributed,
+    // as dropProductContributions does.
+    void dropContributions(IniHandle* registration, const char* productPath);
+
+    // Notes that the merge stored key in the section with productPath as
+    // its value.
+    void noteStored(const char* key, const char* productPath);
+
+private:
+    bool m_usable = true;
+    // Product path, in the folded form of pathKey -> keys whose value named
+    // it when they were seen.
+    std::unordered_map<std::string, std::vector<std::string>> m_keysByProduct;
+};
+
+}  // namespace vks_registration
+
+#endif  // VKSUTILS_REGISTRATION_CONTENTS_INDEX_H

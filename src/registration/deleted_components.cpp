@@ -1,0 +1,69 @@
+#include "registration/deleted_components.h"
+
+#include <string.h>
+
+#include "foundation/osdep/path.h"
+#include "registration/contents_walk.h"
+#include "registration/registration_layout.h"
+
+namespace vks_registration {
+
+namespace path = zq::vyn::osdep::path;
+using zq::vyn::WideString;
+
+namespace {
+
+// A path that is not absolute cannot be asked about (the path layer refuses
+// it); its components stay, since nothing says the product is gone.
+bool productFileExists(const char* productPath) {
+    try {
+        return path::isFile(WideString(productPath));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return true;
+    }
+}
+
+// The product file's name: the text after the last "\", or when there is
+// none after the last "/", or the whole path.
+const char* productFileName(const char* productPath) {
+    const char* backslash = strrchr(productPath, '\\');
+    if (backslash != nullptr) return backslash + 1;
+    const char* slash = strrchr(productPath, '/');
+    return slash != nullptr ? slash + 1 : productPath;
+}
+
+void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
+                                      const char* productPath, KeyList& removal,
+                                      int32_t first, int32_t last) {
+    IniRemoveSection(registration, name);
+    IniRemoveEntry(registration, k_ComponentsSection, name);
+    IniRemoveEntry(registration, k_RegistrationSection, productFileName(productPath));
+    IniRemoveEntry(registration, k_RegistrationSection, productPath);
+    collectContentsKeys(registration, first, last, removal);
+}
+
+}  // namespace
+
+void removeComponentsIfFileDoesNotExist(RegistrationDocument& document, const char* name,
+                                        const char* productPath, KeyList& removal,
+                                        int32_t first, int32_t last) {
+    if (productFileExists(productPath)) return;
+    // The removal reaches the file only with the next write that something
+    // else asks for.
+    document.keepHeldImage();
+    removeComponentsOfDeletedProduct(document.handle(), name, productPath, removal, first, last);
+}
+
+HRESULT removeDeletedComponents(IniHandle* registration, RegistrationSteps& steps) {
+    KeyList removal;
+    for (ContentsEntry& entry : walkContents(registration)) {
+        steps.removeComponentsIfFileDoesNotExist(entry.name, entry.path, removal, entry.first,
+                                                 entry.last);
+    }
+    removeContentsKeys(registration, removal);
+    return S_OK;
+}
+
+}  // namespace vks_registration

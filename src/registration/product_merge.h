@@ -1,0 +1,67 @@
+// Merging product registration files into the registration document.
+//
+// Each product file that is new, or whose modification time differs from the
+// stamp recorded in "Registration", is merged: what earlier merges of it
+// contributed is dropped, its sections and entries are copied in (component
+// file names completed, braces dropped from identifiers), every data
+// dictionary it brings is marked with "FragmentRegistered" 23, its stamp is
+// recorded (unless the file is too recent for its stamp to tell a change in
+// the same second apart: it is merged again next time, registration_stamp.h)
+// and the file is written.  A product file that cannot be read
+// loses its old contributions and still has its stamp recorded, so it is not
+// tried again until it changes.  Finally the components of product files
+// that have gone are dropped from the document (deleted_components.h).
+//
+// The steps a registrar may replace are reached through the steps it hands
+// in (registration_steps.h).
+#ifndef VKSUTILS_REGISTRATION_PRODUCT_MERGE_H
+#define VKSUTILS_REGISTRATION_PRODUCT_MERGE_H
+
+#include <stdint.h>
+
+#include "foundation/osdep/timestamp128.h"
+#include "foundation/string_base.h"
+#include "ini/ini.h"
+#include "registration/contents_index.h"
+#include "registration/registration_document.h"
+#include "registration/registration_steps.h"
+#include "vksutils/vkstypes.h"
+
+namespace vks_registration {
+
+// The whole merge over the product files of the document's directory.
+// Always S_OK: no failure stops it.
+HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps);
+
+// One product file: steps from the stamp comparison to the write, with the
+// index of the contents section that the whole merge keeps.  Answers
+// whether the product was merged (false when its stamp was unchanged).
+bool mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
+                  const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps,
+                  ContentsIndex& index);
+
+// Removes the sections, "ZULComponents" entries and contents entries that
+// earlier merges of the product file at productPath contributed, found by a
+// walk of the contents section.
+void dropProductContributions(IniHandle* registration, const char* productPath);
+
+// Copies an already read product document into the registration document:
+// directory is the system directory with its closing "/", productPath the
+// product file's path as recorded in "VKRContentsSection".  The contents
+// entries it stores are noted in the index, when one is given.
+void mergeProductDocument(IniHandle* registration, const char* directory,
+                          const char* productPath, IniHandle* product, RegistrationSteps& steps,
+                          ContentsIndex* index = nullptr);
+
+// Completes a component's "FileName": a product file may name a component
+// file bare ("dict"), with an extension ("expert.vke") or as a path
+// ("/opt/x/expert"); the registration file always records a full path with
+// an extension.  A name without an extension gets ".out" (dictionary) or
+// ".vke", and a bare name is placed in the system directory.  The result is
+// cut at size - 1 characters.
+void completeFileName(const char* directory, const char* value, bool dictionary, char* out,
+                      uint32_t size);
+
+}  // namespace vks_registration
+
+#endif  // VKSUTILS_REGISTRATION_PRODUCT_MERGE_H

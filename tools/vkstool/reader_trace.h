@@ -1,0 +1,17 @@
+// Where the module's readers that the tool links in (the registration
+// format, the INI library, the foundation's file writer) send their errors
+// and warnings: they trace through a sink rather than through the module's
+// trace writer, which stays inside libvksutils.so with its trace word.
+#ifndef VKSTOOL_READER_TRACE_H
+#define VKSTOOL_READER_TRACE_H
+
+namespace vkstool {
+
+// From here on their errors and warnings reach standard error as the tool's
+// own diagnostics do, one line each, whatever the trace-control file says;
+// their detail lines are left out.  Call before any of them runs.
+void traceReadersToStandardError();
+
+}  // namespace vkstool
+
+#endif  // VKSTOOL_READER_TRACE_H
