@@ -13,7 +13,7 @@ system=$root/c/zq-rt/system
 rm -rf "$root"
 mkdir -p "$system"
 cp -R "$here/system/." "$system/"
-cp "$build"/examples/system/*.out "$system/"
+cp "$build"/examples/system/*.out "$build"/examples/system/*.vke "$system/"
 cp "$system/motiondd.out" "$system/Last/motiondd.out"
 cp "$build/lib/zqrpcs.out" "$system/"
 # The products were installed an hour ago; a product file of the last few

@@ -22,6 +22,7 @@
 #include "foundation/exception.h"
 #include "ini/ini.h"
 #include "ini_mgr/vks_ini_mgr.h"
+#include "support/private_mount.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_named_sem.h"
@@ -31,43 +32,11 @@ namespace {
 constexpr int k_Skip = 77;
 const std::string k_System = "/c/zq-rt/system";
 
-bool writeProcFile(const char* path, const std::string& text) {
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    return ok;
-}
-
 // Becomes root of a user namespace of its own (mapped to the caller's ids)
 // and mounts a small tmpfs on directory in a mount namespace of its own.
 bool mountSmallTmpfs(const std::string& directory) {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    writeProcFile("/proc/self/setgroups", "deny");
-    if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n")) return false;
-    if (!writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) return false;
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (!vks_test::enterPrivateMountNamespace()) return false;
     return mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=128k,nr_inodes=64") == 0;
-}
-
-// Fills the file system of path until a write finds no room.
-bool fill(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    char block[4096] = {};
-    for (;;) {
-        const ssize_t n = write(fd, block, sizeof block);
-        if (n > 0) continue;
-        if (n < 0 && errno != ENOSPC) break;
-        // Less than a block is left: take it byte by byte.
-        while (write(fd, block, 1) == 1) {
-        }
-        break;
-    }
-    close(fd);
-    return errno == ENOSPC;
 }
 
 struct Report {
@@ -124,7 +93,7 @@ int saveOntoAFullDisk(const vks_test::TempRoot& root) {
     };
 
     const std::string filler = hostSystem + "/filler";
-    report.check(fill(filler), "the disk could not be filled");
+    report.check(vks_test::fillFileSystem(filler), "the disk could not be filled");
     saveAll(true);
     report.check(root.readFile(registration) == oldRegistration, "the registration file changed");
     report.check(root.readFile(settings) == oldSettings, "the settings file changed");

@@ -71,12 +71,14 @@ TEST(ToolConversionJson, CarriesInputValueAndText) {
     const ToolRun i32 = runTool({"--json", "convert", "i32", "-2147483649"});
     ASSERT_EQ(i32.status, 0);
     EXPECT_EQ(Json::parse(i32.out),
-              Json({{"type", "i32"}, {"input", "-2147483649"}, {"value", -2147483648LL}, {"text", "-2147483648"}}));
+              Json({{"type", "i32"}, {"input", "-2147483649"}, {"value", -2147483648LL}, {"text", "-2147483648"},
+                    {"warnings", Json::array()}}));
 
     const ToolRun infinite = runTool({"--json", "convert", "f64", "-1e999"});
     ASSERT_EQ(infinite.status, 0);
     EXPECT_EQ(Json::parse(infinite.out),
-              Json({{"type", "f64"}, {"input", "-1e999"}, {"value", nullptr}, {"text", "-inf"}}));
+              Json({{"type", "f64"}, {"input", "-1e999"}, {"value", nullptr}, {"text", "-inf"},
+                    {"warnings", Json::array()}}));
 
     const ToolRun type = runTool({"--json", "convert", "type", "no such type"});
     ASSERT_EQ(type.status, 0);
@@ -136,7 +138,8 @@ TEST(ToolTrace, WritesTheControlFileTheModuleReadsNextTime) {
                                             {"level", 3},
                                             {"level_name", "detail"},
                                             {"categories", 18},
-                                            {"word", "0x00000123"}}));
+                                            {"word", "0x00000123"},
+                                            {"warnings", Json::array()}}));
 
     const ToolRun off = root.run({"trace", "0"});
     ASSERT_EQ(off.status, 0);
@@ -150,8 +153,9 @@ TEST(ToolTrace, AFileThatCannotBeReplacedIsAFailure) {
     const ToolRun run = root.run({"trace", "1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("vkstool: cannot replace " + root.root() + "/c/zq-rt/system/vkstrace.txt: ", 0), 0u)
-        << run.err;
+    EXPECT_EQ(run.err,
+              "vkstool: error: /c/zq-rt/system/vkstrace.txt was not written (it is not a regular file): "
+              "nothing was saved\n");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
 }
 

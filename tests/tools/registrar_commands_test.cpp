@@ -280,10 +280,12 @@ TEST_F(ToolRegistrar, AMergeThatCouldNotBeSavedIsAFailure) {
     const ToolRun run = m_root.run({"merge"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("/c/zq-rt/system/motion.vkr  new"), std::string::npos) << run.out;
-    // The module's own trace lines (the example traces errors) come first.
-    ASSERT_FALSE(lines(run.err).empty());
-    EXPECT_EQ(lines(run.err).back(),
-              "vkstool: /c/zq-rt/system/vks.vkr is not a file the module could write: the merge was not saved");
+    // The module's warning, once, then the one error line.
+    EXPECT_EQ(run.err,
+              "vkstool: warning: /c/zq-rt/system/vks.vkr is not a regular file (a directory, FIFO or device); "
+              "it is not read\n"
+              "vkstool: error: /c/zq-rt/system/vks.vkr was not written (Is a directory): nothing was saved\n");
+    EXPECT_EQ(run.out.find("created"), std::string::npos) << run.out;
 }
 
 TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {

@@ -37,7 +37,8 @@ TEST(ToolSettings, ServerDefaultsForIndexThreeAndTheFilesTheyLeave) {
                                  {"event_name_suffix", ""},
                                  {"backup_frequency", 86400},
                                  {"last_cookie", 0},
-                                 {"result", "S_OK"}}));
+                                 {"result", "S_OK"},
+                                 {"warnings", Json::array()}}));
     // The missing settings file is created empty; the jar gets a cookie.
     EXPECT_EQ(root.files().readFile(root.systemFile("zul.ini")), "");
     EXPECT_EQ(root.files().readFile(root.systemFile("vksjar.ini")), "[CookieSection]\nLastServerCookie = 0\n");
@@ -149,7 +150,7 @@ TEST(ToolSettings, CookieIsStoredAndReadBack) {
     const ToolRun set = root.run({"cookie", "set", "-5"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ToolRun shown = root.run({"--json", "cookie"});
-    EXPECT_EQ(answer(shown), Json({{"last_cookie", -5}}));
+    EXPECT_EQ(answer(shown), Json({{"last_cookie", -5}, {"warnings", Json::array()}}));
     const ToolRun tooBig = root.run({"cookie", "set", "2147483648"});
     EXPECT_EQ(tooBig.status, 2);
 }

@@ -41,7 +41,7 @@ void ToolRoot::layExampleSystem() const {
     const fs::path system = m_files.hostPath(systemDirectory());
     fs::copy(VKS_EXAMPLE_SYSTEM_SOURCE, system, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const auto& entry : fs::directory_iterator(VKS_EXAMPLE_SYSTEM_BUILT)) {
-        if (entry.path().extension() == ".out")
+        if (entry.path().extension() == ".out" || entry.path().extension() == ".vke")
             fs::copy_file(entry.path(), system / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
     // The previous installation's dictionary, which Last/vks.vkr names.

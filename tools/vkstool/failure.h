@@ -38,6 +38,22 @@ public:
     explicit ToolFailure(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A change of a file that did not reach the disk: the board path of the
+// file and the system's reason (or what else is known of the cause).
+class NotSaved : public ToolFailure {
+public:
+    NotSaved(const std::string& file, const std::string& cause)
+        : ToolFailure("error: " + file + " was not written (" + cause + "): nothing was saved"),
+          m_file(file),
+          m_cause(cause) {}
+    const std::string& file() const { return m_file; }
+    const std::string& cause() const { return m_cause; }
+
+private:
+    std::string m_file;
+    std::string m_cause;
+};
+
 // Throws ModuleFailure when the result is a failure code; answers it otherwise.
 HRESULT check(HRESULT result, const char* call);
 

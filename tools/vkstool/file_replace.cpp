@@ -15,12 +15,11 @@ void replaceFile(const Tool& tool, const std::string& targetPath, const std::str
     // of the system's; say it here.
     struct stat existing;
     if (stat(hostPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        throw ToolFailure("cannot replace " + hostPath + ": it is not a regular file");
+        throw NotSaved(targetPath, "it is not a regular file");
     errno = 0;
     if (!replaceFileWith(targetPath.c_str(), bytes.data(), bytes.size())) {
         const int cause = errno;
-        throw ToolFailure("cannot replace " + hostPath + ": " +
-                          (cause != 0 ? strerror(cause) : "the file could not be replaced"));
+        throw NotSaved(targetPath, cause != 0 ? strerror(cause) : "the file could not be replaced");
     }
 }
 

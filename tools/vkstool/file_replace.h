@@ -12,7 +12,7 @@
 namespace vkstool {
 
 // Replaces the file at `targetPath` (a path of the board) by `bytes`;
-// raises ToolFailure naming the file's host path and the reason.
+// raises NotSaved naming the file's board path and the system's reason.
 void replaceFile(const Tool& tool, const std::string& targetPath, const std::string& bytes);
 
 }  // namespace vkstool

@@ -48,6 +48,8 @@ const std::vector<Example>& examples() {
         {{"previous", "list"}, "--root /mnt/board previous list"},
         {{"previous", "remove"}, "--root /mnt/board previous remove"},
         {{"load-dictionaries"}, "--root /mnt/board load-dictionaries"},
+        {{"check"}, "--root /mnt/board check --product /media/pkg/motion.vkr"},
+        {{"graph"}, "--root /mnt/board graph --format svg > system.svg"},
     };
     return s_examples;
 }

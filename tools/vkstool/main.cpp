@@ -13,13 +13,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "doctor_commands.h"
 #include "failure.h"
 #include "help_format.h"
 #include "module_stdout.h"
+#include "module_trace.h"
 #include "printable_text.h"
 #include "reader_trace.h"
 #include "tool.h"
 #include "usage_errors.h"
+#include "write_watch.h"
 
 namespace {
 
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
     addSettingsCommands(app);
     addResourceCommand(app);
     addRegistrarCommands(app);
+    addCheckCommand(app);
+    addGraphCommand(app);
     addHelpExamples(app);
 
     try {
@@ -84,19 +89,28 @@ int main(int argc, char** argv) {
         traceReadersToStandardError();
         // From here on the module may write; its standard output is stderr.
         tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
+        catchModuleTrace(tool);
+        watchWrites();
         chosenAction()(tool);
         tool.out().flush();
+        printDiagnostics();
         return k_ExitSuccess;
+    } catch (const QuietExit& quiet) {
+        tool.flushOutput();
+        return quiet.status;
     } catch (const UsageError& error) {
         tool.flushOutput();
+        printDiagnostics();
         printError(error.what());
         return k_ExitUsage;
     } catch (const std::exception& error) {
         tool.flushOutput();
+        printDiagnostics();
         printError(error.what());
         return k_ExitFailure;
     } catch (...) {
         tool.flushOutput();
+        printDiagnostics();
         printError("unexpected failure");
         return k_ExitFailure;
     }

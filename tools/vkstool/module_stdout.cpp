@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "module_trace.h"
+
 namespace vkstool {
 
 FILE* takeStandardOutput() {
@@ -25,36 +27,9 @@ FILE* takeStandardOutput() {
 }
 
 std::string catchModuleOutput(const std::function<void()>& body) {
-    fflush(stdout);
-    FILE* caught = tmpfile();
-    const int saved = caught ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
-    if (saved < 0 || dup2(fileno(caught), STDOUT_FILENO) < 0) {
-        if (saved >= 0) close(saved);
-        if (caught) fclose(caught);
-        body();
-        return "";
-    }
-    struct Restore {
-        int saved;
-        ~Restore() {
-            fflush(stdout);
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-    };
-    {
-        Restore restore{saved};
-        body();
-    }
-    std::string text;
-    rewind(caught);
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, caught)) > 0) text.append(buffer, got);
-    fclose(caught);
-    fwrite(text.data(), 1, text.size(), stderr);
-    fflush(stderr);
-    return text;
+    collectModuleTrace();
+    body();
+    return collectModuleTrace();
 }
 
 }  // namespace vkstool

@@ -17,9 +17,9 @@ namespace vkstool {
 // duplicated, stdout itself is answered and nothing is moved.
 FILE* takeStandardOutput();
 
-// Runs `body` with the module's standard output caught in a temporary file,
-// then passes what it wrote on to standard error and answers it.  For the
-// few answers that the module gives only as trace lines.
+// Runs `body` and answers the trace lines the module wrote meanwhile (which
+// reach the user as module_trace.h tells).  For the few answers that the
+// module gives only as trace lines.
 std::string catchModuleOutput(const std::function<void()>& body);
 
 }  // namespace vkstool

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "module_trace.h"
 #include "printable_text.h"
 
 namespace vkstool {
@@ -81,8 +82,13 @@ void Output::fields(const std::vector<Field>& givenFields) {
 void Output::line(const std::string& text) { fmt::print(m_stream, "{}\n", printable(text)); }
 
 void Output::document(const Json& value) {
-    fmt::print(m_stream, "{}\n", validDocument(value).dump(2, ' ', false, Json::error_handler_t::strict));
+    // The module's errors and warnings during the command go with the answer.
+    Json answer = value;
+    if (answer.is_object()) answer["warnings"] = diagnosticsJson();
+    fmt::print(m_stream, "{}\n", validDocument(answer).dump(2, ' ', false, Json::error_handler_t::strict));
 }
+
+void Output::raw(const std::string& bytes) { fwrite(bytes.data(), 1, bytes.size(), m_stream); }
 
 void Output::flush() { fflush(m_stream); }
 

@@ -33,6 +33,8 @@ public:
     void fields(const std::vector<Field>& fields);
 
     void line(const std::string& text);
+    // Bytes as they are: a picture or a text that brings its own line ends.
+    void raw(const std::string& bytes);
 
     // The JSON document, indented, followed by a line end.
     void document(const Json& value);

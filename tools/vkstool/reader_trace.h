@@ -7,9 +7,10 @@
 
 namespace vkstool {
 
-// From here on their errors and warnings reach standard error as the tool's
-// own diagnostics do, one line each, whatever the trace-control file says;
-// their detail lines are left out.  Call before any of them runs.
+// From here on their errors and warnings join the module's (module_trace.h):
+// each reaches standard error once, whatever the trace-control file says;
+// their detail lines only when the user's own trace word asks for them.
+// Call before any of them runs.
 void traceReadersToStandardError();
 
 }  // namespace vkstool

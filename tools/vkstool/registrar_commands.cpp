@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "doctor_commands.h"
 #include "registrar_commands.h"
 #include "registrar_session.h"
 
@@ -33,11 +34,14 @@ void addRegistrarCommands(CLI::App& app) {
                                      [which](Tool& tool) { showComponent(tool, *which); });
     component->add_option("ID-or-NAME", *which, "the component's identifier or its name")->required();
 
-    addCommand(app, "merge",
-               "merge the product registration files (*.vkr) into vks.vkr and report which were new,\n"
-               "changed, unchanged or gone, and which dictionaries now await acknowledgement.\n"
-               "Rewrites vks.vkr when a product was merged (and creates it when it is missing).",
-               [](Tool& tool) { runMerge(tool); });
+    auto dryRun = std::make_shared<bool>(false);
+    CLI::App* merge = addCommand(
+        app, "merge",
+        "merge the product registration files (*.vkr) into vks.vkr and report which were new,\n"
+        "changed, unchanged or gone, and which dictionaries now await acknowledgement.\n"
+        "Rewrites vks.vkr when a product was merged (and creates it when it is missing).",
+        [dryRun](Tool& tool) { *dryRun ? runMergeDryRun(tool) : runMerge(tool); });
+    merge->add_flag("--dry-run", *dryRun, "only show what the merge would do and warn of; write nothing");
 
     addCommand(app, "acknowledge",
                withMerge("acknowledge the dictionaries a merge brought in (ResetDDUpdatedFlags), as the\n"

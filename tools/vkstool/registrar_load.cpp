@@ -10,6 +10,7 @@
 #include "dictionary_probe.h"
 #include "failure.h"
 #include "module_stdout.h"
+#include "module_trace.h"
 #include "printable_text.h"
 #include "registrar_commands.h"
 #include "registrar_session.h"
@@ -37,6 +38,8 @@ void loadDictionaries(Tool& tool) {
                             {"file", dictionary.file},
                             {"loaded", reason.empty()},
                             {"reason", reason.empty() ? Json(nullptr) : Json(reason)}});
+        // The tool's own line with the reason stands for the module's.
+        if (!reason.empty()) forgetLinesAbout("failed to load dictionary \"" + dictionary.file + "\"");
         if (!reason.empty()) failures.push_back(fmt::format("the dictionary {} ({}) did not load: {}", dictionary.name, dictionary.file, reason));
     }
     if (tool.out().json()) {

@@ -3,13 +3,14 @@
 // which product files were new, changed, unchanged or gone, and which
 // components each brought.
 
-#include <sys/stat.h>
+#include <optional>
 
 #include "failure.h"
 #include "registrar_commands.h"
 #include "registrar_session.h"
 #include "registration/registration_layout.h"
 #include "registration_view.h"
+#include "saved_check.h"
 #include "vksutils/vksguids.h"
 
 namespace vkstool {
@@ -22,24 +23,47 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-// The module builds its registrar in memory even when it cannot keep the
-// registration file; a maintainer must hear that the merge was not saved.
-bool isRegularFile(const std::string& hostPath) {
-    struct stat status {};
-    return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
+const std::string k_RegistrationFile = std::string(k_SystemDirectory) + "/vks.vkr";
 
 struct ProductReport {
     std::string file;
     std::string status;
     std::vector<std::string> components;
+    vks_registration::RegistrationStamp stamp{};
 };
+
+// Why vks.vkr on disk does not hold what this merge made of the products,
+// or nothing when it does (or when the merge had nothing to write).  The
+// module builds its registrar in memory even when it cannot keep the file,
+// so the file is read back.
+std::optional<std::string> unsavedCause(const Tool& tool, const RegistrationView& before, const RegistrationView& after,
+                                        const std::vector<ProductReport>& reports) {
+    // The removal of a gone product waits in memory for the next write that
+    // something else asks for, so it alone is no change of the file.
+    bool changes = !before.existed();
+    for (const ProductReport& report : reports)
+        changes = changes || report.status == "new" || report.status == "changed";
+    if (!changes && !saveRefused(k_RegistrationFile)) return std::nullopt;
+    const char* stamps = vks_registration::k_RegistrationSection;
+    bool onDisk = after.existed() && !saveRefused(k_RegistrationFile) && !writeRefused(tool);
+    for (const ProductReport& report : reports) {
+        if (report.status != "new" && report.status != "changed") continue;
+        // A product file changed within the last seconds gets no stamp (it
+        // is merged again next time), so only a stamp other than its own
+        // shows that the old file is still there.
+        const std::optional<std::string> stored = after.value(stamps, report.file.c_str());
+        onDisk = onDisk && (!stored || vks_registration::storedStampMatches(stored->c_str(), report.stamp));
+    }
+    if (onDisk) return std::nullopt;
+    return refusalCause(after.existed() ? "the file on disk does not hold the merge" : "no file was created");
+}
 
 void reportMerge(Tool& tool) {
     tool.requireSystemDirectory();
     const RegistrationView before(k_SystemDirectory);
     const std::vector<ProductFile> products = productFiles(k_SystemDirectory);
 
+    beginSave();
     Registrar registrar;
     const RegistrationView after(k_SystemDirectory);
 
@@ -55,7 +79,7 @@ void reportMerge(Tool& tool) {
         } else if (!vks_registration::storedStampMatches(stored->c_str(), product.stamp)) {
             status = "changed";
         }
-        reports.push_back({product.path, status, after.componentsOf(product.path)});
+        reports.push_back({product.path, status, after.componentsOf(product.path), product.stamp});
     }
     for (const auto& [path, stamp] : before.entries(stamps)) {
         bool present = false;
@@ -68,32 +92,33 @@ void reportMerge(Tool& tool) {
         if (dictionary.awaitsAcknowledgement()) waiting.push_back(dictionary.name);
     }
 
+    const std::optional<std::string> unsaved = unsavedCause(tool, before, after, reports);
     if (tool.out().json()) {
         Json list = Json::array();
         for (const ProductReport& report : reports)
             list.push_back(Json{{"file", report.file}, {"status", report.status}, {"components", report.components}});
-        tool.out().document(Json{{"registration_file", std::string(k_SystemDirectory) + "/vks.vkr"},
-                                 {"created", !before.existed()},
-                                 {"products", list},
-                                 {"awaiting_acknowledgement", waiting}});
+        Json document{{"registration_file", k_RegistrationFile},
+                      {"created", !before.existed() && !unsaved},
+                      {"saved", true},
+                      {"products", list},
+                      {"awaiting_acknowledgement", waiting}};
+        if (unsaved) markNotSaved(document, k_RegistrationFile, *unsaved);
+        tool.out().document(document);
+        if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
         return;
     }
-    if (!before.existed()) tool.out().line("vks.vkr did not exist: created with the store's defaults");
+    if (!before.existed() && !unsaved) tool.out().line("vks.vkr did not exist: created with the store's defaults");
     std::vector<Row> rows;
     for (const ProductReport& report : reports) rows.push_back({report.file, report.status, joined(report.components)});
     tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
     tool.out().line(waiting.empty() ? "no dictionary awaits acknowledgement"
                                     : "awaiting acknowledgement: " + joined(waiting));
+    if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
 }
 
 }  // namespace
 
-void runMerge(Tool& tool) {
-    reportMerge(tool);
-    if (!isRegularFile(tool.hostSystemDirectory() + "/vks.vkr"))
-        throw ToolFailure(std::string(k_SystemDirectory) +
-                          "/vks.vkr is not a file the module could write: the merge was not saved");
-}
+void runMerge(Tool& tool) { reportMerge(tool); }
 
 void acknowledge(Tool& tool) {
     tool.requireSystemDirectory();
@@ -104,13 +129,28 @@ void acknowledge(Tool& tool) {
     }
     Held<IvksDidevurRegistrarEx> extended(
         registrar.query<IvksDidevurRegistrarEx>(IID_IvksDidevurRegistrarEx, "QueryInterface(IvksDidevurRegistrarEx)"));
+    beginSave();
     check(extended->ResetDDUpdatedFlags(), "ResetDDUpdatedFlags");
-    if (tool.out().json()) {
-        tool.out().document(Json{{"acknowledged", waiting}});
-        return;
+    // The module clears the flags in memory even when it cannot keep the
+    // file; what counts is the file read back.
+    const RegistrationView after(k_SystemDirectory);
+    bool onDisk = waiting.empty() || (after.existed() && !saveRefused(k_RegistrationFile));
+    for (const std::string& name : waiting) {
+        const std::optional<std::string> flag =
+            after.value(name.c_str(), vks_registration::k_FragmentRegisteredKey);
+        onDisk = onDisk && (!flag || *flag == "0");
     }
-    tool.out().line(waiting.empty() ? "no dictionary awaited acknowledgement"
-                                    : "acknowledged: " + joined(waiting));
+    const std::optional<std::string> unsaved =
+        onDisk ? std::nullopt : std::optional<std::string>(refusalCause("the file on disk still holds the flags"));
+    if (tool.out().json()) {
+        Json document{{"acknowledged", unsaved ? std::vector<std::string>() : waiting}, {"saved", true}};
+        if (unsaved) markNotSaved(document, k_RegistrationFile, *unsaved);
+        tool.out().document(document);
+    } else if (!unsaved) {
+        tool.out().line(waiting.empty() ? "no dictionary awaited acknowledgement"
+                                        : "acknowledged: " + joined(waiting));
+    }
+    if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
 }
 
 }  // namespace vkstool

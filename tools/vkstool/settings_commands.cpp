@@ -16,9 +16,11 @@
 #include <optional>
 #include <string>
 
+#include "doctor_commands.h"
 #include "failure.h"
 #include "guid_text.h"
 #include "result_names.h"
+#include "saved_check.h"
 #include "settings_names.h"
 #include "tool.h"
 #include "vksutils/vksutils.h"
@@ -27,6 +29,10 @@
 namespace vkstool {
 
 namespace {
+
+// What these calls save as a side effect, when a refused write names only a
+// temporary copy.
+const std::string k_Jar = std::string(k_SystemDirectory) + "/vksjar.ini";
 
 // One output of a settings call: its label, its JSON key, and its value when
 // the module produced it.
@@ -46,6 +52,7 @@ std::string asText(const Json& value) {
 // settings index other than 3 has no built-in endpoints, say.
 void report(Tool& tool, const std::string& file, const std::vector<Answer>& answers,
             HRESULT result, const char* call) {
+    requireSaved(tool, k_Jar);
     if (tool.out().json()) {
         Json document{{"file", file}};
         for (const Answer& answer : answers) document[answer.key] = answer.value ? *answer.value : Json(nullptr);
@@ -84,6 +91,7 @@ void serverSettings(Tool& tool, const ServerOptions& options) {
     int32_t lastCookie = 0;
     int32_t backupFrequency = 0;
     WCHAR* texts[7] = {};
+    beginSave();
     const HRESULT result = vksGetServerSettings(
         options.index, &remoteEnabled, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4],
         &texts[5], &lastCookie, &texts[6], &backupFrequency, file.empty() ? 0 : 1,
@@ -112,13 +120,16 @@ struct ClientOptions {
     bool remote = false;
     std::string storage;
     bool storageGiven = false;
+    bool peek = false;
 };
 
 void clientSettings(Tool& tool, const ClientOptions& options) {
     tool.requireSystemDirectory();
     if (options.storageGiven) checkSettingsName(options.storage, "storage name");
+    if (options.peek) return peekClientSettings(tool, options.storage);
     const std::u16string storage = widen(options.storage);
     WCHAR* texts[5] = {};
+    beginSave();
     const HRESULT result = vksGetClientSettings(
         options.index, options.remote ? 1 : 0, options.storage.empty() ? 0 : 1,
         options.storage.empty() ? nullptr : storage.c_str(), &texts[0], &texts[1], &texts[2],
@@ -141,6 +152,7 @@ void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven
     if (storageGiven) checkSettingsName(storageName, "storage name");
     const std::u16string storage = widen(storageName);
     int32_t values[4] = {};
+    beginSave();
     const HRESULT result = vksGetClientCacheSettings(&values[0], &values[1], &values[2], &values[3],
                                                      storageName.empty() ? 0 : 1,
                                                      storageName.empty() ? nullptr : storage.c_str());
@@ -162,7 +174,12 @@ void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven
 void identity(Tool& tool) {
     tool.requireSystemDirectory();
     GUID guid{};
-    check(vksGetServerIdentity(&guid), "vksGetServerIdentity");
+    beginSave();
+    const HRESULT result = vksGetServerIdentity(&guid);
+    // A refused save is the cause of a failure as well as of a new identity
+    // that the next call would not see.
+    requireSaved(tool, k_Jar);
+    check(result, "vksGetServerIdentity");
     const std::string text = guidText(guid);
     if (tool.out().json()) {
         tool.out().document(Json{{"identity", text}});
@@ -187,7 +204,10 @@ void showCookie(Tool& tool) {
 
 void setCookie(Tool& tool, int32_t cookie) {
     tool.requireSystemDirectory();
-    check(vksSetServerCookie(cookie), "vksSetServerCookie");
+    beginSave();
+    const HRESULT result = vksSetServerCookie(cookie);
+    requireSaved(tool, k_Jar);
+    check(result, "vksSetServerCookie");
     if (tool.out().json()) {
         tool.out().document(Json{{"last_cookie", cookie}});
     } else {
@@ -243,6 +263,9 @@ void addSettingsCommands(CLI::App& app) {
     clientCommand->add_option("--storage", client->storage, "an offline storage's name")
         ->type_name("NAME")
         ->each([client](const std::string&) { client->storageGiven = true; });
+    clientCommand->add_flag("--peek", client->peek,
+                            "only show what the settings file and the jar hold: no endpoint is\n"
+                            "allocated, no file created, no lock taken");
 
     auto cacheStorage = std::make_shared<std::string>();
     auto cacheStorageGiven = std::make_shared<bool>(false);

@@ -9,6 +9,7 @@
 
 #include "failure.h"
 #include "file_replace.h"
+#include "module_trace.h"
 #include "tool.h"
 #include "vksutils/vksutils.h"
 
@@ -62,8 +63,8 @@ void runTrace(Tool& tool, const std::string& levelText, const std::string& categ
     tool.requireSystemDirectory();
     const std::string file = std::string(k_SystemDirectory) + k_TraceFile;
     if (levelText.empty()) {
-        // The module's own reading of the file, as the store would see it.
-        reportWord(tool, vksGetTraceFlags(), file);
+        // The file as the module reads it when no tool answers for it.
+        reportWord(tool, userTraceWord(), file);
         return;
     }
     const uint32_t level = parseLevel(levelText);

@@ -1,0 +1,21 @@
+// Mounts that only the calling process and its children see: a user and
+// mount namespace of its own, in which the caller is root over its own ids,
+// so that a test can mount a read-only bind or a small tmpfs without being
+// root.  For children forked for the purpose: the namespace stays theirs.
+#ifndef VKS_TESTS_SUPPORT_PRIVATE_MOUNT_H
+#define VKS_TESTS_SUPPORT_PRIVATE_MOUNT_H
+
+#include <string>
+
+namespace vks_test {
+
+// Enters the namespaces and keeps mounts made in them from propagating;
+// false where the system or an emulator has no such namespaces.
+bool enterPrivateMountNamespace();
+
+// Writes a file at path until a write finds no room; whether it did.
+bool fillFileSystem(const std::string& path);
+
+}  // namespace vks_test
+
+#endif  // VKS_TESTS_SUPPORT_PRIVATE_MOUNT_H

@@ -1,0 +1,255 @@
+#include "module_trace.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "printable_text.h"
+#include "zqrt/zqrt_fs.h"
+
+namespace vkstool {
+
+namespace {
+
+using FopenCall = FILE* (*)(const char*, const char*);
+
+// The detail level; the severities below it are errors and warnings.
+constexpr uint32_t k_DetailLevel = 3;
+constexpr uint32_t k_WarningLevel = 2;
+
+struct TraceState {
+    std::mutex lock;
+    std::string root;
+    std::string traceFileHost;
+    uint32_t userWord = 0;
+    bool userWordRead = false;
+    FILE* caught = nullptr;
+    long readUpTo = 0;
+    std::string partialLine;
+    std::vector<Diagnostic> seen;
+    // Parts whose lines are left out, and whether only error lines.
+    std::vector<std::pair<std::string, bool>> forgotten;
+    size_t printedCount = 0;
+};
+
+TraceState& state() {
+    static TraceState s_state;
+    return s_state;
+}
+
+uint32_t parseWord(const std::string& text) {
+    unsigned long first = 0;
+    unsigned long second = 0;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    first = strtoul(start, &end, 10);
+    if (end == start) return 0;
+    const char* rest = end;
+    second = strtoul(rest, &end, 10);
+    if (end == rest) second = 0;
+    return static_cast<uint32_t>(first) | (static_cast<uint32_t>(second) << 4);
+}
+
+uint32_t readUserWord(FopenCall open) {
+    TraceState& s = state();
+    if (s.userWordRead) return s.userWord;
+    s.userWordRead = true;
+    FILE* file = open(s.traceFileHost.c_str(), "r");
+    if (file == nullptr) return s.userWord = 0;
+    char text[4097];
+    const size_t length = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    s.userWord = parseWord(std::string(text, length));
+    return s.userWord;
+}
+
+// The module's one read of the trace-control file gets the user's word with
+// errors and warnings always on.  Any other file is opened as asked.
+FILE* answerTraceFile(const char* path, const char* mode) {
+    FopenCall open = reinterpret_cast<FopenCall>(zqrtGetSyscall("fopen"));
+    TraceState& s = state();
+    if (path == nullptr || mode == nullptr || s.traceFileHost != path || mode[0] != 'r') return open(path, mode);
+    std::unique_lock<std::mutex> guard(s.lock);
+    uint32_t word = readUserWord(open);
+    guard.unlock();
+    if ((word & 3) < k_WarningLevel) word = (word & ~3u) | k_WarningLevel;
+    const std::string text = fmt::format("{} {}\n", word & 3, (word >> 4) & 0xFF);
+    FILE* answer = tmpfile();
+    if (answer == nullptr) return open(path, mode);
+    fputs(text.c_str(), answer);
+    rewind(answer);
+    return answer;
+}
+
+std::string boardPaths(const std::string& text) {
+    const std::string& root = state().root;
+    if (root.empty()) return text;
+    std::string result;
+    size_t from = 0;
+    for (size_t at = text.find(root + "/"); at != std::string::npos; at = text.find(root + "/", from)) {
+        result.append(text, from, at - from);
+        from = at + root.size();
+    }
+    result.append(text, from, std::string::npos);
+    return result;
+}
+
+// The module's text as the user sees it: board paths, and no byte that
+// would not print.
+std::string shown(const std::string& message) { return printable(boardPaths(message)); }
+
+// "file(line) : trace 0 thread: message" as the module writes it; the
+// message alone, or the whole line when it has another shape.
+std::string messageOf(const std::string& line) {
+    const size_t marker = line.find(" : trace ");
+    if (marker == std::string::npos) return line;
+    const size_t colon = line.find(": ", marker + 9);
+    return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+std::string severityOf(const std::string& message, uint32_t userWord) {
+    if (strncasecmp(message.c_str(), "error", 5) == 0) return "error";
+    if (strncasecmp(message.c_str(), "warning", 7) == 0) return "warning";
+    // Without a word of its own a line is a warning, unless the user's own
+    // level lets details through, when it may be one.
+    return (userWord & 3) >= k_DetailLevel ? "trace" : "warning";
+}
+
+// The message without the "Error:" or "Warning:" that the tool's own
+// severity word replaces.
+std::string withoutSeverityWord(const std::string& message) {
+    for (const char* word : {"error:", "warning:"}) {
+        const size_t length = strlen(word);
+        if (strncasecmp(message.c_str(), word, length) == 0) {
+            const size_t start = message.find_first_not_of(' ', length);
+            return start == std::string::npos ? std::string() : message.substr(start);
+        }
+    }
+    return message;
+}
+
+// Takes one line; the caller holds the lock.
+void note(const std::string& severity, const std::string& message) {
+    if (message.empty()) return;
+    Diagnostic diagnostic{severity, shown(withoutSeverityWord(message))};
+    for (const auto& [part, errorsOnly] : state().forgotten) {
+        if ((!errorsOnly || severity == "error") && diagnostic.text.find(part) != std::string::npos) return;
+    }
+    for (const Diagnostic& known : state().seen) {
+        if (known.text == diagnostic.text) return;
+    }
+    state().seen.push_back(diagnostic);
+}
+
+}  // namespace
+
+void catchModuleTrace(const Tool& tool) {
+    TraceState& s = state();
+    s.root = tool.hostPath("");
+    s.traceFileHost = tool.hostPath(std::string(k_SystemDirectory) + "/vkstrace.txt");
+    zqrtSetSyscall("fopen", reinterpret_cast<zqrtSyscallPtr>(&answerTraceFile));
+    fflush(stdout);
+    s.caught = tmpfile();
+    if (s.caught == nullptr || dup2(fileno(s.caught), STDOUT_FILENO) < 0) {
+        // Without a file to catch them in, the module's lines reach standard
+        // error as they are.
+        if (s.caught != nullptr) fclose(s.caught);
+        s.caught = nullptr;
+    }
+}
+
+uint32_t userTraceWord() {
+    std::lock_guard<std::mutex> guard(state().lock);
+    return readUserWord(reinterpret_cast<FopenCall>(zqrtGetSyscall("fopen")));
+}
+
+std::string collectModuleTrace() {
+    fflush(stdout);
+    // The severity of a line may depend on the user's word; read it first.
+    const uint32_t userWord = userTraceWord();
+    TraceState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.caught == nullptr) return "";
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = pread(fileno(s.caught), buffer, sizeof buffer, s.readUpTo)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+        s.readUpTo += got;
+    }
+    std::string pending = s.partialLine + text;
+    size_t from = 0;
+    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', from)) {
+        const std::string message = messageOf(pending.substr(from, end - from));
+        note(severityOf(message, userWord), message);
+        from = end + 1;
+    }
+    s.partialLine = pending.substr(from);
+    return text;
+}
+
+void noteReaderLine(uint32_t level, const char* message) {
+    if (message == nullptr) return;
+    const uint32_t severity = level & 3;
+    if (severity == k_DetailLevel && (userTraceWord() & 3) < k_DetailLevel) return;
+    std::string text(message);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::lock_guard<std::mutex> guard(state().lock);
+    note(severity == 1 ? "error" : severity == 2 ? "warning" : "trace", text);
+}
+
+std::vector<Diagnostic> diagnostics() {
+    collectModuleTrace();
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().seen;
+}
+
+bool errorMentions(const std::string& part) {
+    for (const Diagnostic& diagnostic : diagnostics()) {
+        if (diagnostic.severity == "error" && diagnostic.text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+static void forget(const std::string& part, bool errorsOnly) {
+    collectModuleTrace();
+    TraceState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.forgotten.emplace_back(part, errorsOnly);
+    for (size_t at = s.printedCount; at < s.seen.size();) {
+        if ((!errorsOnly || s.seen[at].severity == "error") && s.seen[at].text.find(part) != std::string::npos) {
+            s.seen.erase(s.seen.begin() + static_cast<long>(at));
+        } else {
+            ++at;
+        }
+    }
+}
+
+void forgetErrorsAbout(const std::string& part) { forget(part, true); }
+
+void forgetLinesAbout(const std::string& part) { forget(part, false); }
+
+Json diagnosticsJson() {
+    Json list = Json::array();
+    for (const Diagnostic& diagnostic : diagnostics())
+        list.push_back(Json{{"severity", diagnostic.severity}, {"message", diagnostic.text}});
+    return list;
+}
+
+void printDiagnostics() {
+    collectModuleTrace();
+    TraceState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (; s.printedCount < s.seen.size(); ++s.printedCount) {
+        const Diagnostic& diagnostic = s.seen[s.printedCount];
+        fprintf(stderr, "vkstool: %s: %s\n", diagnostic.severity.c_str(), diagnostic.text.c_str());
+    }
+    fflush(stderr);
+}
+
+}  // namespace vkstool
