@@ -79,7 +79,8 @@ bool growDirectory(IniBlocks* blocks, uint32_t needed) {
         if (room > UINT32_MAX / 2) return false;
         room *= 2;
     }
-    if (room > (SIZE_MAX - sizeof(uint32_t)) / k_PerBlock) return false;
+    // Only a 32-bit size can overflow here.
+    if (static_cast<size_t>(room) > (SIZE_MAX - sizeof(uint32_t)) / k_PerBlock) return false;
     uint8_t* memory = static_cast<uint8_t*>(iniMalloc(room * k_PerBlock + sizeof(uint32_t)));
     if (memory == nullptr) return false;
     uint8_t** pointers = reinterpret_cast<uint8_t**>(memory);
