@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tour of `make demo`: lays the example system directory into a fresh
 # build/demo-root (the board's disk) and runs vkstool on it, printing each
-# command before what it answers.  Usage: examples/demo.sh BUILD_DIR
+# command before what it answers.  Usage: examples/demo.sh BUILD_DIR [--lay-only]
+# (--lay-only: lay the root out afresh and stop, as README's examples start).
 set -euo pipefail
 
 build=${1:-build}
@@ -20,6 +21,10 @@ cp "$build/lib/zqrpcs.out" "$system/"
 # seconds would be merged again at every start until it is older.
 touch -d '-1 hour' "$system"/*.vkr
 export ZQRT_ROOT=$(cd "$root" && pwd)
+if [ "${2:-}" = --lay-only ]; then
+    echo "laid out $ZQRT_ROOT"
+    exit 0
+fi
 
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
 say() { printf '\n%s# %s%s\n' "$bold" "$*" "$plain"; }
