@@ -111,7 +111,9 @@ TEST(ToolGuidNew, WithoutTheRpcModuleNamesTheModulesAnswer) {
     const ToolRun run = root.run({"guid", "new"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "vkstool: vksCreateGuid answered VKS_E_RPC_MODULE_NOT_LOADED (0x80040325)\n");
+    EXPECT_EQ(run.err,
+              "vkstool: vksCreateGuid: the RPC module /c/zq-rt/system/zqrpcs.out could not be "
+              "loaded (put the platform's zqrpcs.out in the system directory)\n");
 }
 
 TEST(ToolTrace, WritesTheControlFileTheModuleReadsNextTime) {

@@ -149,7 +149,9 @@ TEST_F(ToolRegistrar, UnknownComponentsAreFailures) {
 
     const ToolRun identifier = m_root.run({"component", "{00000001-0000-0000-0000-000000000000}"});
     EXPECT_EQ(identifier.status, 1);
-    EXPECT_EQ(identifier.err, "vkstool: GetComponent answered E_INVALIDARG (0x80070057)\n");
+    EXPECT_EQ(identifier.err,
+              "vkstool: no component is registered under the identifier "
+              "{00000001-0000-0000-0000-000000000000}\n");
 }
 
 TEST_F(ToolRegistrar, BindingClassListsItsExpertsInTheOrderTheyWereRead) {
@@ -272,7 +274,9 @@ TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
 
     const ToolRun missing = m_root.run({"resource", "motionexperts.vke", "NoSuchText"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "vkstool: vksGetStringResource answered E_FAIL (0x80004005)\n");
+    EXPECT_EQ(missing.err,
+              "vkstool: no component registered for the file motionexperts.vke holds a "
+              "resource NoSuchText (see vkstool components and vkstool component NAME)\n");
 }
 
 TEST_F(ToolRegistrar, AMergeThatCouldNotBeSavedIsAFailure) {

@@ -139,7 +139,9 @@ TEST(ToolSettings, IdentityWithoutTheRpcModuleFails) {
     ToolRoot root;
     const ToolRun run = root.run({"identity"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vkstool: vksGetServerIdentity answered VKS_E_RPC_MODULE_NOT_LOADED (0x80040325)\n");
+    EXPECT_EQ(run.err,
+              "vkstool: vksGetServerIdentity: the RPC module /c/zq-rt/system/zqrpcs.out could "
+              "not be loaded (put the platform's zqrpcs.out in the system directory)\n");
 }
 
 TEST(ToolSettings, CookieIsStoredAndReadBack) {

@@ -57,6 +57,11 @@ private:
 // Throws ModuleFailure when the result is a failure code; answers it otherwise.
 HRESULT check(HRESULT result, const char* call);
 
+// The same for a call that makes a GUID through the platform's RPC module:
+// a module that cannot be loaded, or has no UuidCreate, is told by the file
+// the module looked for.
+HRESULT checkGuidSource(HRESULT result, const char* call);
+
 }  // namespace vkstool
 
 #endif  // VKSTOOL_FAILURE_H

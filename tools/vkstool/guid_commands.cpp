@@ -24,7 +24,7 @@ void newGuids(Tool& tool, int count) {
     Json list = Json::array();
     for (int i = 0; i < count; ++i) {
         GUID guid{};
-        check(vksCreateGuid(&guid), "vksCreateGuid");
+        checkGuidSource(vksCreateGuid(&guid), "vksCreateGuid");
         const std::string text = guidText(guid);
         if (tool.out().json()) {
             list.push_back(text);

@@ -98,7 +98,12 @@ std::vector<Component> Registrar::allComponents() const {
 
 Component Registrar::component(const GUID& identifier) const {
     _vksComponent2 record{};
-    check(m_registrar->GetComponent(identifier, &record), "GetComponent");
+    const HRESULT result = m_registrar->GetComponent(identifier, &record);
+    if (result == E_INVALIDARG) {
+        throw ToolFailure("no component is registered under the identifier " +
+                          guidText(identifier));
+    }
+    check(result, "GetComponent");
     return takeRecord(record);
 }
 

@@ -30,9 +30,17 @@ std::string askResource(const ResourceOptions& options, int limit) {
     const std::u16string file = widen(options.file);
     const std::u16string name = widen(options.name);
     char* text = nullptr;
-    check(vksGetStringResource(options.joined ? options.separator.c_str() : nullptr, file.c_str(),
-                               name.c_str(), &text, limit),
-          "vksGetStringResource");
+    const HRESULT result = vksGetStringResource(
+        options.joined ? options.separator.c_str() : nullptr, file.c_str(), name.c_str(), &text,
+        limit);
+    // The reader answers E_FAIL for both: no component of that file, or none
+    // of them holds the resource.
+    if (result == E_FAIL) {
+        throw ToolFailure("no component registered for the file " + options.file +
+                          " holds a resource " + options.name +
+                          " (see vkstool components and vkstool component NAME)");
+    }
+    check(result, "vksGetStringResource");
     ModuleBlock<char> owned(text);
     return owned ? owned.get() : "";
 }

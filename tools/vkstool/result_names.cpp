@@ -56,4 +56,18 @@ HRESULT check(HRESULT result, const char* call) {
     return result;
 }
 
+HRESULT checkGuidSource(HRESULT result, const char* call) {
+    constexpr char k_RpcModule[] = "/c/zq-rt/system/zqrpcs.out";
+    if (result == VKS_E_RPC_MODULE_NOT_LOADED) {
+        throw ToolFailure(fmt::format("{}: the RPC module {} could not be loaded (put the "
+                                      "platform's zqrpcs.out in the system directory)",
+                                      call, k_RpcModule));
+    }
+    if (result == VKS_E_UUID_CREATE_NOT_FOUND) {
+        throw ToolFailure(fmt::format("{}: the RPC module {} has no function UuidCreate", call,
+                                      k_RpcModule));
+    }
+    return check(result, call);
+}
+
 }  // namespace vkstool

@@ -179,7 +179,7 @@ void identity(Tool& tool) {
     // A refused save is the cause of a failure as well as of a new identity
     // that the next call would not see.
     requireSaved(tool, k_Jar);
-    check(result, "vksGetServerIdentity");
+    checkGuidSource(result, "vksGetServerIdentity");
     const std::string text = guidText(guid);
     if (tool.out().json()) {
         tool.out().document(Json{{"identity", text}});
