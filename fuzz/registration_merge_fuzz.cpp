@@ -19,7 +19,8 @@
 // - a string resource collected from the held document, through the index
 //   of component files and by the walk, equals the one collected from the
 //   document written and read back, whenever the document reads back as it
-//   was written (continuation runs, escapes and cut values included);
+//   was written, entry for entry (continuation runs, escapes and cut values
+//   included);
 // - the walk of the contents section and the removal of the components of
 //   products that are gone run over whatever the merge left.
 // Memory errors, leaks and undefined behaviour are the sanitizers' to find.
@@ -147,6 +148,35 @@ Collected collected(int32_t limit, Collect&& collect) {
     return Collected{result, text.text()};
 }
 
+// Whether two documents hold the same sections and keys at the same places.
+// Bytes that read back as they were written can still hold another
+// document: entries that look like the pieces of a continuation run ("x
+// Line0001") are written as they are and joined when read, so the read-back
+// document has one entry where the held one has several.
+bool sameEntries(const IniHandle* a, const IniHandle* b) {
+    const int32_t sections = IniGetNumSections(a);
+    if (sections != IniGetNumSections(b)) return false;
+    for (int32_t s = 1; s <= sections; ++s) {
+        const char* nameA = nullptr;
+        const char* nameB = nullptr;
+        if (IniGetSectionName(a, s, &nameA) != 1 || IniGetSectionName(b, s, &nameB) != 1 ||
+            strcmp(nameA, nameB) != 0) {
+            return false;
+        }
+        const int32_t entries = IniGetNumEntries(a, nameA);
+        if (entries != IniGetNumEntries(b, nameB)) return false;
+        for (int32_t e = 1; e <= entries; ++e) {
+            const char* keyA = nullptr;
+            const char* keyB = nullptr;
+            if (IniGetEntryName(a, nameA, e, &keyA) != 1 ||
+                IniGetEntryName(b, nameB, e, &keyB) != 1 || strcmp(keyA, keyB) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Every component file the document names, asked for two of its section's
 // keys with and without a separator and at three limits, from the held
 // document and from the one read back.
@@ -244,7 +274,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         IniSetUniqueEntries(readBack, 1);
         readInto(readBack, merged[2].data(), merged[2].size());
         std::string again;
-        if (written(readBack, again) >= 0 && again == merged[2]) {
+        if (written(readBack, again) >= 0 && again == merged[2] &&
+            sameEntries(registration, readBack)) {
             checkCollection(registration, readBack);
         }
         IniDispose(readBack);
