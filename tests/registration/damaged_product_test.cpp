@@ -89,11 +89,12 @@ protected:
     vks_test::SystemDirectory dir;
 };
 
-TEST_P(DamagedProduct, KeepsWhatItBroughtAndIsTriedAgain) {
+TEST_P(DamagedProduct, KeepsWhatItBroughtUntilAWholeNewerFileComes) {
     dir.writeProduct("a.vkr", k_Installed);
     runMerge();
     const std::string installed = dir.registration();
     damage();
+    // Tried again at every construction, each time with its error line.
     for (int construction = 0; construction < 2; ++construction) {
         int writes = -1;
         const std::vector<std::string> lines = mergeDamaged(writes);
@@ -101,15 +102,8 @@ TEST_P(DamagedProduct, KeepsWhatItBroughtAndIsTriedAgain) {
         EXPECT_EQ(writes, 0);
         EXPECT_EQ(dir.registration(), installed);
     }
-}
-
-TEST_P(DamagedProduct, AWholeNewerFileIsThenMergedAsUsual) {
-    dir.writeProduct("a.vkr", k_Installed);
-    runMerge();
-    damage();
-    int writes = -1;
-    mergeDamaged(writes);
     dir.writeProduct("a.vkr", k_Upgraded, k_Billennium + 20);
+    int writes = -1;
     auto document = runMerge(&writes);
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(IniSectionExists(document->handle(), "x"), 0);

@@ -23,8 +23,10 @@ constexpr char k_Product[] = "/c/zq-rt/system/a.vkr";
 const std::string k_Text =
     "[ZULComponents]\nx=x\n[x]\nIdentifier={D0000001-0000-0000-0000-000000000001}\n"
     "FileName=x\nSchemaVersion=1\n";
-// The MD5 digest of k_Text.
+// The MD5 digests of k_Text, and of it with k_Rewrite appended.
 constexpr char k_Digest[] = "87be8f84c75b36160f434c426926aa8f";
+const std::string k_Rewrite = "Prefix=p\n";
+constexpr char k_RewrittenDigest[] = "13dcfd7b63812c25c114b5385b98b15c";
 
 // Acknowledges the dictionaries, as the storage service does.
 void acknowledge(vks_registration::RegistrationDocument& document) {
@@ -64,13 +66,13 @@ TEST_P(ProductAheadOfTheClock, ARewriteUnderTheSameStampIsMergedAgain) {
     const time_t date = dated();
     dir.writeProduct("a.vkr", k_Text, date);
     acknowledge(*runMerge());
-    dir.writeProduct("a.vkr", k_Text + "Prefix=p\n", date);
+    dir.writeProduct("a.vkr", k_Text + k_Rewrite, date);
     int writes = -1;
     auto document = runMerge(&writes);
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(valueOf(*document, "x", "Prefix"), "p");
     EXPECT_EQ(valueOf(*document, "x", "FragmentRegistered"), "23");
-    EXPECT_NE(valueOf(*document, "RegistrationDigest", k_Product), k_Digest);
+    EXPECT_EQ(valueOf(*document, "RegistrationDigest", k_Product), k_RewrittenDigest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, ProductAheadOfTheClock,
@@ -116,7 +118,7 @@ TEST_P(SettledProductWithADigest, TheDigestDecidesOnceAndGoes) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettledProductWithADigest,
     testing::Values(SettledCase{"Unchanged", k_Text, false},
-                    SettledCase{"RewrittenInTheSameSecond", k_Text + "Prefix=p\n", true}));
+                    SettledCase{"RewrittenInTheSameSecond", k_Text + k_Rewrite, true}));
 
 TEST(RecentProduct, AGoneProductTakesItsDigestWithIt) {
     vks_test::SystemDirectory dir;
