@@ -78,7 +78,10 @@ CvksRegistrar::RegistryRead::~RegistryRead() {
 
 CvksRegistrar::RegistryChange::RegistryChange(CvksRegistrar& registrar)
     : m_registrar(registrar), m_hold(registrar.m_lock) {
-    if (m_registrar.m_changes++ == 0) m_registrar.m_readers.lockExclusive();
+    // Counted only once taken, so that a lock that could not be taken is
+    // never given back.
+    if (m_registrar.m_changes == 0) m_registrar.m_readers.lockExclusive();
+    ++m_registrar.m_changes;
 }
 
 CvksRegistrar::RegistryChange::~RegistryChange() {
