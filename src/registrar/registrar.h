@@ -72,10 +72,9 @@ public:
     // S_OK also when nothing has the identifier; a failure of Scan.
     HRESULT UnregisterComponent(GUID identifier) override;
     // A deep copy of the registered record, made while the registry is held
-    // for reading.  E_POINTER
-    // for a null record; a failure of Scan; E_INVALIDARG, the record
-    // untouched, when nothing has the identifier; E_OUTOFMEMORY, the record
-    // owning no strings.
+    // for reading.  E_POINTER for a null record; a failure of Scan;
+    // E_INVALIDARG, the record untouched, when nothing has the identifier;
+    // E_OUTOFMEMORY, the record owning no strings.
     HRESULT GetComponent(GUID identifier, _vksComponent2* record) override;
     // An enumerator over the components of one type, on a snapshot of the
     // identifiers of that type registered now.  E_POINTER; a failure of
