@@ -61,42 +61,35 @@ protected:
 };
 
 TEST_F(FailedCalls, LeaveTheCallersVariablesAsTheyWere) {
+    using Call = std::function<HRESULT(Outputs&)>;
+    const Call identity = [](Outputs& o) { return vksGetServerIdentity(&o.identity); };
+    const Call offlineClient = [](Outputs& o) {
+        return vksGetClientSettings(3, 0, 1, u"Demo", &o.texts[0], &o.texts[1], &o.texts[2],
+                                    &o.texts[3], &o.texts[4]);
+    };
+    const Call server = [](Outputs& o) {
+        return vksGetServerSettings(3, &o.numbers[0], &o.texts[0], &o.texts[1], &o.texts[2],
+                                    &o.texts[3], &o.texts[4], nullptr, &o.numbers[1], nullptr,
+                                    &o.numbers[2], 0, nullptr);
+    };
+    const Call cache = [](Outputs& o) {
+        return vksGetClientCacheSettings(&o.numbers[0], &o.numbers[1], &o.numbers[2],
+                                         &o.numbers[3], 0, nullptr);
+    };
     const struct {
         const char* what;
         Fault fault;
-        std::function<HRESULT(Outputs&)> call;
+        const Call& call;
     } cases[] = {
-        {"a new identity that cannot be saved", Fault::SaveRefused,
-         [](Outputs& o) { return vksGetServerIdentity(&o.identity); }},
-        {"a new offline endpoint that cannot be saved", Fault::SaveRefused,
-         [](Outputs& o) {
-             return vksGetClientSettings(3, 0, 1, u"Demo", &o.texts[0], &o.texts[1], &o.texts[2],
-                                         &o.texts[3], &o.texts[4]);
-         }},
-        {"the identity from a jar that cannot be loaded", Fault::JarNotLoadable,
-         [](Outputs& o) { return vksGetServerIdentity(&o.identity); }},
+        {"a new identity that cannot be saved", Fault::SaveRefused, identity},
+        {"a new offline endpoint that cannot be saved", Fault::SaveRefused, offlineClient},
+        {"the identity from a jar that cannot be loaded", Fault::JarNotLoadable, identity},
         {"server settings with the cookie of a jar that cannot be loaded", Fault::JarNotLoadable,
-         [](Outputs& o) {
-             return vksGetServerSettings(3, &o.numbers[0], &o.texts[0], &o.texts[1], &o.texts[2],
-                                         &o.texts[3], &o.texts[4], nullptr, &o.numbers[1],
-                                         nullptr, &o.numbers[2], 0, nullptr);
-         }},
+         server},
         {"an offline endpoint from a jar that cannot be loaded", Fault::JarNotLoadable,
-         [](Outputs& o) {
-             return vksGetClientSettings(3, 0, 1, u"Demo", &o.texts[0], &o.texts[1], &o.texts[2],
-                                         &o.texts[3], &o.texts[4]);
-         }},
-        {"server settings of a file that cannot be loaded", Fault::SettingsNotLoadable,
-         [](Outputs& o) {
-             return vksGetServerSettings(3, &o.numbers[0], &o.texts[0], &o.texts[1], &o.texts[2],
-                                         &o.texts[3], &o.texts[4], nullptr, &o.numbers[1],
-                                         nullptr, &o.numbers[2], 0, nullptr);
-         }},
-        {"cache settings of a file that cannot be loaded", Fault::SettingsNotLoadable,
-         [](Outputs& o) {
-             return vksGetClientCacheSettings(&o.numbers[0], &o.numbers[1], &o.numbers[2],
-                                              &o.numbers[3], 0, nullptr);
-         }},
+         offlineClient},
+        {"server settings of a file that cannot be loaded", Fault::SettingsNotLoadable, server},
+        {"cache settings of a file that cannot be loaded", Fault::SettingsNotLoadable, cache},
     };
     for (const auto& c : cases) {
         inject(c.fault);
