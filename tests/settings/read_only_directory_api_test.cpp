@@ -1,16 +1,22 @@
 // A system directory that may not be written (a read-only file system, as
 // a board's flash often is mounted) is read as it is: every reader answers
 // what the settings file and the jar hold, and a call that would have to
-// save fails and leaves both files as they were.
+// save fails and leaves both files as they were.  One table, run on a file
+// system that the platform's file calls make read-only, and, where the
+// system gives a mount namespace of our own, in a child over a real
+// read-only bind mount of the system directory.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
 
 #include "settings_test_support.h"
 #include "support/file_call_faults.h"
+#include "support/private_mount.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -45,12 +51,14 @@ protected:
     }
 };
 
-TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHold) {
-    const struct {
-        const char* what;
-        std::function<std::string()> call;
-        const char* answer;
-    } cases[] = {
+struct Case {
+    const char* what;
+    std::function<std::string()> call;
+    const char* answer;
+};
+
+std::vector<Case> cases() {
+    return {
         {"the cookie and server settings",
          [] {
              int32_t cookie = -1;
@@ -107,9 +115,12 @@ TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHold) {
          },
          "0x80004005 untouched"},
     };
+}
+
+TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHold) {
     const std::string jar = read(k_Jar);
     const std::string zul = read(k_ZulIni);
-    for (const auto& c : cases) {
+    for (const Case& c : cases()) {
         vks_test::installReadOnlyFileSystem();
         const std::string answer = c.call();
         zqrtResetSyscalls();
@@ -117,6 +128,44 @@ TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHold) {
         EXPECT_EQ(read(k_Jar), jar) << c.what;
         EXPECT_EQ(read(k_ZulIni), zul) << c.what;
     }
+    EXPECT_EQ(systemFiles(), (std::vector<std::string>{"Demo.ini", "vksjar.ini", "zul.ini"}));
+}
+
+constexpr int k_NoNamespace = 77;
+
+TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHoldOnAReadOnlyMount) {
+    const std::string jar = read(k_Jar);
+    int answers[2];
+    ASSERT_EQ(pipe(answers), 0);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(answers[0]);
+        if (!vks_test::enterPrivateMountNamespace() ||
+            !vks_test::mountReadOnly(m_root.hostPath("/c/zq-rt/system"))) {
+            _exit(k_NoNamespace);
+        }
+        for (const Case& c : cases()) {
+            const std::string line = c.call() + "\n";
+            if (::write(answers[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(1);
+        }
+        _exit(0);
+    }
+    close(answers[1]);
+    std::string lines;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(answers[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, static_cast<size_t>(got));
+    close(answers[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == k_NoNamespace) GTEST_SKIP() << "no mount namespace of our own here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string expected;
+    for (const Case& c : cases()) expected += std::string(c.answer) + "\n";
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(read(k_Jar), jar);
     EXPECT_EQ(systemFiles(), (std::vector<std::string>{"Demo.ini", "vksjar.ini", "zul.ini"}));
 }
 
