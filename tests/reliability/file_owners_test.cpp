@@ -87,6 +87,14 @@ std::vector<FileKind> fileKinds() {
         {"a settings file replaced", k_Settings, {{k_Settings, settings}},
          [] { return saveSettingsFile(k_Settings); }},
         {"a new settings file", k_Settings, {}, [] { return saveSettingsFile(k_Settings); }},
+        // A reader makes a missing settings file empty and never saves it.
+        {"a settings file made empty by a reader", k_Settings, {},
+         [] {
+             int32_t limit = 0;
+             return vksGetClientCacheSettings(&limit, nullptr, nullptr, nullptr, 0, nullptr) ==
+                        S_OK &&
+                    zqrtAccess(k_Settings, F_OK) == 0;
+         }},
         {"vks.vkr written through a temporary file", k_Registration,
          {{k_Registration, registration}}, [] { return writeRegistration(1); }},
         {"vks.vkr written in place", k_Registration, {{k_Registration, registration}},
