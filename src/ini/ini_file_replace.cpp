@@ -8,8 +8,9 @@
 //
 // Both settings of the handle's temporary-file option replace the file this
 // way.  The new file keeps the old one's permission bits and, when root
-// writes it, its owner and group.  With the option set, the target is first probed (it must be
-// writable, or creatable when missing), as callers of that setting expect.
+// writes it, its owner and group.  With the option set, the target is first
+// probed (it must be writable, or creatable when missing), as callers of
+// that setting expect.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -18,11 +19,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/osdep/file_owner.h"
 #include "foundation/trace_sink.h"
 #include "ini/ini_document.h"
 #include "ini/ini_file_sink.h"
 #include "ini/ini_file_state.h"
-#include "foundation/osdep/file_owner.h"
 #include "foundation/osdep/path_parts.h"
 #include "foundation/osdep/temporary_file.h"
 #include "ini/ini_writer.h"

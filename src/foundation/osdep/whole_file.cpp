@@ -70,12 +70,11 @@ struct NewFile {
     FileOwner owner;
 };
 
-// The owner and the permission bits are set before the first byte is
-// written, and a file whose bits or owner could not be set is not used: the
-// bytes never sit in a file wider than the one they replace or copy, nor in
-// one its owner could no longer write.
-// Without given, the new file is what the file it replaces was, or a new
-// file of its directory.
+// The new file is what given says, or else what the file it replaces was,
+// or a new file of its directory.  The owner and the permission bits are
+// set before the first byte is written, and a file whose bits or owner
+// could not be set is not used: the bytes never sit in a file wider than
+// the one they replace or copy, nor in one its owner could no longer write.
 bool replaceFile(const char* path, const char* bytes, size_t size, const NewFile* given) {
     PathParts parts;
     if (!splitPathParts(path, &parts)) return false;
