@@ -23,6 +23,7 @@ constexpr char k_StoreSection[] = "ZUL";
 constexpr char k_ComponentsSection[] = "ZULComponents";
 constexpr char k_RegistrationSection[] = "Registration";
 constexpr char k_ContentsSection[] = "VKRContentsSection";
+constexpr char k_RegistrationDigestSection[] = "RegistrationDigest";
 
 // Keys of the store's own section.
 constexpr char k_ConfigFileKey[] = "ConfigFile";
