@@ -31,7 +31,7 @@ bool endsInNumberedPiece(const char* name, size_t length) {
 bool namesASectionOfTheFile(const char* name) {
     static const char* const k_Sections[] = {k_StoreSection, k_ComponentsSection,
                                              k_RegistrationSection, k_ContentsSection,
-                                             k_RegistrationDigestSection};
+                                             k_DigestSection};
     for (const char* section : k_Sections) {
         if (IniCompareNoCase(name, section) == 0) return true;
     }
