@@ -23,7 +23,8 @@ constexpr size_t k_IniMgrPieceSuffix = 8;
 // longer than 8 characters, with "Line" beginning 8 characters before its
 // end.  Whatever follows "Line" counts: "AssemblyLine_HMI" is a piece too.
 inline bool iniMgrIsPieceKey(const char* key, size_t length) {
-    return length > k_IniMgrPieceSuffix && memcmp(key + length - k_IniMgrPieceSuffix, "Line", 4) == 0;
+    return length > k_IniMgrPieceSuffix &&
+           memcmp(key + length - k_IniMgrPieceSuffix, "Line", 4) == 0;
 }
 
 // Whether a text written as a key is read back as that same key: one word
