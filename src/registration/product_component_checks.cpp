@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/guid_order.h"
+#include "foundation/trace_sink.h"
 #include "registration/component_name_rule.h"
 #include "registration/contents_walk.h"
 #include "registration/identifier_text.h"
@@ -40,11 +41,20 @@ constexpr GUID k_NoIdentifier = {};
 
 bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) == 0; }
 
+// One warning line of a format with up to three "%s"; traceWarning shows
+// the control characters of the names as "?".
+void warn(const char* format, const char* first, const char* second, const char* third = "") {
+    char message[k_TraceLineCapacity];
+    // A text the format does not name is passed and not used.
+    snprintf(message, sizeof message, format, first, second, third);
+    traceWarning("%s", message);
+}
+
 // Refuses a name the file cannot hold, with its warning.
 bool takesName(const char* format, const char* name, const char* productPath) {
     const ComponentNameFault fault = componentNameFault(name);
     if (fault == ComponentNameFault::None) return true;
-    traceWarning(format, name, productPath, componentNameFaultText(fault));
+    warn(format, name, productPath, componentNameFaultText(fault));
     return false;
 }
 
@@ -134,18 +144,18 @@ void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
         const IdentifierText text(registration, name);
         const GUID identifier = text.identifier();
         if (identifier == k_NoIdentifier) {
-            traceWarning(k_NoIdentifierMessage, name, productPath, text.text);
+            warn(k_NoIdentifierMessage, name, productPath, text.text);
         } else {
             const auto found = owners.emplace(identifier, component.first);
             if (!found.second) {
-                traceWarning(k_SharedIdentifierMessage, name, productPath,
+                warn(k_SharedIdentifierMessage, name, productPath,
                              described(registration, found.first->second).c_str());
             }
         }
         const std::string& recorded = component.second;
         if (isContinuationKey(recorded.c_str(), static_cast<uint32_t>(strnlen(
                                                     recorded.c_str(), k_ContentsKeyLimit)))) {
-            traceWarning(k_ContinuationNameMessage, recorded.c_str(), productPath);
+            warn(k_ContinuationNameMessage, recorded.c_str(), productPath);
         }
     }
 }

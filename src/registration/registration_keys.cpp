@@ -38,27 +38,15 @@ bool fitsRegistrationLine(const char* key, const char* value) {
     return keyLength + 3 + escaped + 2 <= k_LineWidth;
 }
 
-namespace {
-
-// A text shown in a trace line: control characters would break the line in
-// two.
-struct ShownText {
-    explicit ShownText(const char* text) {
-        snprintf(shown, sizeof shown, "%s", text);
-        for (char* p = shown; *p != '\0'; ++p) {
-            if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
-        }
-    }
+void traceWarning(const char* format, const char* text) {
+    // Control characters of the text would break the trace line in two.
     char shown[k_TraceLineCapacity];
-};
-
-}  // namespace
-
-void traceWarning(const char* format, const char* text, const char* second, const char* third) {
-    const ShownText texts[] = {ShownText(text), ShownText(second), ShownText(third)};
+    snprintf(shown, sizeof shown, "%s", text);
+    for (char* p = shown; *p != '\0'; ++p) {
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';
+    }
     char message[k_TraceLineCapacity];
-    // Texts that the format does not name are passed and not used.
-    snprintf(message, sizeof message, format, texts[0].shown, texts[1].shown, texts[2].shown);
+    snprintf(message, sizeof message, format, shown);
     VKS_SINK_TRACE(TRACE_WARNING, message);
 }
 

@@ -18,10 +18,9 @@ bool isWritableKey(const char* key);
 // merge records no such entry.
 bool fitsRegistrationLine(const char* key, const char* value);
 
-// Traces a warning made with one "%s" for each text given: each text cut to
-// fit the line, with each control character shown as "?".
-void traceWarning(const char* format, const char* text, const char* second = "",
-                  const char* third = "");
+// Traces a warning made with one "%s": the text, cut to fit the line, with
+// each control character shown as "?".
+void traceWarning(const char* format, const char* text);
 
 }  // namespace vks_registration
 
