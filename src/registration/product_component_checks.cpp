@@ -116,9 +116,14 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
         return false;
     }
     if (IniEntryExists(product, k_ComponentsSection, section) == 1) return true;
+    // The reader joins the entries of components named "Press Line0001" and
+    // "Press Line0002" into one entry "Press", whose value holds both names.
     bool listed = false;
     forEachSectionEntry(product, k_ComponentsSection, [&](int32_t, const char*, char* value) {
-        if (equalsNoCase(value, section)) listed = true;
+        if (equalsNoCase(value, section) ||
+            (!isRegistrableComponentName(value) && strstr(value, section) != nullptr)) {
+            listed = true;
+        }
     });
     return listed;
 }

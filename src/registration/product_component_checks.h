@@ -30,7 +30,9 @@ bool takesProductEntry(const char* section, const char* key, const char* value,
                        const char* productPath);
 
 // Whether the product's section is that of a component the merge does not
-// take, and is passed over.
+// take, and is passed over: a section whose name the file cannot hold as a
+// component's, named by an entry of the product's "ZULComponents" that the
+// merge refuses.
 bool isSectionOfRefusedComponent(IniHandle* product, const char* section);
 
 // Once the product is merged: warns of each of its components that the

@@ -20,6 +20,7 @@ using vks_test::valueOf;
 constexpr char k_A[] = "/c/zq-rt/system/a.vkr";
 constexpr char k_Id1[] = "Identifier={00000000-0000-0000-0000-000000000001}\n";
 constexpr char k_Id2[] = "Identifier={00000000-0000-0000-0000-000000000002}\n";
+constexpr char k_Id3[] = "Identifier={00000000-0000-0000-0000-000000000003}\n";
 
 std::string component(const std::string& name, const std::string& identifier) {
     return "[" + name + "]\n" + identifier + "FileName=e\n";
@@ -121,12 +122,16 @@ std::vector<std::string> keysOf(const std::string& file, const std::string& sect
     return keys;
 }
 
-TEST(ProductComponentNames, NoContentsKeyEverAppearsTwice) {
+// Components named "Press Line0001" and "Press Line0002", listed as the
+// layout says (key and value the name) or under keys of their own.
+class JoinedComponentNames : public testing::TestWithParam<std::string> {};
+
+TEST_P(JoinedComponentNames, LeaveNoContentsKeyTwiceAndNothingOfThemBehind) {
     vks_test::SystemDirectory dir;
-    dir.writeProduct("a.vkr",
-                     "[ZULComponents]\nP1=Press Line0001\nP2=Press Line0002\nx=x\n" +
-                         component("Press Line0001", k_Id1) + component("Press Line0002", k_Id2) +
-                         component("x", "Identifier={00000000-0000-0000-0000-000000000003}\n"));
+    dir.writeProduct("a.vkr", "[ZULComponents]\n" + GetParam() + "x=x\n" +
+                                  component("Press Line0001", k_Id1) +
+                                  component("Press Line0002", k_Id2) +
+                                  component("x", k_Id3));
     for (int round = 0; round < 3; ++round) {
         dir.touch("a.vkr", vks_test::k_Billennium + 10 * round);
         tracedBy([] { runMerge(); });
@@ -136,8 +141,13 @@ TEST(ProductComponentNames, NoContentsKeyEverAppearsTwice) {
         EXPECT_EQ(keysOf(dir.registration(), "ZULComponents"), std::vector<std::string>{"x"});
     }
     // Nothing of the refused components was taken, their sections included.
-    EXPECT_EQ(dir.registration().find("Press"), std::string::npos);
+    EXPECT_EQ(dir.registration().find("Press"), std::string::npos) << dir.registration();
 }
+
+INSTANTIATE_TEST_SUITE_P(Listings, JoinedComponentNames,
+                         testing::Values("Press Line0001=Press Line0001\n"
+                                         "Press Line0002=Press Line0002\n",
+                                         "P1=Press Line0001\nP2=Press Line0002\n"));
 
 TEST(ProductComponentNames, AComponentNamedAfterASectionTakesNothingWhenItGoes) {
     vks_test::SystemDirectory dir;
