@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ini/ini.h"
+#include "ini/ini_compare.h"
 #include "registration/registration_layout.h"
 
 namespace vks_registration {
@@ -12,9 +13,7 @@ namespace {
 constexpr char k_PieceMarker[] = " Line";
 
 // White space of the C locale, which the reader trims from keys.
-bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhite(char c) { return iniIsSpace(static_cast<unsigned char>(c)); }
 
 // " Line" followed by nothing but one or more digits up to the end.  The
 // reader looks only behind the first " Line"; a name with the marker twice
