@@ -2,12 +2,15 @@
 
 #include "frame/trace.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/types.h>
 
 #include <atomic>
 
 #include "foundation/c_numbers.h"
+#include "foundation/osdep/open_regular.h"
 #include "frame/system_paths.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
@@ -38,14 +41,26 @@ void parseTraceFile(const char* text, uint32_t& first, uint32_t& second) {
     if (end == rest) second = 0;
 }
 
+// The trace-control file is opened as every file the module reads: only a
+// regular file is read, and the open never waits.  A FIFO there would
+// otherwise stop the first trace line, and with it every task that traces
+// while it holds a lock, until somebody wrote into it; anything but a
+// regular file reads as a file that cannot be opened.
 uint32_t readTraceWord() {
     char path[sizeof k_SystemDirectoryNoSlash + sizeof k_TraceFileName];
     snprintf(path, sizeof path, "%s%s", k_SystemDirectoryNoSlash, k_TraceFileName);
-    FILE* file = zqrtFopen(path, "r");
-    if (file == nullptr) return 0;
+    int fd = -1;
+    struct stat status;
+    if (openRegularFileQuietly(path, &fd, &status) != OpenedFile::Regular) return 0;
     char text[k_TraceFileReadLimit + 1];
-    const size_t length = zqrtFread(text, 1, k_TraceFileReadLimit, file);
-    zqrtFclose(file);
+    size_t length = 0;
+    while (length < k_TraceFileReadLimit) {
+        const ssize_t got = zqrtRead(fd, text + length, k_TraceFileReadLimit - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
+    zqrtClose(fd);
     text[length] = '\0';
     uint32_t first = 0;
     uint32_t second = 0;

@@ -20,6 +20,12 @@ void traceNotRegular(const char* path) {
 }  // namespace
 
 OpenedFile openRegularFile(const char* path, int* fd, struct stat* status) {
+    const OpenedFile opened = openRegularFileQuietly(path, fd, status);
+    if (opened == OpenedFile::NotRegular) traceNotRegular(path);
+    return opened;
+}
+
+OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status) {
     *fd = -1;
     const int opened = zqrtOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) return errno == ENOENT ? OpenedFile::Missing : OpenedFile::Failed;
@@ -29,7 +35,6 @@ OpenedFile openRegularFile(const char* path, int* fd, struct stat* status) {
     }
     if (!S_ISREG(status->st_mode)) {
         zqrtClose(opened);
-        traceNotRegular(path);
         return OpenedFile::NotRegular;
     }
     *fd = opened;

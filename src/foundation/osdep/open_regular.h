@@ -24,4 +24,8 @@ enum class OpenedFile {
 // Regular, *fd is -1 and nothing stays open.
 OpenedFile openRegularFile(const char* path, int* fd, struct stat* status);
 
+// The same without the warning, for the reader of the trace word, whose
+// warning would ask for the trace word it is reading.
+OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status);
+
 #endif  // VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H
