@@ -2,10 +2,8 @@
 
 #include "frame/trace.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/types.h>
 
 #include <atomic>
 
@@ -13,7 +11,6 @@
 #include "foundation/osdep/open_regular.h"
 #include "frame/system_paths.h"
 #include "vksutils/vksutils.h"
-#include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_task.h"
 
 namespace {
@@ -49,18 +46,9 @@ void parseTraceFile(const char* text, uint32_t& first, uint32_t& second) {
 uint32_t readTraceWord() {
     char path[sizeof k_SystemDirectoryNoSlash + sizeof k_TraceFileName];
     snprintf(path, sizeof path, "%s%s", k_SystemDirectoryNoSlash, k_TraceFileName);
-    int fd = -1;
-    struct stat status;
-    if (openRegularFileQuietly(path, &fd, &status) != OpenedFile::Regular) return 0;
     char text[k_TraceFileReadLimit + 1];
-    size_t length = 0;
-    while (length < k_TraceFileReadLimit) {
-        const ssize_t got = zqrtRead(fd, text + length, k_TraceFileReadLimit - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        length += static_cast<size_t>(got);
-    }
-    zqrtClose(fd);
+    const long length = readRegularFileStart(path, text, k_TraceFileReadLimit);
+    if (length < 0) return 0;
     text[length] = '\0';
     uint32_t first = 0;
     uint32_t second = 0;

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/types.h>
 
 #include "foundation/trace_sink.h"
 #include "zqrt/zqrt_fs.h"
@@ -39,4 +40,19 @@ OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status
     }
     *fd = opened;
     return OpenedFile::Regular;
+}
+
+long readRegularFileStart(const char* path, char* buffer, size_t capacity) {
+    int fd = -1;
+    struct stat status;
+    if (openRegularFileQuietly(path, &fd, &status) != OpenedFile::Regular) return -1;
+    size_t length = 0;
+    while (length < capacity) {
+        const ssize_t got = zqrtRead(fd, buffer + length, capacity - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
+    zqrtClose(fd);
+    return static_cast<long>(length);
 }
