@@ -7,10 +7,9 @@
 
 #include "module_loader.h"
 
-#include <limits.h>
-
 #include <dlfcn.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>

@@ -73,10 +73,10 @@ WideString defaultRegistrationFile() {
 
 // Constructs the registrar on path and keeps it in s_LinuxRegistrar, with
 // the module's reference out of callers' reach: one Release too many, by
-// any caller, would otherwise destroy the registrar under all the others.  The
-// construction reads and merges the registration files; an exhausted heap
-// gives E_OUTOFMEMORY, any other exception E_FAIL, and s_LinuxRegistrar stays
-// null so that a later call tries again.
+// any caller, would otherwise destroy the registrar under all the others.
+// The construction reads and merges the registration files; an exhausted
+// heap gives E_OUTOFMEMORY, any other exception E_FAIL, and s_LinuxRegistrar
+// stays null so that a later call tries again.
 HRESULT createSharedRegistrar(const WCHAR* path) {
     CvksLinuxRegistrar* created = nullptr;
     try {
