@@ -200,5 +200,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "belongs to user 4242"}),
     [](const testing::TestParamInfo<TrustCase>& info) { return std::string(info.param.name); });
 
+// A symbolic link is judged by the file it leads to and that file's
+// directory, which is what would be loaded.
+TEST_F(ModuleLoader, ALinkIsJudgedByTheFileItLeadsTo) {
+    const std::string open = m_root.hostPath("/c/open");
+    std::filesystem::create_directories(open);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    std::filesystem::copy_file(ZQRT_SAMPLE_MODULE, open + "/sample.out");
+    const char* link = "/c/zq-rt/system/linked.out";
+    std::filesystem::create_symlink(open + "/sample.out", m_root.hostPath(link));
+
+    errno = 0;
+    EXPECT_EQ(m_load(link, 0), 0);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_NE(std::string(zqrtLoaderError()).find("module /c/open/sample.out is not loaded"),
+              std::string::npos)
+        << zqrtLoaderError();
+
+    ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+    const intptr_t handle = m_load(link, 0);
+    ASSERT_NE(handle, 0) << zqrtLoaderError();
+    EXPECT_EQ(m_free(handle, 0), OK);
+}
+
 }  // namespace
 
