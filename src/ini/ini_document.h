@@ -99,6 +99,24 @@ inline int iniCompareQueryToSection(const IniQuery& query, const IniSection& sec
     return iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes);
 }
 
+// Whether a query names an element, which is all a probe of a hash index
+// asks: the same answer as a comparison of 0, with the prefixes compared
+// for equality only.  Equal prefixes of a query shorter than them mean the
+// name ends where the query does, since no name holds a zero byte.
+__attribute__((always_inline)) inline bool iniQueryNamesEntry(const IniQuery& query, const IniEntry& entry) {
+    if (!query.plain || !entry.plain) return iniCompareNoCase(query.text, entry.key) == 0;
+    if (query.prefix[0] != entry.prefix) return false;
+    return query.length < k_IniPrefixBytes ||
+           iniCompareUpperFrom(query.trimmed + k_IniPrefixBytes, entry.key + k_IniPrefixBytes) == 0;
+}
+
+__attribute__((always_inline)) inline bool iniQueryNamesSection(const IniQuery& query, const IniSection& section) {
+    if (!query.plain || !section.plain) return iniCompareNoCase(query.text, section.name) == 0;
+    if (query.prefix[0] != section.prefix[0] || query.prefix[1] != section.prefix[1]) return false;
+    return query.length < 2 * k_IniPrefixBytes ||
+           iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes) == 0;
+}
+
 inline int iniCompareEntryKeys(const IniEntry& a, const IniEntry& b) {
     if (!a.plain || !b.plain) return iniCompareNoCase(a.key, b.key);
     const int order = iniComparePrefixes(a.prefix, b.prefix);
