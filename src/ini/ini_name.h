@@ -93,25 +93,24 @@ struct IniQuery {
 // Eight bytes with a-z turned to A-Z, as k_IniUpperCase does byte by byte.
 inline uint64_t iniUpperWord(uint64_t word) { return zq::vyn::foldNarrowWord(word); }
 
-// Eight bytes of memory as a word whose most significant byte is the first.
-inline uint64_t iniLoadBigEndian(const unsigned char* bytes) {
-    uint64_t word;
+// The bytes of memory as a word (of eight or four bytes) whose most
+// significant byte is the first.
+template <typename Word>
+inline Word iniLoadWordBigEndian(const unsigned char* bytes) {
+    static_assert(sizeof(Word) == 8 || sizeof(Word) == 4, "a word of eight or four bytes");
+    Word word;
     memcpy(&word, bytes, sizeof word);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    word = __builtin_bswap64(word);
+    if constexpr (sizeof(Word) == 8) {
+        word = __builtin_bswap64(word);
+    } else {
+        word = __builtin_bswap32(word);
+    }
 #endif
     return word;
 }
 
-// Four bytes of memory as a word whose most significant byte is the first.
-inline uint32_t iniLoadBigEndian32(const unsigned char* bytes) {
-    uint32_t word;
-    memcpy(&word, bytes, sizeof word);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    word = __builtin_bswap32(word);
-#endif
-    return word;
-}
+inline uint64_t iniLoadBigEndian(const unsigned char* bytes) { return iniLoadWordBigEndian<uint64_t>(bytes); }
 
 // The length bytes (fewer than eight) at bytes as the top of a zero-padded
 // big-endian word, reading none behind them: two overlapping four-byte loads
@@ -119,8 +118,8 @@ inline uint32_t iniLoadBigEndian32(const unsigned char* bytes) {
 // to three bytes whole.
 inline uint64_t iniLoadShortBigEndian(const unsigned char* bytes, size_t length) {
     if (length >= 4) {
-        return (static_cast<uint64_t>(iniLoadBigEndian32(bytes)) << 32) |
-               (static_cast<uint64_t>(iniLoadBigEndian32(bytes + length - 4)) << (8 * (k_IniPrefixBytes - length)));
+        return (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes)) << 32) |
+               (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes + length - 4)) << (8 * (k_IniPrefixBytes - length)));
     }
     if (length == 0) return 0;
     return (static_cast<uint64_t>(bytes[0]) << 56) | (static_cast<uint64_t>(bytes[length / 2]) << (56 - 8 * (length / 2))) |
