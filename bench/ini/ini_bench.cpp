@@ -237,6 +237,7 @@ public:
             }
             m_cells[name] = text;
             if (run.time_unit == benchmark::kNanosecond) m_nanoseconds[name] = run.GetAdjustedRealTime();
+            if (run.counters.count("items_per_second")) m_rates[name] = counter("items_per_second");
             if (run.counters.count("heap_per_entry")) {
                 snprintf(text, sizeof text, "%.0f", counter("heap_per_entry"));
                 m_cells["heap/" + name.substr(name.find('/') + 1)] = text;
@@ -292,10 +293,11 @@ private:
             if (!peer->canLookUp()) continue;
             printf("| %s |", peer->name());
             for (const BenchFile& file : files) printf(" %s |", cell("lookupsize/" + file.name + "/" + peer->name()).c_str());
-            const auto first = m_nanoseconds.find("lookupsize/" + files.front().name + "/" + peer->name());
-            const auto last = m_nanoseconds.find("lookupsize/" + files.back().name + "/" + peer->name());
-            if (first != m_nanoseconds.end() && last != m_nanoseconds.end() && first->second > 0) {
-                printf(" %.2fx |\n", last->second / first->second);
+            // From the rates shown, so that the row reads consistently.
+            const auto first = m_rates.find("lookupsize/" + files.front().name + "/" + peer->name());
+            const auto last = m_rates.find("lookupsize/" + files.back().name + "/" + peer->name());
+            if (first != m_rates.end() && last != m_rates.end() && last->second > 0) {
+                printf(" %.2fx |\n", first->second / last->second);
             } else {
                 printf(" - |\n");
             }
@@ -307,6 +309,7 @@ private:
     }
     std::map<std::string, std::string> m_cells;
     std::map<std::string, double> m_nanoseconds;  // of each run in nanoseconds
+    std::map<std::string, double> m_rates;        // items per second
 };
 
 }  // namespace
