@@ -13,8 +13,16 @@ namespace vks_test {
 // false where the system or an emulator has no such namespaces.
 bool enterPrivateMountNamespace();
 
+// Mounts a tmpfs with the given options ("size=64k") on directory, in the
+// namespaces entered above; whether it could.
+bool mountTmpfs(const std::string& directory, const char* options);
+
 // Writes a file at path until a write finds no room; whether it did.
 bool fillFileSystem(const std::string& path);
+
+// Makes empty files named prefix0, prefix1, ... until no inode is left;
+// whether it came to that.
+bool useAllInodes(const std::string& prefix);
 
 }  // namespace vks_test
 
