@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
 #include <string>
 
 #include "process_support.h"
@@ -143,16 +142,23 @@ TEST_F(NamedSemaphoreLocks, NameMadeAgainIsANewSemaphore) {
 // opened before, waits to take it.
 struct NameChange {
     const char* what;
-    std::function<void(const std::string& path)> change;
+    void (*change)(const std::string& path);
     bool newcomerHolds;    // a newcomer opens the name afterwards and takes it
     int secondTakeError;   // what the second handle's take then meets; 0: it takes
     const char* refusal;   // what the refusal says of the name's file, if any
 };
 
+void removeName(const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }
+
 void replaceBySemaphore(const std::string& path) {
     const std::string fresh = vks_test::semaphoreBytes();
     vks_test::writeFileWithMode(path + ".new", fresh, 0600);
     ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+}
+
+void replaceByDirectory(const std::string& path) {
+    removeName(path);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
 }
 
 // The lock is the file the name leads to.  A take of a file that was
@@ -161,19 +167,12 @@ void replaceBySemaphore(const std::string& path) {
 // who took the new file.
 TEST_F(NamedSemaphoreLocks, ATakeOfAFileNoLongerUnderTheNameTakesTheNamesFileInstead) {
     const NameChange changes[] = {
-        {"removed, then made again by a newcomer", [](const std::string& path) {
-             ASSERT_EQ(unlink(path.c_str()), 0);
-         }, true, EAGAIN, nullptr},
+        {"removed, then made again by a newcomer", removeName, true, EAGAIN, nullptr},
         {"replaced by a new semaphore that a newcomer takes", replaceBySemaphore, true, EAGAIN,
          nullptr},
-        {"removed, and made by nobody", [](const std::string& path) {
-             ASSERT_EQ(unlink(path.c_str()), 0);
-         }, false, 0, nullptr},
+        {"removed, and made by nobody", removeName, false, 0, nullptr},
         {"replaced by a new semaphore that nobody takes", replaceBySemaphore, false, 0, nullptr},
-        {"replaced by a directory", [](const std::string& path) {
-             ASSERT_EQ(unlink(path.c_str()), 0);
-             ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-         }, false, EPERM, "a directory"},
+        {"replaced by a directory", replaceByDirectory, false, EPERM, "a directory"},
     };
     int round = 0;
     for (const NameChange& c : changes) {
@@ -194,10 +193,10 @@ TEST_F(NamedSemaphoreLocks, ATakeOfAFileNoLongerUnderTheNameTakesTheNamesFileIns
         }
         ASSERT_EQ(zqrtSemPost(holder), 0);
 
-        errno = 0;
         if (c.secondTakeError == 0) {
             EXPECT_EQ(zqrtSemTrywait(second), 0);
         } else {
+            errno = 0;
             EXPECT_EQ(zqrtSemTrywait(second), -1);
             EXPECT_EQ(errno, c.secondTakeError);
         }

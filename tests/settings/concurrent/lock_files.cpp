@@ -59,46 +59,12 @@ std::vector<LockedCall> lockedCalls() {
     };
 }
 
-class LockFiles : public vks_test::SettingsFiles {};
-
-TEST_F(LockFiles, PlantedFilesStopTheCallsAtOnceAndTheirNameIsTraced) {
-    write("/c/zq-rt/system/vkstrace.txt", "1");
-    const bool root = geteuid() == 0;
-    for (const vks_test::PlantedLockFile& planted : vks_test::plantedLockFiles()) {
-        if ((planted.needsRoot && !root) || (planted.needsNonRoot && root)) continue;
-        for (const LockedCall& locked : lockedCalls()) {
-            SCOPED_TRACE(std::string(planted.what) + " as the lock of " + locked.name);
-            const std::string path = vks_test::lockFilePath(locked.lockName);
-            planted.plant(path);
-            struct stat before;
-            ASSERT_EQ(lstat(path.c_str(), &before), 0);
-            testing::internal::CaptureStdout();
-            HRESULT result;
-            {
-                vks_test::Watchdog watchdog(k_WatchdogSeconds);
-                result = locked.call();
-            }
-            const std::string traced = testing::internal::GetCapturedStdout();
-            EXPECT_EQ(result, VKS_E_INI_LOAD_FAILED);
-            EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
-            EXPECT_NE(traced.find(path + ": " + planted.refusal), std::string::npos) << traced;
-            EXPECT_NE(traced.find("stop the store, then remove that file"), std::string::npos)
-                << traced;
-            struct stat after;
-            ASSERT_EQ(lstat(path.c_str(), &after), 0);
-            EXPECT_EQ(after.st_ino, before.st_ino) << "the planted file is left alone";
-            EXPECT_EQ(systemFiles(), (std::vector<std::string>{"vkstrace.txt"}));
-            vks_test::removePlanted(path);
-        }
-    }
-}
-
 // /dev/shm without room for a new lock file, in two ways: no block left for
 // its bytes, no inode left for its name.
 struct NoRoom {
     const char* what;
     const char* mountOptions;
-    std::function<bool(const std::string& fillerPrefix)> fill;
+    bool (*fill)(const std::string& fillerPrefix);
 };
 
 constexpr char k_SemDirectory[] = "/dev/shm";
@@ -147,6 +113,68 @@ bool parseReport(const std::string& text, FullReport& report) {
     return true;
 }
 
+class LockFiles : public vks_test::SettingsFiles {
+protected:
+    // The child's work: a private /dev/shm without room as the way says,
+    // the call, the report (FullReport) to out, and the exit code, k_Skip
+    // where no tmpfs of its own can be mounted.
+    int callWithoutRoom(const NoRoom& way, const LockedCall& locked, vks_test::Pipe& out) const {
+        vks_test::Watchdog watchdog(k_WatchdogSeconds);
+        out.closeRead();
+        if (!vks_test::enterPrivateMountNamespace() ||
+            !vks_test::mountTmpfs(k_SemDirectory, way.mountOptions)) {
+            return k_Skip;
+        }
+        if (!way.fill(std::string(k_SemDirectory) + "/" + k_Filler)) return 1;
+        const std::string before = joined(systemFiles());
+        testing::internal::CaptureStdout();
+        const HRESULT result = locked.call();
+        const std::string traced = testing::internal::GetCapturedStdout();
+        const std::string left = joined(namesOtherThanFillers(k_SemDirectory));
+        const std::string after = joined(systemFiles());
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(k_SemDirectory)) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+        const HRESULT withRoom = locked.call();
+        const std::string report = std::to_string(result) + "\n" + left + "\n" + before + "\n" +
+                                   after + "\n" + std::to_string(withRoom) + "\n" + traced;
+        return out.writeAll(report.data(), report.size()) ? 0 : 2;
+    }
+};
+
+TEST_F(LockFiles, PlantedFilesStopTheCallsAtOnceAndTheirNameIsTraced) {
+    write("/c/zq-rt/system/vkstrace.txt", "1");
+    const bool root = geteuid() == 0;
+    for (const vks_test::PlantedLockFile& planted : vks_test::plantedLockFiles()) {
+        if ((planted.needsRoot && !root) || (planted.needsNonRoot && root)) continue;
+        for (const LockedCall& locked : lockedCalls()) {
+            SCOPED_TRACE(std::string(planted.what) + " as the lock of " + locked.name);
+            const std::string path = vks_test::lockFilePath(locked.lockName);
+            planted.plant(path);
+            struct stat before;
+            ASSERT_EQ(lstat(path.c_str(), &before), 0);
+            testing::internal::CaptureStdout();
+            HRESULT result;
+            {
+                vks_test::Watchdog watchdog(k_WatchdogSeconds);
+                result = locked.call();
+            }
+            const std::string traced = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(result, VKS_E_INI_LOAD_FAILED);
+            EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
+            EXPECT_NE(traced.find(path + ": " + planted.refusal), std::string::npos) << traced;
+            EXPECT_NE(traced.find("stop the store, then remove that file"), std::string::npos)
+                << traced;
+            struct stat after;
+            ASSERT_EQ(lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the planted file is left alone";
+            EXPECT_EQ(systemFiles(), (std::vector<std::string>{"vkstrace.txt"}));
+            vks_test::removePlanted(path);
+        }
+    }
+}
+
 // A lock file gets its room before it is mapped, so that a full /dev/shm is
 // an answer (once a store into a file without room killed the caller with
 // SIGBUS).  Each call runs in a child with a small tmpfs of its own on
@@ -154,8 +182,7 @@ bool parseReport(const std::string& text, FullReport& report) {
 TEST_F(LockFiles, AFullLockDirectoryFailsTheCallWithOneLineAndLeavesNoFile) {
     write("/c/zq-rt/system/vkstrace.txt", "1");
     const NoRoom ways[] = {
-        {"no block left", "size=16k",
-         [](const std::string& prefix) { return vks_test::fillFileSystem(prefix); }},
+        {"no block left", "size=16k", vks_test::fillFileSystem},
         {"no inode left", "nr_inodes=16", vks_test::useAllInodes},
     };
     for (const NoRoom& way : ways) {
@@ -164,31 +191,8 @@ TEST_F(LockFiles, AFullLockDirectoryFailsTheCallWithOneLineAndLeavesNoFile) {
             vks_test::Pipe out;
             ASSERT_TRUE(out.valid());
             fflush(nullptr);
-            ChildProcess child([&](ChildProcess&) {
-                vks_test::Watchdog watchdog(k_WatchdogSeconds);
-                out.closeRead();
-                if (!vks_test::enterPrivateMountNamespace() ||
-                    !vks_test::mountTmpfs(k_SemDirectory, way.mountOptions)) {
-                    return k_Skip;
-                }
-                const std::string prefix = std::string(k_SemDirectory) + "/" + k_Filler;
-                if (!way.fill(prefix)) return 1;
-                const std::string before = joined(systemFiles());
-                testing::internal::CaptureStdout();
-                const HRESULT result = locked.call();
-                const std::string traced = testing::internal::GetCapturedStdout();
-                const std::string left = joined(namesOtherThanFillers(k_SemDirectory));
-                const std::string after = joined(systemFiles());
-                std::error_code ignored;
-                for (const auto& entry : std::filesystem::directory_iterator(k_SemDirectory)) {
-                    std::filesystem::remove(entry.path(), ignored);
-                }
-                const HRESULT withRoom = locked.call();
-                const std::string report = std::to_string(result) + "\n" + left + "\n" + before +
-                                           "\n" + after + "\n" + std::to_string(withRoom) +
-                                           "\n" + traced;
-                return out.writeAll(report.data(), report.size()) ? 0 : 2;
-            });
+            ChildProcess child(
+                [&](ChildProcess&) { return callWithoutRoom(way, locked, out); });
             ASSERT_TRUE(child.started());
             out.closeWrite();
             std::string text;
