@@ -106,6 +106,9 @@ struct IniStructForwardReferenceTag {
     char lineBreakCharacter;
     int32_t writeByteOrderMark;
     int32_t useTemporaryFile;
+    // An entry whose key leaves no room for a piece is written whole on one
+    // line rather than refused (IniSetLongKeysWhole).
+    uint8_t longKeysWhole;
     int32_t firstErrorLine;
     int32_t allowEmptyValues;
     char path[k_IniMaxPath + 1];

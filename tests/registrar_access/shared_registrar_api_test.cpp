@@ -217,6 +217,10 @@ TEST_F(SharedRegistrar, ExpertsAreFoundByTheirBindingClasses) {
 
 TEST_F(SharedRegistrar, TasksAskingAtOnceGetOneRegistrarBuiltOnce) {
     writeProduct("a.vkr", k_ProductA);
+    // Installed a while ago: a merge reads a recent product file twice, once
+    // for its digest.
+    const struct timespec installed[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, m_root.hostPath(systemPath("a.vkr")).c_str(), installed, 0);
     countReadsOf("/a.vkr");
     constexpr int k_Tasks = 8;
     std::vector<IvksRegistrar*> got(k_Tasks, nullptr);
