@@ -22,8 +22,9 @@ set(k_Layers
   "src/registrar|registration api ini frame foundation"
   # foundation: registration's interfaces take its strings, paths and times,
   # and the tool replaces its files with the foundation's writer.
-  # platform: the tool answers the module's read of the trace-control file
-  # and watches refused writes through the stand-in's file-call table.
+  # platform: the tool is a host program of the stand-in (zqrt_host.h): it
+  # answers the module's read of the trace-control file and watches refused
+  # writes; it maps paths with zqrtHostPath.
   "tools/vkstool|registration ini ini_mgr/plain_reader foundation platform")
 
 # Every folder may include the public headers, but the platform: it stands

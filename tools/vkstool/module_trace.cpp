@@ -1,6 +1,5 @@
 #include "module_trace.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -11,13 +10,11 @@
 
 #include "foundation/osdep/open_regular.h"
 #include "printable_text.h"
-#include "zqrt/zqrt_fs.h"
+#include "zqrt/zqrt_host.h"
 
 namespace vkstool {
 
 namespace {
-
-using OpenCall = int (*)(const char*, int, mode_t);
 
 // The detail level; the severities below it are errors and warnings.
 constexpr uint32_t k_DetailLevel = 3;
@@ -27,7 +24,6 @@ struct TraceState {
     std::mutex lock;
     std::string root;
     std::string traceFileBoard;
-    std::string traceFileHost;
     uint32_t userWord = 0;
     bool userWordRead = false;
     FILE* caught = nullptr;
@@ -57,10 +53,6 @@ uint32_t parseWord(const std::string& text) {
     return static_cast<uint32_t>(first) | (static_cast<uint32_t>(second) << 4);
 }
 
-// Set while the tool reads the user's own file, whose open goes through the
-// table too and must reach the file itself.
-thread_local bool t_readingUserWord = false;
-
 // The user's word, read as the module reads it: a regular file only,
 // without waiting.
 uint32_t readUserWord() {
@@ -68,38 +60,21 @@ uint32_t readUserWord() {
     if (s.userWordRead) return s.userWord;
     s.userWordRead = true;
     char text[4097];
-    t_readingUserWord = true;
     const long length = readRegularFileStart(s.traceFileBoard.c_str(), text, sizeof text - 1);
-    t_readingUserWord = false;
     if (length < 0) return s.userWord = 0;
     s.userWord = parseWord(std::string(text, static_cast<size_t>(length)));
     return s.userWord;
 }
 
-}  // namespace
-
-int openAsTheModuleSees(const char* path, int flags, mode_t mode) {
-    OpenCall open = reinterpret_cast<OpenCall>(zqrtGetSyscall("open"));
-    TraceState& s = state();
-    if (t_readingUserWord || path == nullptr || s.traceFileHost != path ||
-        (flags & O_ACCMODE) != O_RDONLY) {
-        return open(path, flags, mode);
-    }
-    std::unique_lock<std::mutex> guard(s.lock);
+// What the module's read of the trace-control file receives: the user's
+// word with errors and warnings always on.
+std::string answeredTraceFile() {
     uint32_t word = readUserWord();
-    guard.unlock();
     if ((word & 3) < k_WarningLevel) word = (word & ~3u) | k_WarningLevel;
-    const std::string text = fmt::format("{} {}\n", word & 3, (word >> 4) & 0xFF);
-    FILE* answer = tmpfile();
-    if (answer == nullptr) return open(path, flags, mode);
-    fputs(text.c_str(), answer);
-    fflush(answer);
-    const int fd = dup(fileno(answer));
-    fclose(answer);
-    if (fd < 0) return open(path, flags, mode);
-    lseek(fd, 0, SEEK_SET);
-    return fd;
+    return fmt::format("{} {}\n", word & 3, (word >> 4) & 0xFF);
 }
+
+}  // namespace
 
 namespace {
 
@@ -169,8 +144,12 @@ void catchModuleTrace(const Tool& tool) {
     TraceState& s = state();
     s.root = tool.hostPath("");
     s.traceFileBoard = std::string(k_SystemDirectory) + "/vkstrace.txt";
-    s.traceFileHost = tool.hostPath(s.traceFileBoard);
-    zqrtSetSyscall("open", reinterpret_cast<zqrtSyscallPtr>(&openAsTheModuleSees));
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        const std::string answer = answeredTraceFile();
+        // Without the answer the module reads the file as it is.
+        zqrtAnswerReads(s.traceFileBoard.c_str(), answer.data(), answer.size());
+    }
     fflush(stdout);
     s.caught = tmpfile();
     if (s.caught == nullptr || dup2(fileno(s.caught), STDOUT_FILENO) < 0) {

@@ -1,7 +1,7 @@
 // The module's errors and warnings, told to the user whatever the
 // trace-control file says.  The module reads its trace word only from
-// "vkstrace.txt", once per process; the tool answers that one read through
-// the stand-in's file-call table with the user's own word raised to at
+// "vkstrace.txt", once per process; the tool has the stand-in answer that
+// read, in the tool's process only, with the user's own word raised to at
 // least the warning level, so that the module traces every error and
 // warning while the file itself stays as the user set it.  The module's
 // trace lines (written to descriptor 1) are caught, and each error or
@@ -9,8 +9,6 @@
 // detail lines only when the user's own word asks for them.
 #ifndef VKSTOOL_MODULE_TRACE_H
 #define VKSTOOL_MODULE_TRACE_H
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -30,13 +28,6 @@ struct Diagnostic {
 // trace lines from here on.  Call once the root is chosen and the real
 // standard output is kept, before the module's first call.
 void catchModuleTrace(const Tool& tool);
-
-// The stand-in's "open" as the tool answers it to the module: the module's
-// read of the trace-control file gets a file of the tool's own holding the
-// user's word with errors and warnings always on; any other file is opened
-// as asked.  catchModuleTrace puts it into the table; another watch of the
-// table's "open" forwards to it.
-int openAsTheModuleSees(const char* path, int flags, mode_t mode);
 
 // The trace word that "vkstrace.txt" holds, as the module would read it.
 uint32_t userTraceWord();

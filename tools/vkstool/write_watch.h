@@ -4,7 +4,8 @@
 // call that writes (an open for writing, a write, a flush to disk, a
 // rename, a check for write access, root giving a file away), with the file
 // it concerned, so that a failed save can be reported with the system's own
-// reason.
+// reason.  It observes the calls through the stand-in's interface for host
+// programs, and replaces nothing.
 #ifndef VKSTOOL_WRITE_WATCH_H
 #define VKSTOOL_WRITE_WATCH_H
 
@@ -18,8 +19,7 @@ struct WriteRefusal {
     int cause = 0;         // errno; 0 when no write was refused
 };
 
-// Puts the watch into the stand-in's table.  Call before the module's first
-// file call.
+// Starts the watch.  Call before the module's first file call.
 void watchWrites();
 
 // The last refusal since the last forgetRefusals(), or one with cause 0.
