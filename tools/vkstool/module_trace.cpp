@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/osdep/open_regular.h"
+#include "foundation/trace_file.h"
 #include "printable_text.h"
 #include "zqrt/zqrt_host.h"
 
@@ -40,29 +40,11 @@ TraceState& state() {
     return s_state;
 }
 
-uint32_t parseWord(const std::string& text) {
-    unsigned long first = 0;
-    unsigned long second = 0;
-    const char* start = text.c_str();
-    char* end = nullptr;
-    first = strtoul(start, &end, 10);
-    if (end == start) return 0;
-    const char* rest = end;
-    second = strtoul(rest, &end, 10);
-    if (end == rest) second = 0;
-    return static_cast<uint32_t>(first) | (static_cast<uint32_t>(second) << 4);
-}
-
-// The user's word, read as the module reads it: a regular file only,
-// without waiting.
+// The user's word, read as the module reads it.
 uint32_t readUserWord() {
     TraceState& s = state();
-    if (s.userWordRead) return s.userWord;
+    if (!s.userWordRead) s.userWord = readTraceFile(s.traceFileBoard.c_str());
     s.userWordRead = true;
-    char text[4097];
-    const long length = readRegularFileStart(s.traceFileBoard.c_str(), text, sizeof text - 1);
-    if (length < 0) return s.userWord = 0;
-    s.userWord = parseWord(std::string(text, static_cast<size_t>(length)));
     return s.userWord;
 }
 
@@ -143,7 +125,7 @@ void note(const std::string& severity, const std::string& message) {
 void catchModuleTrace(const Tool& tool) {
     TraceState& s = state();
     s.root = tool.hostPath("");
-    s.traceFileBoard = std::string(k_SystemDirectory) + "/vkstrace.txt";
+    s.traceFileBoard = std::string(k_SystemDirectory) + "/" + k_TraceFileName;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         const std::string answer = answeredTraceFile();

@@ -9,6 +9,7 @@
 
 #include "failure.h"
 #include "file_replace.h"
+#include "foundation/trace_file.h"
 #include "module_trace.h"
 #include "tool.h"
 #include "vksutils/vksutils.h"
@@ -17,7 +18,6 @@ namespace vkstool {
 
 namespace {
 
-const char* k_TraceFile = "/vkstrace.txt";
 const char* k_LevelNames[] = {"off", "error", "warning", "detail"};
 
 uint32_t parseLevel(const std::string& text) {
@@ -61,7 +61,7 @@ void reportWord(Tool& tool, uint32_t word, const std::string& file) {
 
 void runTrace(Tool& tool, const std::string& levelText, const std::string& categoriesText) {
     tool.requireSystemDirectory();
-    const std::string file = std::string(k_SystemDirectory) + k_TraceFile;
+    const std::string file = std::string(k_SystemDirectory) + "/" + k_TraceFileName;
     if (levelText.empty()) {
         // The file as the module reads it when no tool answers for it.
         reportWord(tool, userTraceWord(), file);
