@@ -9,6 +9,7 @@
 
 #include "check_findings.h"
 #include "ini_mgr/plain_reader.h"
+#include "settings_keys/settings_keys.h"
 
 namespace vkstool {
 
@@ -16,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char k_JarName[] = "vksjar.ini";
-constexpr char k_OfflineSection[] = "OfflineStorageSection";
-constexpr char k_NextEndpointKey[] = "NextEndpt";
-constexpr long k_FirstOfflineEndpoint = 61901;
-constexpr long k_LastOfflineEndpoint = 62100;
+namespace keys = zq::vyn::settings;
 
 std::vector<std::string> directoryNames(const std::string& hostDirectory) {
     std::vector<std::string> names;
@@ -47,18 +44,20 @@ bool wholeNumber(const std::string& text, long& number) {
 }
 
 void checkJarEndpoints(const std::string& file, const IniMgrSections& jar, Findings& findings) {
-    const auto offline = jar.find(k_OfflineSection);
+    const auto offline = jar.find(keys::k_OfflineStorageSection);
     if (offline == jar.end()) return;
     std::map<std::string, std::string> holders;  // endpoint -> storage
     for (const auto& [key, entry] : offline->second) {
-        const std::string where = std::string("[") + k_OfflineSection + "] " + key;
-        if (key == k_NextEndpointKey) {
+        const std::string where = std::string("[") + keys::k_OfflineStorageSection + "] " + key;
+        if (key == keys::k_NextEndpointKey) {
+            const std::string first = std::to_string(keys::k_FirstOfflineEndpoint);
             long number = 0;
-            if (!wholeNumber(entry.value, number) || number < k_FirstOfflineEndpoint ||
-                number > k_LastOfflineEndpoint) {
+            if (!wholeNumber(entry.value, number) || number < keys::k_FirstOfflineEndpoint ||
+                number > keys::k_LastOfflineEndpoint) {
                 findings.add(Severity::Warning, file, where,
-                             "the next endpoint \"" + entry.value + "\" is outside 61901-62100",
-                             "the store starts again at 61901; set it to an endpoint no storage holds");
+                             "the next endpoint \"" + entry.value + "\" is outside " + first + "-" +
+                                 std::to_string(keys::k_LastOfflineEndpoint),
+                             "the store starts again at " + first + "; set it to an endpoint no storage holds");
             }
             continue;
         }
@@ -80,7 +79,7 @@ void checkSettingsFiles(const std::string& hostSystemDirectory, const std::strin
         const std::string file = systemDirectory + "/" + name;
         IniMgrSections sections;
         const PlainRead read = iniMgrReadPlain(file.c_str(), sections);
-        const bool jar = name == k_JarName;
+        const bool jar = name == keys::k_JarFileNameNarrow;
         if (read == PlainRead::ReadInPart) {
             findings.add(Severity::Error, file, "", "the file was read in part: its text holds a fault",
                          std::string("the store keeps it as ") + name + ".bad and " +

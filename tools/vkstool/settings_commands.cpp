@@ -21,6 +21,7 @@
 #include "guid_text.h"
 #include "result_names.h"
 #include "saved_check.h"
+#include "settings_keys/settings_keys.h"
 #include "settings_names.h"
 #include "tool.h"
 #include "vksutils/vksutils.h"
@@ -32,7 +33,7 @@ namespace {
 
 // What these calls save as a side effect, when a refused write names only a
 // temporary copy.
-const std::string k_Jar = std::string(k_SystemDirectory) + "/vksjar.ini";
+const std::string k_Jar = std::string(k_SystemDirectory) + "/" + zq::vyn::settings::k_JarFileNameNarrow;
 
 // One output of a settings call: its label, its JSON key, and its value when
 // the module produced it.
@@ -72,10 +73,6 @@ std::optional<Json> takeWide(WCHAR* text) {
     return Json(takeText(text));
 }
 
-std::string settingsFile(const std::string& name) {
-    return std::string(k_SystemDirectory) + "/" + (name.empty() ? "zul" : name) + ".ini";
-}
-
 struct ServerOptions {
     int index = 3;
     std::string file;
@@ -112,7 +109,7 @@ void serverSettings(Tool& tool, const ServerOptions& options) {
         {"last cookie", "last_cookie", number(lastCookie)},
     };
     answers.insert(answers.begin(), Answer{"index", "index", Json(options.index)});
-    report(tool, settingsFile(file), answers, result, "vksGetServerSettings");
+    report(tool, settingsFilePath(file), answers, result, "vksGetServerSettings");
 }
 
 struct ClientOptions {
@@ -144,7 +141,7 @@ void clientSettings(Tool& tool, const ClientOptions& options) {
         {"event port", "event_port", takeWide(texts[3])},
         {"event name suffix", "event_name_suffix", takeWide(texts[4])},
     };
-    report(tool, settingsFile(options.storage), answers, result, "vksGetClientSettings");
+    report(tool, settingsFilePath(options.storage), answers, result, "vksGetClientSettings");
 }
 
 void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven) {
@@ -168,7 +165,7 @@ void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven
         {"buffer cache limit", "buffer_cache_limit", value(values[2])},
         {"buffer cache flush percentage", "buffer_cache_flush_percentage", value(values[3])},
     };
-    report(tool, settingsFile(storageName), answers, result, "vksGetClientCacheSettings");
+    report(tool, settingsFilePath(storageName), answers, result, "vksGetClientCacheSettings");
 }
 
 void identity(Tool& tool) {

@@ -1,8 +1,12 @@
 #include "settings_names.h"
 
 #include "failure.h"
+#include "settings_keys/settings_keys.h"
+#include "tool.h"
 
 namespace vkstool {
+
+namespace keys = zq::vyn::settings;
 
 void checkSettingsName(const std::string& name, const std::string& what) {
     if (name.empty()) throw UsageError("the " + what + " must not be empty");
@@ -15,7 +19,7 @@ void checkSettingsName(const std::string& name, const std::string& what) {
 }
 
 std::string settingsFileName(const std::string& given) {
-    static const std::string s_suffix = ".ini";
+    static const std::string s_suffix = keys::k_SettingsFileExtensionNarrow;
     if (given.size() <= s_suffix.size()) return given;
     const size_t at = given.size() - s_suffix.size();
     for (size_t k = 0; k < s_suffix.size(); ++k) {
@@ -23,6 +27,12 @@ std::string settingsFileName(const std::string& given) {
         if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != s_suffix[k]) return given;
     }
     return given.substr(0, at);
+}
+
+std::string settingsFilePath(const std::string& name) {
+    return std::string(k_SystemDirectory) + "/" +
+           (name.empty() ? std::string(keys::k_DefaultSettingsFileNameNarrow)
+                         : name + keys::k_SettingsFileExtensionNarrow);
 }
 
 }  // namespace vkstool

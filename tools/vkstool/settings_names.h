@@ -18,6 +18,10 @@ void checkSettingsName(const std::string& name, const std::string& what);
 // taken as given.)
 std::string settingsFileName(const std::string& given);
 
+// The board path of the settings file NAME.ini in the system directory; of
+// the default settings file when name is empty.
+std::string settingsFilePath(const std::string& name);
+
 }  // namespace vkstool
 
 #endif  // VKSTOOL_SETTINGS_NAMES_H

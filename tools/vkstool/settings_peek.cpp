@@ -7,15 +7,14 @@
 #include "doctor_commands.h"
 #include "failure.h"
 #include "ini_mgr/plain_reader.h"
+#include "settings_keys/settings_keys.h"
 #include "settings_names.h"
 
 namespace vkstool {
 
 namespace {
 
-constexpr char k_PeekJarName[] = "vksjar.ini";
-constexpr char k_PeekOfflineSection[] = "OfflineStorageSection";
-constexpr char k_PeekCounterKey[] = "NextEndpt";
+namespace keys = zq::vyn::settings;
 
 const char* readWord(PlainRead read) {
     switch (read) {
@@ -46,16 +45,16 @@ std::optional<std::string> entryOf(const IniMgrSections& sections, const std::st
 
 void peekClientSettings(Tool& tool, const std::string& storage) {
     tool.requireSystemDirectory();
-    const std::string file = std::string(k_SystemDirectory) + "/" + (storage.empty() ? "zul" : storage) + ".ini";
-    const std::string jarFile = std::string(k_SystemDirectory) + "/" + k_PeekJarName;
+    const std::string file = settingsFilePath(storage);
+    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
     IniMgrSections settings;
     const PlainRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
     IniMgrSections jar;
     const PlainRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
 
     std::optional<std::string> endpoint;
-    std::optional<std::string> next = entryOf(jar, k_PeekOfflineSection, k_PeekCounterKey);
-    if (!storage.empty()) endpoint = entryOf(jar, k_PeekOfflineSection, storage);
+    std::optional<std::string> next = entryOf(jar, keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
+    if (!storage.empty()) endpoint = entryOf(jar, keys::k_OfflineStorageSection, storage);
 
     Json entries = Json::object();
     std::vector<Field> fields{{"settings file", file + " (" + readWord(settingsRead) + ")"},
@@ -70,7 +69,9 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
         fields.emplace_back("offline endpoint",
                             endpoint ? *endpoint
                                      : "(none: a local client call would be handed " +
-                                           (next ? "NextEndpt " + *next : std::string("61901")) + ")");
+                                           (next ? std::string(keys::k_NextEndpointKey) + " " + *next
+                                                 : std::to_string(keys::k_FirstOfflineEndpoint)) +
+                                           ")");
     }
     if (tool.out().json()) {
         tool.out().document(Json{{"file", file},

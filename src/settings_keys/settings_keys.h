@@ -1,10 +1,13 @@
 // The names the storage service's settings live under: the files of the
-// system directory, their sections and keys, the sizes of the buffers their
-// values are read into, and the built-in defaults of absent keys.
+// system directory, their sections and keys, the range of offline
+// endpoints, the sizes of the buffers their values are read into, and the
+// built-in defaults of absent keys.  A folder of its own, which uses
+// nothing, so that the module's settings and the command-line tool, which
+// reads the same files without the module, name them in one place.
 //
 // Keys that carry a settings index are printf formats with one "%d".
-#ifndef VKSUTILS_SETTINGS_SETTINGS_KEYS_H
-#define VKSUTILS_SETTINGS_SETTINGS_KEYS_H
+#ifndef VKSUTILS_SETTINGS_KEYS_SETTINGS_KEYS_H
+#define VKSUTILS_SETTINGS_KEYS_SETTINGS_KEYS_H
 
 #include <stdint.h>
 
@@ -14,9 +17,17 @@ namespace settings {
 
 // --- Files ------------------------------------------------------------------
 
-constexpr char16_t k_DefaultSettingsFileName[] = u"zul.ini";
-constexpr char16_t k_SettingsFileExtension[] = u".ini";
-constexpr char16_t k_JarFileName[] = u"vksjar.ini";
+// Each name in the module's wide text, in which it builds its paths, and in
+// narrow text, for a program that builds host paths; spelled once.
+#define VKS_SETTINGS_FILE_NAME(name, text) \
+    constexpr char16_t name[] = u"" text;   \
+    constexpr char name##Narrow[] = text;
+
+VKS_SETTINGS_FILE_NAME(k_DefaultSettingsFileName, "zul.ini")
+VKS_SETTINGS_FILE_NAME(k_SettingsFileExtension, ".ini")
+VKS_SETTINGS_FILE_NAME(k_JarFileName, "vksjar.ini")
+
+#undef VKS_SETTINGS_FILE_NAME
 
 // --- The settings file ------------------------------------------------------
 
@@ -104,4 +115,4 @@ constexpr uint32_t k_NumberTextSize = 16;
 }  // namespace vyn
 }  // namespace zq
 
-#endif  // VKSUTILS_SETTINGS_SETTINGS_KEYS_H
+#endif  // VKSUTILS_SETTINGS_KEYS_SETTINGS_KEYS_H
