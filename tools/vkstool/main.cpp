@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         traceReadersToStandardError();
         // From here on the module may write; its standard output is stderr.
         tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
-        catchModuleTrace(tool);
+        catchModuleTrace();
         watchWrites();
         chosenAction()(tool);
         tool.out().flush();

@@ -10,6 +10,7 @@
 
 #include "foundation/trace_file.h"
 #include "printable_text.h"
+#include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_host.h"
 
 namespace vkstool {
@@ -122,9 +123,9 @@ void note(const std::string& severity, const std::string& message) {
 
 }  // namespace
 
-void catchModuleTrace(const Tool& tool) {
+void catchModuleTrace() {
     TraceState& s = state();
-    s.root = tool.hostPath("");
+    s.root = zqrtRoot();
     s.traceFileBoard = std::string(k_SystemDirectory) + "/" + k_TraceFileName;
     {
         std::lock_guard<std::mutex> guard(s.lock);

@@ -27,7 +27,7 @@ struct Diagnostic {
 // Answers the module's read of the trace-control file and catches its
 // trace lines from here on.  Call once the root is chosen and the real
 // standard output is kept, before the module's first call.
-void catchModuleTrace(const Tool& tool);
+void catchModuleTrace();
 
 // The trace word that "vkstrace.txt" holds, as the module would read it.
 uint32_t userTraceWord();
