@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "output.h"
+#include "vkstool/output/output.h"
 
 namespace vkstool {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tool.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "failure.h"
 #include "registrar_commands.h"
-#include "registrar_session.h"
 #include "registration/registration_layout.h"
-#include "registration_view.h"
-#include "saved_check.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/registrar_session.h"
+#include "vkstool/module/registration_view.h"
+#include "vkstool/module/saved_check.h"
 #include "vksutils/vksguids.h"
 
 namespace vkstool {

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "check_findings.h"
-#include "dry_run.h"
 #include "doctor_commands.h"
-#include "tool.h"
+#include "vkstool/module/dry_run.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
-#include "dictionary_probe.h"
-#include "failure.h"
-#include "module_stdout.h"
-#include "module_trace.h"
-#include "printable_text.h"
 #include "registrar_commands.h"
-#include "registrar_session.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/dictionary_probe.h"
+#include "vkstool/module/module_stdout.h"
+#include "vkstool/module/module_trace.h"
+#include "vkstool/module/registrar_session.h"
+#include "vkstool/output/printable_text.h"
 #include "vksutils/vksutils.h"
 
 namespace vkstool {

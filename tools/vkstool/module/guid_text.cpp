@@ -1,6 +1,6 @@
 #include "guid_text.h"
 
-#include "failure.h"
+#include "vkstool/failure.h"
 #include "vksutils/vksutils.h"
 #include "wide_text.h"
 

@@ -17,15 +17,15 @@
 #include <string>
 
 #include "doctor_commands.h"
-#include "failure.h"
-#include "guid_text.h"
-#include "result_names.h"
-#include "saved_check.h"
 #include "settings_keys/settings_keys.h"
 #include "settings_names.h"
-#include "tool.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/guid_text.h"
+#include "vkstool/module/result_names.h"
+#include "vkstool/module/saved_check.h"
+#include "vkstool/module/wide_text.h"
+#include "vkstool/tool.h"
 #include "vksutils/vksutils.h"
-#include "wide_text.h"
 
 namespace vkstool {
 

@@ -4,8 +4,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "failure.h"
 #include "foundation/osdep/whole_file.h"
+#include "vkstool/failure.h"
 
 namespace vkstool {
 

@@ -8,17 +8,17 @@
 #include <optional>
 
 #include "check_findings.h"
-#include "dry_run.h"
-#include "registration/contents_walk.h"
 #include "foundation/osdep/path.h"
 #include "foundation/string_base.h"
 #include "ini/ini.h"
+#include "registration/contents_walk.h"
 #include "registration/identifier_text.h"
 #include "registration/owned_ini_handle.h"
 #include "registration/product_merge.h"
 #include "registration/registration_keys.h"
 #include "registration/registration_layout.h"
-#include "registration_view.h"
+#include "vkstool/module/dry_run.h"
+#include "vkstool/module/registration_view.h"
 
 namespace vkstool {
 

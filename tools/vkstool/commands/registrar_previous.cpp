@@ -1,12 +1,12 @@
 // previous list|remove: the data dictionaries of the installation before an
 // upgrade or downgrade, in the folder Last/ of the system directory.
 
-#include "failure.h"
 #include "registrar_commands.h"
-#include "registrar_session.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/registrar_session.h"
+#include "vkstool/module/wide_text.h"
 #include "vksutils/vksguids.h"
 #include "vksutils/vksutils.h"
-#include "wide_text.h"
 
 namespace vkstool {
 

@@ -1,7 +1,7 @@
 #include "registrar_session.h"
 
-#include "failure.h"
 #include "guid_text.h"
+#include "vkstool/failure.h"
 #include "vksutils/vksutils.h"
 #include "wide_text.h"
 

@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "failure.h"
-#include "file_replace.h"
 #include "foundation/trace_file.h"
-#include "module_trace.h"
-#include "tool.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/file_replace.h"
+#include "vkstool/module/module_trace.h"
+#include "vkstool/tool.h"
 #include "vksutils/vksutils.h"
 
 namespace vkstool {

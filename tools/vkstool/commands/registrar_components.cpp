@@ -3,12 +3,12 @@
 
 #include <fmt/format.h>
 
-#include "failure.h"
-#include "guid_text.h"
 #include "registrar_commands.h"
-#include "registrar_session.h"
 #include "registration/registration_layout.h"
-#include "registration_view.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/guid_text.h"
+#include "vkstool/module/registrar_session.h"
+#include "vkstool/module/registration_view.h"
 
 namespace vkstool {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
+#include "vkstool/output/output.h"
 #include "vksutils/vksregistrar.h"
 #include "vksutils/vksregistrarex.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "failure.h"
-#include "guid_text.h"
-#include "tool.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/guid_text.h"
+#include "vkstool/module/wide_text.h"
+#include "vkstool/tool.h"
 #include "vksutils/vksutils.h"
-#include "wide_text.h"
 
 namespace vkstool {
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "module_trace.h"
 #include "printable_text.h"
+#include "vkstool/module/module_trace.h"
 
 namespace vkstool {
 

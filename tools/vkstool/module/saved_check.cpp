@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "failure.h"
 #include "module_trace.h"
+#include "vkstool/failure.h"
 #include "write_watch.h"
 
 namespace vkstool {

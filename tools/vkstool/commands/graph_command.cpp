@@ -14,12 +14,12 @@
 #include <set>
 
 #include "doctor_commands.h"
-#include "dry_run.h"
-#include "failure.h"
-#include "printable_text.h"
 #include "ini/ini.h"
 #include "registration/contents_walk.h"
 #include "registration/registration_layout.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/dry_run.h"
+#include "vkstool/output/printable_text.h"
 
 namespace vkstool {
 

@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
-#include "failure.h"
-#include "tool.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/wide_text.h"
+#include "vkstool/tool.h"
 #include "vksutils/vksutils.h"
-#include "wide_text.h"
 
 namespace vkstool {
 

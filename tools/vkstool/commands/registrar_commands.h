@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tool.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "output.h"
-#include "tool.h"
+#include "vkstool/output/output.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

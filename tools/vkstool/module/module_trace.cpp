@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "foundation/trace_file.h"
-#include "printable_text.h"
+#include "vkstool/output/printable_text.h"
 #include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_host.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tool.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -1,8 +1,8 @@
 #include "settings_names.h"
 
-#include "failure.h"
 #include "settings_keys/settings_keys.h"
-#include "tool.h"
+#include "vkstool/failure.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tool.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
-#include "tool.h"
+#include "vkstool/output/output.h"
+#include "vkstool/tool.h"
 
 namespace vkstool {
 

@@ -2,12 +2,12 @@
 // registrar indexed them from the experts' "BINDING_CLASSES" when it was
 // built.
 
-#include "failure.h"
-#include "guid_text.h"
 #include "registrar_commands.h"
-#include "registrar_session.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/guid_text.h"
+#include "vkstool/module/registrar_session.h"
+#include "vkstool/module/wide_text.h"
 #include "vksutils/vksguids.h"
-#include "wide_text.h"
 
 namespace vkstool {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "failure.h"
+#include "vkstool/failure.h"
 
 namespace vkstool {
 

@@ -6,7 +6,7 @@
 
 #include "doctor_commands.h"
 #include "registrar_commands.h"
-#include "registrar_session.h"
+#include "vkstool/module/registrar_session.h"
 
 namespace vkstool {
 

@@ -4,11 +4,15 @@
 // takes the files' locks.  It shows the settings file's entries as stored
 // and the storage's endpoint in the jar, or the one a call would hand out.
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "doctor_commands.h"
-#include "failure.h"
 #include "ini_mgr/plain_reader.h"
 #include "settings_keys/settings_keys.h"
 #include "settings_names.h"
+#include "vkstool/failure.h"
 
 namespace vkstool {
 
