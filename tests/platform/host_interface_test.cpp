@@ -118,7 +118,7 @@ TEST(FileCallObservers, HaveAFixedNumberOfPlaces) {
         EXPECT_EQ(zqrtRemoveFileCallObserver(&keepCall, &observed[at]), 0);
 }
 
-TEST(AnsweredReads, AnswerReadsOnlyWhileEveryOtherOpenMeetsATestsFault) {
+TEST(AnsweredReads, AreAnsweredWhileATestsFaultRefusesEveryOtherOpen) {
     vks_test::TempRoot root;
     root.writeFile(k_TraceFile, "0 0\n");
     root.writeFile("/c/zq-rt/system/other.txt", "other");
