@@ -57,10 +57,6 @@ std::string answeredTraceFile() {
     return fmt::format("{} {}\n", word & 3, (word >> 4) & 0xFF);
 }
 
-}  // namespace
-
-namespace {
-
 std::string boardPaths(const std::string& text) {
     const std::string& root = state().root;
     if (root.empty()) return text;
