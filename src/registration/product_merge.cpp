@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <memory>
+#include <new>
 
 #include "foundation/osdep/path.h"
 #include "foundation/guid_text.h"
@@ -241,9 +241,30 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     return true;
 }
 
+namespace {
+
+// Lends the merge's listing to the document for the length of the merge.
+class ListingLent {
+public:
+    ListingLent(RegistrationDocument& document, const ProductListing& listing)
+        : m_document(document) {
+        m_document.setProductListing(&listing);
+    }
+    ~ListingLent() { m_document.setProductListing(nullptr); }
+    ListingLent(const ListingLent&) = delete;
+    ListingLent& operator=(const ListingLent&) = delete;
+
+private:
+    RegistrationDocument& m_document;
+};
+
+}  // namespace
+
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps) {
-    std::unique_ptr<ContentsIndex> index;
-    for (const ProductFile& product : findProductFiles(document.directory())) {
+    const ProductListing listing(document.directory());
+    const ListingLent lent(document, listing);
+    ContentsIndex index;
+    for (const ProductFile& product : listing.products()) {
         const NarrowString key(product.path);
         if (!isWritableKey(key.c_str())) {
             traceWarning("Warning: Product registration file %s skipped: its name cannot be "
@@ -251,10 +272,7 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
                          key.c_str());
             continue;
         }
-        // Made for the first product that is merged: an unchanged
-        // construction has no use for it.
-        if (!index) index = std::make_unique<ContentsIndex>(document.handle());
-        mergeProduct(document, product.path, product.lastWrite, steps, *index);
+        mergeProduct(document, product.path, product.lastWrite, steps, index);
     }
     steps.removeDeletedComponents();
     return S_OK;
