@@ -280,8 +280,9 @@ HRESULT CvksDidevurRegistrar::GetComponent(GUID identifier, _vksComponent2* reco
     return vksGuarded([&]() -> HRESULT {
         if (record == nullptr) return E_POINTER;
         HRESULT result = E_INVALIDARG;
-        WithComponent(identifier,
-                      [&](CvksComponent& component) { result = Duplicate(record, &component); });
+        LookUpComponent(identifier, [&](const CvksComponent& component) {
+            result = Duplicate(record, &component);
+        });
         return result;
     });
 }

@@ -33,8 +33,9 @@ HRESULT produceOfflineEndpoint(const WCHAR* storageName, SettingsOutputs& output
 // The settings file's lock is held for the whole call; for a named offline
 // storage the jar's is taken inside it.  The event port is produced only for
 // a remote client.  A failed allocation or save of an offline endpoint
-// becomes the result of the call; an endpoint or protocol missing for an
-// index other than 3 gives E_FAIL with that output left as it was.  A
+// becomes the result of the call, with every output left as it was; an
+// endpoint or protocol missing for an index other than 3 gives E_FAIL with
+// that output left as it was and the others produced.  A
 // storage name that would be the jar's counter key is refused with
 // E_INVALIDARG before any file is opened.
 extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t namedFile,
@@ -65,7 +66,9 @@ extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t n
                 const HRESULT loaded =
                     produceOfflineEndpoint(storageName, outputs, endpoint, saved);
                 if (FAILED(loaded)) return loaded;
-                if (FAILED(saved)) result = saved;
+                // A number the jar does not remember handing out would be
+                // handed out again: it is given to nobody.
+                if (FAILED(saved)) return saved;
             }
         }
 

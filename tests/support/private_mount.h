@@ -13,6 +13,11 @@ namespace vks_test {
 // false where the system or an emulator has no such namespaces.
 bool enterPrivateMountNamespace();
 
+// Mounts the host directory read-only over itself: what it holds stays
+// readable at the same place, and nothing in it can be changed.  Inside the
+// namespace only; whether it worked.
+bool mountReadOnly(const std::string& directory);
+
 // Writes a file at path until a write finds no room; whether it did.
 bool fillFileSystem(const std::string& path);
 

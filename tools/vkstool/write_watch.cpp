@@ -18,6 +18,7 @@ using WriteCall = ssize_t (*)(int, const void*, size_t);
 using DescriptorCall = int (*)(int);
 using RenameCall = int (*)(const char*, const char*);
 using AccessCall = int (*)(const char*, int);
+using ChownCall = int (*)(int, uid_t, gid_t);
 
 std::mutex s_lock;
 std::map<int, std::string> s_openFiles;
@@ -72,15 +73,24 @@ ssize_t watchedWrite(int fd, const void* buffer, size_t count) {
     return written;
 }
 
-int watchedFsync(int fd) {
-    const int result = host<DescriptorCall>("fsync")(fd);
+// Keeps the refusal of a call on the descriptor fd, whose answer was
+// result, and passes the answer on.
+int noteDescriptorCall(const char* call, int fd, int result) {
     const int cause = errno;
     if (result != 0) {
         std::lock_guard<std::mutex> guard(s_lock);
-        refuse("fsync", pathOf(fd), cause);
+        refuse(call, pathOf(fd), cause);
     }
     errno = cause;
     return result;
+}
+
+int watchedFsync(int fd) { return noteDescriptorCall("fsync", fd, host<DescriptorCall>("fsync")(fd)); }
+
+// Root gives each file it saves to the owner of the file it replaces; a
+// file system that refuses is why the save failed.
+int watchedFchown(int fd, uid_t user, gid_t group) {
+    return noteDescriptorCall("fchown", fd, host<ChownCall>("fchown")(fd, user, group));
 }
 
 int watchedRename(const char* from, const char* to) {
@@ -114,6 +124,7 @@ void watchWrites() {
     zqrtSetSyscall("write", reinterpret_cast<zqrtSyscallPtr>(&watchedWrite));
     zqrtSetSyscall("fsync", reinterpret_cast<zqrtSyscallPtr>(&watchedFsync));
     zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&watchedRename));
+    zqrtSetSyscall("fchown", reinterpret_cast<zqrtSyscallPtr>(&watchedFchown));
     zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(&watchedAccess));
 }
 
