@@ -4,9 +4,17 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
-#include <sanitizer/allocator_interface.h>
+#include <stddef.h>
 
 #include <atomic>
+
+// The sanitizer runtime's allocator interface (the compiler ships no header
+// of it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, size_t),
+                                              void (*onFree)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* block);
+}
 
 namespace {
 
@@ -23,7 +31,7 @@ void onAllocate(const volatile void*, size_t size) {
 // Called before the block is given back, while its size can still be asked.
 void onFree(const volatile void* block) {
     s_live.fetch_sub(static_cast<int64_t>(
-        __sanitizer_get_allocated_size(const_cast<const void*>(block))));
+        __sanitizer_get_allocated_size(block)));
 }
 
 const int s_hooked = __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);
