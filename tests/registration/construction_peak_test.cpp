@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <ostream>
 #include <string>
 
 #include "registrar/didevur/system_directory.h"
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr int k_Products = 1000;
+// The whole peak against the file: the document and the registry held
+// after a construction take most of it.
+constexpr int64_t k_PeakToFile = 5;
 
 std::string identifier(char kind, int product) {
     char text[40];
@@ -63,6 +67,9 @@ struct PeakCase {
     int earlier;
 };
 
+// Names the row in the test's output.
+void PrintTo(const PeakCase& row, std::ostream* out) { *out << row.name; }
+
 class ConstructionPeak : public ::testing::TestWithParam<PeakCase> {};
 
 TEST_P(ConstructionPeak, ExceedsWhatIsHeldByLessThanTheRegistrationFile) {
@@ -74,6 +81,7 @@ TEST_P(ConstructionPeak, ExceedsWhatIsHeldByLessThanTheRegistrationFile) {
     ASSERT_GT(file, 0);
     EXPECT_LE(heap.peak - heap.held, file)
         << "peak " << heap.peak << ", held " << heap.held << ", file " << file;
+    EXPECT_LE(heap.peak, k_PeakToFile * file) << "peak " << heap.peak << ", file " << file;
     printf("%s construction of %d products: peak %.2fx, held %.2fx the file of %lld bytes\n",
            GetParam().name, k_Products, static_cast<double>(heap.peak) / file,
            static_cast<double>(heap.held) / file, static_cast<long long>(file));

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "ini/ini.h"
@@ -102,6 +103,9 @@ struct ExistenceCase {
     const char* entryPath;
     bool fileThere;
 };
+
+// Names the row in the test's output.
+void PrintTo(const ExistenceCase& row, std::ostream* out) { *out << row.name; }
 
 class ForeignEntry : public ::testing::TestWithParam<ExistenceCase> {};
 
