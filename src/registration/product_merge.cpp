@@ -12,6 +12,7 @@
 #include "registration/contents_walk.h"
 #include "registration/document_sets.h"
 #include "registration/owned_ini_handle.h"
+#include "registration/product_component_checks.h"
 #include "registration/product_digest.h"
 #include "registration/product_files.h"
 #include "registration/registration_keys.h"
@@ -121,6 +122,7 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
     // any other section's and must be known to the index as well.
     const bool contents = index != nullptr && equalsNoCase(section, k_ContentsSection);
     forEachSectionEntry(product, section, [&](int32_t, const char* key, char* value) {
+        if (!takesProductEntry(section, key, value, productPath)) return;
         if (equalsNoCase(key, k_FileNameKey)) {
             char completed[k_ValueLimit + 1];
             completeFileName(directory, value, dictionary, completed, sizeof completed);
@@ -188,8 +190,10 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
         if (IniGetSectionName(product, position, &section) != 1) continue;
+        if (isSectionOfRefusedComponent(product, section)) continue;
         mergeSection(registration, directory, productPath, product, section, steps, index);
     }
+    warnOfUnregistrableComponents(registration, product, productPath);
 }
 
 bool mergeProduct(RegistrationDocument& document, const WideString& productPath,

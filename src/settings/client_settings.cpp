@@ -35,8 +35,9 @@ HRESULT produceOfflineEndpoint(const WCHAR* storageName, SettingsOutputs& output
 // a remote client.  A failed allocation or save of an offline endpoint
 // becomes the result of the call, with every output left as it was; an
 // endpoint or protocol missing for an index other than 3 gives E_FAIL with
-// that output left as it was and the others produced.  A
-// storage name that would be the jar's counter key is refused with
+// that output left as it was and the others produced.  A storage name that
+// cannot be its key in the jar (the counter's, or one the jar's reader would
+// take back as something else) is refused with
 // E_INVALIDARG before any file is opened.
 extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t namedFile,
                                         const WCHAR* storageName, WCHAR** bootstrapEndpoint,
@@ -44,7 +45,7 @@ extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t n
                                         WCHAR** eventNameSuffix) {
     return vksGuarded([&]() -> HRESULT {
         const bool offline = remote == 0 && namedFile != 0 && endpoint != nullptr;
-        if (offline && isCounterKeyOfTheJar(storageName)) return E_INVALIDARG;
+        if (offline && !isAcceptableOfflineStorageKey(storageName)) return E_INVALIDARG;
         SettingsFile file;
         const HRESULT opened = file.openSettings(namedFile, storageName);
         if (FAILED(opened)) return opened;

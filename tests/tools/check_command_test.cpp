@@ -154,7 +154,8 @@ std::vector<Damage> damages() {
              s.addComponent("ZTwin", "FileName = \"" + k_System +
                                          "vksdd.out\"\r\nIdentifier = \"12E25296-66A5-4FA8-B39B-61423E25C04C\"\r\n");
          },
-         {{"error", k_Vkr, "[ZTwin] Identifier"}},
+         // The merge tells it too, naming the product's component.
+         {{"error", k_Vkr, "[ZTwin] Identifier"}, {"warning", k_System + "motion.vkr", ""}},
          1},
         {"DictionaryFileMissing",
          [](const InstalledSystem& s) { fs::remove(s.host("iodd.out")); },
