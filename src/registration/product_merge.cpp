@@ -185,7 +185,7 @@ void dropProductContributions(IniHandle* registration, const char* productPath) 
 
 void mergeProductDocument(IniHandle* registration, const char* directory,
                           const char* productPath, IniHandle* product, RegistrationSteps& steps,
-                          ContentsIndex* index) {
+                          ContentsIndex* index, IdentifierOwners* owners) {
     const int32_t count = IniGetNumSections(product);
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
@@ -193,12 +193,12 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
         if (isSectionOfRefusedComponent(product, section)) continue;
         mergeSection(registration, directory, productPath, product, section, steps, index);
     }
-    warnOfUnregistrableComponents(registration, product, productPath);
+    warnOfUnregistrableComponents(registration, product, productPath, owners);
 }
 
 bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
                   const Timestamp128& lastWrite, RegistrationSteps& steps,
-                  ContentsIndex& index) {
+                  ContentsIndex& index, IdentifierOwners* owners) {
     IniHandle* registration = document.handle();
     const NarrowString key(productPath);
     const RegistrationStamp stamp = stampOf(lastWrite);
@@ -232,7 +232,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     index.dropContributions(registration, key.c_str());
     const NarrowString directory(document.directory());
     mergeProductDocument(registration, directory.c_str(), key.c_str(), product.handle(), steps,
-                         &index);
+                         &index, owners);
     char text[32];
     formatStamp(stamp, text, sizeof text);
     vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
@@ -268,6 +268,7 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
     const ProductListing listing(document.directory());
     const ListingLent lent(document, listing);
     ContentsIndex index;
+    IdentifierOwners owners;
     for (const ProductFile& product : listing.products()) {
         const NarrowString key(product.path);
         if (!isWritableKey(key.c_str())) {
@@ -276,7 +277,7 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
                          key.c_str());
             continue;
         }
-        mergeProduct(document, product.path, product.lastWrite, steps, index);
+        mergeProduct(document, product.path, product.lastWrite, steps, index, &owners);
     }
     steps.removeDeletedComponents();
     return S_OK;
