@@ -53,8 +53,9 @@ __attribute__((noinline)) bool buildIndex(IniIndex* index, const IniList* list, 
 
 // The index of a list, when it may answer a search: built (once the list
 // has served enough searches) for the current case mode, and, for a sorted
-// list, the list sorted in this mode with only plain names in it when the
-// case is ignored.  Null when the list is to be searched.
+// list, the list sorted in this mode, no name in it twice when the index was
+// built, and only plain names in it when the case is ignored.  Null when the
+// list is to be searched.
 template <typename Names>
 inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted, bool sortedNow, bool exact,
                                    Names names) {
@@ -63,7 +64,7 @@ inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool so
     if (index->slots == nullptr) {
         if (!iniIndexWanted(index, iniListCount(list)) || !buildIndex(index, list, exact, names)) return nullptr;
     }
-    if (sorted && !exact && !index->allPlain) return nullptr;
+    if (sorted && (index->repeats || (!exact && !index->allPlain))) return nullptr;
     return index;
 }
 

@@ -128,21 +128,71 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
     return listed;
 }
 
+void IdentifierOwners::note(IniHandle* registration, const char* name) {
+    const GUID identifier = registeredIdentifier(registration, name);
+    if (identifier == k_NoIdentifier) return;
+    std::vector<std::string>& names = m_names[identifier];
+    for (const std::string& known : names) {
+        if (known == name) return;
+    }
+    names.emplace_back(name);
+}
+
+void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
+    if (!m_filled) {
+        m_filled = true;
+        forEachSectionEntry(registration, k_ComponentsSection,
+                            [&](int32_t, const char* key, char*) { note(registration, key); });
+        return;
+    }
+    // A component gets an identifier only through an "Identifier" the
+    // product wrote in a section of the component's name, or through the
+    // "ZULComponents" entry that lists the component.
+    const int32_t count = IniGetNumSections(product);
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* section = nullptr;
+        if (IniGetSectionName(product, position, &section) == 1) note(registration, section);
+    }
+    forEachSectionEntry(product, k_ComponentsSection,
+                        [&](int32_t, const char* key, char*) { note(registration, key); });
+}
+
+bool IdentifierOwners::mayHaveOtherOwner(const GUID& identifier,
+                                         const std::set<std::string>& own) const {
+    const auto found = m_names.find(identifier);
+    if (found == m_names.end()) return false;
+    for (const std::string& name : found->second) {
+        if (own.count(name) == 0) return true;
+    }
+    return false;
+}
+
 void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
-                                   const char* productPath) {
+                                   const char* productPath, IdentifierOwners* known) {
+    if (known != nullptr) known->noteMerged(registration, product);
     const std::vector<std::pair<std::string, std::string>> taken =
         takenComponents(registration, product);
     if (taken.empty()) return;
 
     std::set<std::string> own;
     for (const auto& component : taken) own.insert(component.first);
-    // The identifiers of every other component the file registers.
+    bool othersMayShare = known == nullptr;
+    for (const auto& component : taken) {
+        if (othersMayShare) break;
+        const GUID identifier = registeredIdentifier(registration, component.first.c_str());
+        othersMayShare = identifier != k_NoIdentifier && known->mayHaveOtherOwner(identifier, own);
+    }
+    // The identifiers of every other component the file registers, when
+    // one of them may be among the product's.
     std::map<GUID, std::string> owners;
-    forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
-        if (own.count(key) != 0) return;
-        const GUID identifier = registeredIdentifier(registration, key);
-        if (identifier != k_NoIdentifier) owners.emplace(identifier, key);
-    });
+    if (othersMayShare) {
+        forEachSectionEntry(registration, k_ComponentsSection,
+                            [&](int32_t, const char* key, char*) {
+                                if (own.count(key) != 0) return;
+                                const GUID identifier = registeredIdentifier(registration, key);
+                                if (identifier != k_NoIdentifier) owners.emplace(identifier, key);
+                            });
+    }
 
     for (const auto& component : taken) {
         const char* name = component.first.c_str();

@@ -18,7 +18,14 @@
 #ifndef VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 #define VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/guid_order.h"
 #include "ini/ini.h"
+#include "vksutils/vkstypes.h"
 
 namespace vks_registration {
 
@@ -35,11 +42,35 @@ bool takesProductEntry(const char* section, const char* key, const char* value,
 // merge refuses.
 bool isSectionOfRefusedComponent(IniHandle* product, const char* section);
 
+// The identifiers of the registered components, kept across the products
+// of one merge: a merge of many products then looks, for each product, at
+// the components that may share one of its identifiers rather than at every
+// component.  It may hold names that no longer have an identifier (they
+// only make the check look at every component), never misses one that has
+// it: it is filled by one look at every component, then kept up to date
+// with the names each merged product may have given an identifier, its
+// sections and its "ZULComponents" keys.
+class IdentifierOwners {
+public:
+    // Notes what the product just merged may have changed.  Raises
+    // std::bad_alloc.
+    void noteMerged(IniHandle* registration, IniHandle* product);
+    // Whether a component whose name is not among own may have identifier.
+    bool mayHaveOtherOwner(const GUID& identifier, const std::set<std::string>& own) const;
+
+private:
+    void note(IniHandle* registration, const char* name);
+
+    bool m_filled = false;
+    std::map<GUID, std::vector<std::string>> m_names;
+};
+
 // Once the product is merged: warns of each of its components that the
 // registry will not hold as written (identifier, shared identifier, name
-// the contents walk misreads).
+// the contents walk misreads).  owners, when given, is the merge's record
+// of identifiers, which it keeps up to date.
 void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
-                                   const char* productPath);
+                                   const char* productPath, IdentifierOwners* owners = nullptr);
 
 }  // namespace vks_registration
 

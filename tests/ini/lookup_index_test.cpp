@@ -170,4 +170,32 @@ TEST(IniLookupIndex, NamesOfEveryLengthAreToldApart) {
     }
 }
 
+// A sorted list that repeats a name may answer with any element of that
+// name, but with the same one for as long as the list does not change, in
+// either case mode: a document read once reads the same at its hundredth
+// lookup, when its lists have served enough lookups to be indexed, as at
+// its first.
+TEST(IniLookupIndex, ARepeatedNameFindsTheSameElementAtEveryLookup) {
+    std::string repeatedSections;
+    std::string repeatedKeys = "[dup]\n";
+    for (int copy = 0; copy < 40; ++copy) {
+        repeatedSections += "[dup]\nn=" + std::to_string(copy) + "\n";
+        repeatedKeys += "n=" + std::to_string(copy) + "\n";
+    }
+    for (const std::string& text : {repeatedSections, repeatedKeys}) {
+        for (int32_t caseSensitive : {0, 1}) {
+            auto doc = newDoc(1);
+            IniSetCaseSensitive(doc.get(), caseSensitive);
+            ASSERT_EQ(ini_test::readBytes(doc.get(), text), 0);
+            int32_t first = -1;
+            ASSERT_EQ(IniGetInt32(doc.get(), "dup", "n", &first), 1);
+            for (int lookup = 0; lookup < 100; ++lookup) {
+                int32_t value = -1;
+                ASSERT_EQ(IniGetInt32(doc.get(), "dup", "n", &value), 1);
+                ASSERT_EQ(value, first) << text.substr(0, 12) << " lookup " << lookup << " case " << caseSensitive;
+            }
+        }
+    }
+}
+
 }  // namespace
