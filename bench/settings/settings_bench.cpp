@@ -360,10 +360,6 @@ int main(int argc, char** argv) {
                      [keys](benchmark::State& state) { serverSettings(state, keys); });
         registerCall(caseName("server", keys, "floor"),
                      [keys](benchmark::State& state) { floorServerSettings(state, keys); });
-#if VKS_HAVE_GLIB
-        registerCall(caseName("server", keys, "GKeyFile"),
-                     [keys](benchmark::State& state) { keyFileServerSettings(state, keys); });
-#endif
     }
     for (int keys : k_KeyCounts) {
         registerCall(caseName("cache", keys, "vksutils"),
@@ -372,7 +368,13 @@ int main(int argc, char** argv) {
                      [keys](benchmark::State& state) { floorCacheSettings(state, keys); });
     }
     registerCall("client/vksutils", clientSettings);
+    // GLib's heap is left in a state that slows the large documents of the
+    // calls run after it, so the peer runs last.
 #if VKS_HAVE_GLIB
+    for (int keys : k_KeyCounts) {
+        registerCall(caseName("server", keys, "GKeyFile"),
+                     [keys](benchmark::State& state) { keyFileServerSettings(state, keys); });
+    }
     registerCall("client/GKeyFile", keyFileClientSettings);
 #endif
     RatioReporter reporter;

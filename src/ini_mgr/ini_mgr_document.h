@@ -12,6 +12,10 @@
 #include "ini_mgr/ini_mgr_sorted_map.h"
 
 struct IniMgrEntry {
+    IniMgrEntry() = default;
+    IniMgrEntry(const char* text, size_t length, int32_t quotedFlag)
+        : value(text, length), quoted(quotedFlag) {}
+
     std::string value;  // stored without enclosing double quotes
     int32_t quoted = 0;
 };

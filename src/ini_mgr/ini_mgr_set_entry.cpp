@@ -8,11 +8,12 @@ void iniMgrSetEntry(IniMgrSection& section, std::string_view key, const char* te
         ++text;
         length -= 2;
     }
-    // The value is made before the entry, and nothing after the entry's
-    // placing raises, so that running out of memory at either step leaves
-    // the section as it was: no entry with an empty value.
+    // A new entry is made whole before it is placed; an existing one gets
+    // a value made before anything changes.  Running out of memory at either
+    // step leaves the section as it was: no entry with an empty value.
+    const auto placed = section.tryEmplace(key, text, length, quoted);
+    if (placed.second) return;
     std::string value(text, length);
-    IniMgrEntry& entry = section[key];
-    entry.value.swap(value);
-    entry.quoted = quoted;
+    placed.first->second.value.swap(value);
+    placed.first->second.quoted = quoted;
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -50,17 +51,32 @@ public:
     }
     size_t count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
 
-    // Puts value under name unless the name is there already; the iterator
-    // names the pair of the name, and the flag tells whether it is new.
-    std::pair<iterator, bool> emplace(std::string_view name, Value&& value) {
+    // Makes a value of args under name unless the name is there already;
+    // the iterator names the pair of the name, and the flag tells whether it
+    // is new.
+    template <typename... Args>
+    std::pair<iterator, bool> tryEmplace(std::string_view name, Args&&... args) {
         const iterator at = lowerBound(name);
         if (at != m_pairs.end() && at->first == name) return {at, false};
-        value_type made(std::string(name), std::move(value));
-        return {m_pairs.insert(at, std::move(made)), true};
+        if (at == m_pairs.end()) {
+            // Made in place at the end, where a read puts every entry.
+            if (m_pairs.capacity() == 0) m_pairs.reserve(k_FirstRoom);
+            m_pairs.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                                 std::forward_as_tuple(std::forward<Args>(args)...));
+            return {m_pairs.end() - 1, true};
+        }
+        return {m_pairs.emplace(at, std::piecewise_construct, std::forward_as_tuple(name),
+                                std::forward_as_tuple(std::forward<Args>(args)...)),
+                true};
+    }
+    // As tryEmplace with a value made elsewhere, which stays as it is when
+    // the name is there already.
+    std::pair<iterator, bool> emplace(std::string_view name, Value&& value) {
+        return tryEmplace(name, std::move(value));
     }
 
     // The value of name, made empty when the name is not there.
-    Value& operator[](std::string_view name) { return emplace(name, Value()).first->second; }
+    Value& operator[](std::string_view name) { return tryEmplace(name).first->second; }
 
     // 1 when the name was there, else 0.
     size_t erase(std::string_view name) {
@@ -71,6 +87,10 @@ public:
     }
 
 private:
+    // The room a map gets with its first pair, so that a small document
+    // grows its vector a few times rather than at every power of two.
+    static constexpr size_t k_FirstRoom = 8;
+
     static_assert(std::is_nothrow_move_constructible<value_type>::value &&
                       std::is_nothrow_move_assignable<value_type>::value,
                   "a change must not raise once its pair is made");

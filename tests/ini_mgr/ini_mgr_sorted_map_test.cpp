@@ -69,13 +69,14 @@ TEST(SortedMap, EmplaceKeepsAnExistingValueAndEraseRemovesOnlyItsName) {
 }
 
 // A name too long to sit inside its string goes into the middle of a full
-// vector, so both the name and the vector's growth allocate.
+// vector (eight pairs fill a map's first room), so both the name and the
+// vector's growth allocate.
 TEST(SortedMap, AnInsertionThatRunsOutOfMemoryLeavesTheMapAsItWas) {
     const std::string longName = "Middle name long enough to need a heap block of its own";
     uint32_t k = 1;
     for (;; ++k) {
         Map map;
-        for (const char* name : {"A", "B", "Y", "Z"}) map[name] = name;
+        for (const char* name : {"A", "B", "C", "D", "W", "X", "Y", "Z"}) map[name] = name;
         const std::vector<std::string> before = namesOf(map);
         vks_test::AllocationFault fault(k);
         bool raised = false;
@@ -87,7 +88,7 @@ TEST(SortedMap, AnInsertionThatRunsOutOfMemoryLeavesTheMapAsItWas) {
         fault.pause();
         if (!fault.struck()) {
             EXPECT_FALSE(raised);
-            EXPECT_EQ(namesOf(map), (std::vector<std::string>{"A", "B", longName, "Y", "Z"}));
+            EXPECT_EQ(namesOf(map), (std::vector<std::string>{"A", "B", "C", "D", longName, "W", "X", "Y", "Z"}));
             break;
         }
         EXPECT_TRUE(raised) << "allocation " << k;
