@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -352,6 +353,12 @@ void registerCall(const std::string& name, std::function<void(benchmark::State&)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc's heap adapts its thresholds for giving memory back to what the
+    // program freed before, so that a row would run with or without fresh
+    // pages from the system depending on the rows before it (the 10,000 keys
+    // ran at 300 or 540 us).  Fixed thresholds make each row stand alone.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     setUp();
@@ -368,8 +375,7 @@ int main(int argc, char** argv) {
                      [keys](benchmark::State& state) { floorCacheSettings(state, keys); });
     }
     registerCall("client/vksutils", clientSettings);
-    // GLib's heap is left in a state that slows the large documents of the
-    // calls run after it, so the peer runs last.
+    // The peer runs after the module's rows and the floors.
 #if VKS_HAVE_GLIB
     for (int keys : k_KeyCounts) {
         registerCall(caseName("server", keys, "GKeyFile"),
