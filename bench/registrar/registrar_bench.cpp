@@ -28,30 +28,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_registrar.h"
 #include "foundation/guid_order.h"
 #include "heap_counter.h"
 #include "registrar/component_record.h"
-#include "registrar/registrar.h"
 #include "vksutils/vksutils.h"
 
 namespace {
 
 constexpr uint32_t k_Components = 10000;
 
-class BenchRegistrar : public CvksRegistrar {
-public:
-    HRESULT GetSnapshotPath(WCHAR**) override { return E_NOTIMPL; }
-    HRESULT SetSnapshotPath(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT Scan() override { return S_OK; }
-};
-
-GUID identifierOf(uint32_t i) {
-    // Spread over Data1 and Data4, as created identifiers are.
-    GUID id = {i * 2654435761u, 0x11D4, 0xAA1E, {0, 0x50, 0x04, 0xD1, 0x31, 0xEE, 0, 0}};
-    id.Data4[6] = static_cast<uint8_t>(i >> 8);
-    id.Data4[7] = static_cast<uint8_t>(i);
-    return id;
-}
+GUID identifierOf(uint32_t i) { return benchIdentifierOf(i); }
 
 // The texts of a realistic dictionary record.
 struct Texts {

@@ -29,9 +29,9 @@ struct Syscall {
 
 enum SyscallIndex {
     k_open, k_close, k_read, k_write, k_lseek, k_fsync, k_ftruncate, k_fstat, k_fchmod,
-    k_stat, k_access, k_chmod, k_rename, k_unlink, k_mkdir, k_rmdir, k_opendir, k_readdir,
+    k_fchown, k_stat, k_access, k_chmod, k_rename, k_unlink, k_mkdir, k_rmdir, k_opendir, k_readdir,
     k_closedir, k_getcwd, k_chdir, k_fopen, k_fclose, k_fread, k_fwrite, k_fgets, k_fputs,
-    k_fflush, k_vfprintf, k_vfscanf, k_syscallCount
+    k_fflush, k_vfprintf, k_vfscanf, k_geteuid, k_syscallCount
 };
 
 // Order matches SyscallIndex.
@@ -45,6 +45,7 @@ Syscall s_syscalls[k_syscallCount] = {
     ZQRT_SYSCALL("ftruncate", ftruncate),
     ZQRT_SYSCALL("fstat", fstat),
     ZQRT_SYSCALL("fchmod", fchmod),
+    ZQRT_SYSCALL("fchown", fchown),
     ZQRT_SYSCALL("stat", stat),
     ZQRT_SYSCALL("access", access),
     ZQRT_SYSCALL("chmod", chmod),
@@ -66,6 +67,7 @@ Syscall s_syscalls[k_syscallCount] = {
     ZQRT_SYSCALL("fflush", fflush),
     ZQRT_SYSCALL("vfprintf", vfprintf),
     ZQRT_SYSCALL("vfscanf", vfscanf),
+    ZQRT_SYSCALL("geteuid", geteuid),
 };
 
 template <typename Function>
@@ -146,6 +148,12 @@ int zqrtFstat(int fd, struct stat* info) {
 }
 
 int zqrtFchmod(int fd, mode_t mode) { return entry<int (*)(int, mode_t)>(k_fchmod)(fd, mode); }
+
+int zqrtFchown(int fd, uid_t owner, gid_t group) {
+    return entry<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, owner, group);
+}
+
+uid_t zqrtGeteuid(void) { return entry<uid_t (*)(void)>(k_geteuid)(); }
 
 int zqrtStat(const char* path, struct stat* info) {
     HostPath host(path);

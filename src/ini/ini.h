@@ -227,6 +227,11 @@ typedef int32_t (*IniOutputFunction)(void* sink, const char* text);
 // through a temporary file.  Returns 1.
 int32_t IniSetOutputOptions(IniHandle* handle, int32_t lineWidth, char lineBreakCharacter,
                             int32_t writeByteOrderMark, int32_t useTemporaryFile);
+// Whether an entry that must be split but whose key leaves no room for a
+// piece is written whole on one line, wider than the line width (1), or
+// refuses the whole write with IniErrLineTooNarrow (0, the default).  The
+// reader takes lines of any length.  Returns 1.
+int32_t IniSetLongKeysWhole(IniHandle* handle, int32_t whole);
 // Writes the document line by line.  0, the first negative answer of the
 // output function, IniErrNoMemory or IniErrLineTooNarrow.
 int32_t IniWrite(const IniHandle* handle, IniOutputFunction output, void* sink);

@@ -38,6 +38,7 @@ IniHandle* IniNew(int32_t sorted) {
     handle->lineBreakCharacter = '\0';
     handle->writeByteOrderMark = 0;
     handle->useTemporaryFile = 1;
+    handle->longKeysWhole = 0;
     handle->firstErrorLine = -1;
     handle->allowEmptyValues = 0;
     handle->path[0] = '\0';

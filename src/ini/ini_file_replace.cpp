@@ -7,8 +7,10 @@
 // no temporary file is left behind by a failure.
 //
 // Both settings of the handle's temporary-file option replace the file this
-// way.  With the option set, the target is first probed (it must be
-// writable, or creatable when missing), as callers of that setting expect.
+// way.  The new file keeps the old one's permission bits and, when root
+// writes it, its owner and group.  With the option set, the target is first
+// probed (it must be writable, or creatable when missing), as callers of
+// that setting expect.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/osdep/file_owner.h"
 #include "foundation/trace_sink.h"
 #include "ini/ini_document.h"
 #include "ini/ini_file_sink.h"
@@ -101,6 +104,14 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
                    : IniErrOpenWrite;
     }
     const int fd = temporary.fd;
+    // Saved by root, the new file belongs to whoever the old one belonged
+    // to (a new one to the owner of its directory), or it is not used: the
+    // file's user must never find it taken away.  Ownership goes first, as
+    // a change of owner may clear mode bits.
+    if (!giveFileTo(fd, replacing ? ownerOf(old) : ownerOfNewFile(path))) {
+        releaseTemporaryFile(&temporary, true);
+        return IniErrAccess;
+    }
     // The new file keeps the old one's permission bits.  Where the file
     // system cannot set them, the file is still written.
     if (replacing) zqrtFchmod(fd, old.st_mode & 07777);

@@ -12,12 +12,13 @@
 
 namespace {
 
-int sectionSearch(const IniQuery& query, bool exact, const uint8_t* slot) {
+// Inlined into the probes of every search.
+__attribute__((always_inline)) inline int sectionSearch(const IniQuery& query, bool exact, const uint8_t* slot) {
     const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
     return exact ? iniCompareBytes(query.text, section->name) : iniCompareQueryToSection(query, *section);
 }
 
-int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
+__attribute__((always_inline)) inline int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
     const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
     return exact ? iniCompareBytes(query.text, entry->key) : iniCompareQueryToEntry(query, *entry);
 }
@@ -94,15 +95,16 @@ void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const cha
 // The lookups below answer with the slot of the element found (null when
 // there is none), and its spot when asked for one.
 
-template <typename Compare>
+// names(slot) says whether the element in slot bears the name looked up.
+template <typename Names>
 __attribute__((always_inline)) inline uint8_t* findInIndex(const IniIndex* index, const IniList* list,
-                                                           size_t size, uint32_t hash, Compare compare,
+                                                           size_t size, uint32_t hash, Names names,
                                                            IniSpot* spot) {
     uint8_t* const flat = list->blocks == nullptr ? listSlots(list) : nullptr;
     auto slotOf = [&](uint32_t code) {
         return flat != nullptr ? flat + code * size : iniListSlot(list, iniListSpotOfCode(list, code));
     };
-    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) { return compare(slotOf(candidate)) == 0; });
+    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) { return names(slotOf(candidate)); });
     if (code < 0) return nullptr;
     if (spot != nullptr) *spot = iniListSpotOfCode(list, static_cast<uint32_t>(code));
     return slotOf(static_cast<uint32_t>(code));
@@ -143,7 +145,11 @@ __attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* ha
     const IniQuery query = iniMakeQuery(name);
     auto compare = [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); };
     if (index != nullptr) {
-        return findInIndex(index, list, sizeof(IniSection*), exact ? iniHashName(name, true) : query.hash, compare,
+        auto names = [&](const uint8_t* slot) {
+            const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
+            return exact ? strcmp(name, section->name) == 0 : iniQueryNamesSection(query, *section);
+        };
+        return findInIndex(index, list, sizeof(IniSection*), exact ? iniHashName(name, true) : iniQueryHash(query), names,
                            spot);
     }
     if (list->blocks != nullptr) {
@@ -162,7 +168,11 @@ __attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* hand
     const IniQuery query = iniMakeQuery(key);
     auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
     if (index != nullptr) {
-        return findInIndex(index, list, sizeof(IniEntry), exact ? iniHashName(key, true) : query.hash, compare,
+        auto names = [&](const uint8_t* slot) {
+            const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
+            return exact ? strcmp(key, entry->key) == 0 : iniQueryNamesEntry(query, *entry);
+        };
+        return findInIndex(index, list, sizeof(IniEntry), exact ? iniHashName(key, true) : iniQueryHash(query), names,
                            spot);
     }
     if (list->blocks != nullptr) {

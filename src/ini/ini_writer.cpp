@@ -1,7 +1,9 @@
 // Writing a document line by line: section headers, entries ("key = value",
 // the value in double quotes when the entry is quoted) and an empty line
 // behind each section.  An entry wider than the line width is split over
-// numbered pieces ("key Line0001 = ...") that the reader joins again.
+// numbered pieces ("key Line0001 = ...") that the reader joins again; one
+// whose key leaves no room for a piece is refused, or written whole when the
+// handle says so.
 //
 // Every line is built whole in one buffer and handed to the output function
 // in one call.  The buffer is reused for all lines and grows as needed, where
@@ -81,7 +83,9 @@ int32_t writeEntry(const IniHandle* handle, const IniEntry& entry, LineBuffer& l
                           (quoted ? 2 : 0);
     const int64_t width = handle->lineWidth == -1 ? whole : handle->lineWidth;
 
-    if (whole <= width) {
+    const int64_t piece =
+        width - static_cast<int64_t>(keyLength) - (quoted ? k_QuotedPieceOverhead : k_PieceOverhead);
+    if (whole <= width || (piece < 1 && handle->longKeysWhole != 0)) {
         if (!line.reserve(static_cast<size_t>(whole) + 1)) return IniErrNoMemory;
         line.clear();
         line.append(entry.key, keyLength);
@@ -92,8 +96,6 @@ int32_t writeEntry(const IniHandle* handle, const IniEntry& entry, LineBuffer& l
         return line.emit(output, sink);
     }
 
-    const int64_t piece =
-        width - static_cast<int64_t>(keyLength) - (quoted ? k_QuotedPieceOverhead : k_PieceOverhead);
     if (piece < 1) return IniErrLineTooNarrow;
     // A piece line is at most the width plus the digits of numbers above 9999,
     // and never longer than the whole entry with its piece overhead.
@@ -152,6 +154,12 @@ int32_t IniSetOutputOptions(IniHandle* handle, int32_t lineWidth, char lineBreak
     handle->lineBreakCharacter = lineBreakCharacter;
     handle->writeByteOrderMark = writeByteOrderMark;
     handle->useTemporaryFile = useTemporaryFile;
+    return 1;
+}
+
+int32_t IniSetLongKeysWhole(IniHandle* handle, int32_t whole) {
+    if (handle == nullptr) return IniErrInvalid;
+    handle->longKeysWhole = whole != 0 ? 1 : 0;
     return 1;
 }
 

@@ -15,21 +15,13 @@
 #include <string_view>
 
 #include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/ini_mgr_words.h"
 #include "vksutils/vkstypes.h"
 
 namespace {
 
-constexpr size_t k_MaxWord = 255;
 constexpr size_t k_MaxValue = 1024;
 constexpr size_t k_MaxRun = 1021;
-// "xLine0001": the marker begins this many characters before the key's end.
-constexpr size_t k_PieceSuffix = 8;
-constexpr char k_PieceMarker[] = "Line";
-
-// White space of the C locale, as "%s" skips it.
-inline bool isWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 inline bool isEnclosedInQuotes(const char* text, size_t length) {
     return length >= 2 && text[0] == '"' && text[length - 1] == '"';
@@ -79,16 +71,16 @@ private:
     }
 
     Word nextWord(const char** word, size_t* length) {
-        while (m_pos != m_end && isWhite(*m_pos)) ++m_pos;
+        while (m_pos != m_end && iniMgrIsWhite(*m_pos)) ++m_pos;
         if (m_pos == m_end) return Word::End;
         const char* start = m_pos;
-        while (m_pos != m_end && !isWhite(*m_pos)) {
+        while (m_pos != m_end && !iniMgrIsWhite(*m_pos)) {
             if (*m_pos == '\0') return Word::Fault;
             ++m_pos;
         }
         *word = start;
         *length = static_cast<size_t>(m_pos - start);
-        return *length > k_MaxWord ? Word::Fault : Word::Read;
+        return *length > k_IniMgrMaxWord ? Word::Fault : Word::Read;
     }
 
     // The value: behind the spaces (0x20 only) up to the line feed, which is
@@ -113,11 +105,10 @@ private:
 
     bool takeEntry(std::string_view key, const char* value, size_t length) {
         const bool quoted = isEnclosedInQuotes(value, length);
-        if (key.size() > k_PieceSuffix &&
-            key.compare(key.size() - k_PieceSuffix, 4, k_PieceMarker) == 0) {
+        if (iniMgrIsPieceKey(key.data(), key.size())) {
             // Consecutive pieces are joined whatever their names and numbers,
             // under the name of the last one.
-            m_runName.assign(key.data(), key.size() - k_PieceSuffix);
+            m_runName.assign(key.data(), key.size() - k_IniMgrPieceSuffix);
             m_haveRun = true;
             const char* text = quoted ? value + 1 : value;
             const size_t textLength = quoted ? length - 2 : length;

@@ -12,6 +12,7 @@
 
 #include "foundation/exception.h"
 #include "foundation/osdep/bad_copy.h"
+#include "foundation/osdep/file_owner.h"
 #include "foundation/osdep/named_event.h"
 #include "foundation/string_base.h"
 #include "frame/trace.h"
@@ -53,13 +54,17 @@ enum class Creation { Created, Appeared, DanglingLink, Failed };
 // to nothing would make the file wherever it points, outside the system
 // directory too.  O_EXCL refuses any name that exists, a link to nothing
 // included; the name then is such a link unless the file appeared meanwhile.
-// When it cannot be made for another reason, the first save still tries to
-// write the file.
+// Made by root, it belongs to the owner of its directory, as a save would
+// give it (file_owner.h).  When it cannot be made for another reason, the
+// first save still tries to write the file.
 Creation createEmpty(const char* path) {
     const int fd = zqrtOpen(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
+        const bool given = giveFileTo(fd, ownerOfNewFile(path));
         zqrtClose(fd);
-        return Creation::Created;
+        if (given) return Creation::Created;
+        zqrtUnlink(path);
+        return Creation::Failed;
     }
     if (errno != EEXIST) return Creation::Failed;
     struct stat status;
@@ -82,8 +87,7 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     : m_lockOnly(lockOnly), m_saveOnClose(saveOnClose) {
     if (path == nullptr) throw InvalidArgument(__FILE__, __LINE__);
     m_path = path;
-    m_lock = iniMgrOpenLock(path);
-    m_lock->wait();
+    m_lock = iniMgrTakeLock(path);
     // From here until the destructor this manager holds the lock.
     if (m_lockOnly) return;
     try {
@@ -125,12 +129,9 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
         if (memcmp(digest, expectedDigest, k_DigestSize) != 0) throw FileReadFailed(__FILE__, __LINE__);
     }
     openToAll(m_path);
-    // A file that may not be updated is not taken in, and cannot be saved,
-    // even should it become writable before the save.
-    if (zqrtAccess(m_path.c_str(), W_OK) != 0) {
-        m_notTakenIn = true;
-        return;
-    }
+    // A file that may not be updated (a read-only file, directory or file
+    // system) is read all the same: its readers get what it holds, and only
+    // a save fails.
     if (iniMgrRead(bytes.data(), bytes.size(), m_sections) != S_OK) {
         m_unreadMode = badCopyMode(m_path.c_str());
         m_unreadOriginal.reset(new std::string(std::move(bytes)));
@@ -231,7 +232,6 @@ bool CvksIniMgr::keepUnreadOriginal() {
 HRESULT CvksIniMgr::Save() {
     try {
         if (m_lockOnly || !m_dirty) return S_OK;
-        if (m_notTakenIn) return E_FAIL;
         if (m_unreadOriginal && !keepUnreadOriginal()) return E_FAIL;
         const std::string text = iniMgrWrite(m_sections);
         if (!replaceFileWith(m_path.c_str(), text.data(), text.size())) return E_FAIL;

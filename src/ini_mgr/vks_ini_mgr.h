@@ -99,9 +99,8 @@ public:
 
     // Writes a dirty document over the file (a clean one leaves the file
     // alone).  S_OK, or E_FAIL when the file could not be replaced; the
-    // document then stays dirty and a later Save tries again.  A manager that
-    // did not take the file in (it could not be updated when it was opened)
-    // never replaces it: its document lacks what the file holds.
+    // document then stays dirty and a later Save tries again.  A file that
+    // may not be written was read all the same; its save fails.
     HRESULT Save();
 
     // Saves, then reads the file back and hands out its MD5 in a new block of
@@ -127,9 +126,6 @@ private:
     std::unique_ptr<std::string> m_unreadOriginal;
     // The permission bits of that file, which its copy gets.
     mode_t m_unreadMode = 0;
-    // Set when an existing file was not read because it could not be
-    // updated: a save would replace it with what little the manager holds.
-    bool m_notTakenIn = false;
     IniMgrSections m_sections;
     std::unique_ptr<zq::vyn::osdep::NamedEvent> m_lock;
 };

@@ -15,6 +15,7 @@
 #include "registrar/component_record.h"
 #include "registrar/previous_dictionaries.h"
 #include "registrar/store_settings.h"
+#include "registration/component_name_rule.h"
 #include "registration/deleted_components.h"
 #include "registration/document_sets.h"
 #include "registration/fragment_flags.h"
@@ -257,9 +258,23 @@ HRESULT CvksDidevurRegistrar::SetSnapshotPath(const WCHAR* /*path*/) { return E_
 
 HRESULT CvksDidevurRegistrar::Scan() { return S_OK; }
 
+// A name the registration file cannot hold (component_name_rule.h) is
+// refused with E_INVALIDARG before anything is written: written, it would
+// come back as another name, or break the entries behind it, the store's
+// own dictionary among them.
 HRESULT CvksDidevurRegistrar::RegisterComponent(_vksComponent2* record) {
     return vksGuarded([&]() -> HRESULT {
         if (record == nullptr) return E_POINTER;
+        const bool registrable = record->type == vksDataDictionary ||
+                                 record->type == vksObjectExpert ||
+                                 record->type == vksResourceExpert;
+        if (registrable) {
+            // A record without a name is refused as a dictionary's always was.
+            if (record->name == nullptr) return E_POINTER;
+            if (!layout::isRegistrableComponentName(NarrowString(record->name).c_str())) {
+                return E_INVALIDARG;
+            }
+        }
         MutexHolder hold(RegistrarLock());
         switch (record->type) {
             case vksDataDictionary:
@@ -280,8 +295,9 @@ HRESULT CvksDidevurRegistrar::GetComponent(GUID identifier, _vksComponent2* reco
     return vksGuarded([&]() -> HRESULT {
         if (record == nullptr) return E_POINTER;
         HRESULT result = E_INVALIDARG;
-        WithComponent(identifier,
-                      [&](CvksComponent& component) { result = Duplicate(record, &component); });
+        LookUpComponent(identifier, [&](const CvksComponent& component) {
+            result = Duplicate(record, &component);
+        });
         return result;
     });
 }

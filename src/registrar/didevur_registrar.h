@@ -16,6 +16,9 @@
 // below that only this class and its derived classes call (the registration
 // of each kind of component, the merge and its steps, the component reader)
 // run with the lock already held by that caller and take it no more.
+// GetComponent and the enumerators read the registry only, and take the
+// recursive lock not at all (registrar.h): they run beside a writer of the
+// document, and wait only while the registry itself changes.
 #ifndef VKSUTILS_REGISTRAR_DIDEVUR_REGISTRAR_H
 #define VKSUTILS_REGISTRAR_DIDEVUR_REGISTRAR_H
 

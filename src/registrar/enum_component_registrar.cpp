@@ -1,5 +1,5 @@
 // CvksEnumComponentRegistrar: walks a snapshot of identifiers, reading each
-// component from the registrar as it is reached.
+// component from the registrar as it is reached, a batch at a time.
 
 #include "registrar/enum_component_registrar.h"
 
@@ -44,15 +44,14 @@ ULONG CvksEnumComponentRegistrar::Release() {
 HRESULT CvksEnumComponentRegistrar::Next(ULONG count, _vksComponent2* records, ULONG* fetched) {
     if (records == nullptr || fetched == nullptr) return E_POINTER;
     if (count == 0) return E_INVALIDARG;
+    // One batch of the registrar at a time, each holding the registry for
+    // reading once; a batch ends early only when a Scan fails, which passes
+    // over one identifier, as a lookup that could not scan.
     ULONG filled = 0;
     while (filled < count && m_cursor < m_snapshot.size()) {
-        const GUID& identifier = m_snapshot[m_cursor++];
-        // Gone, of another type, or not copied for want of memory: the place
-        // stays free for the next identifier.
-        if (m_registrar->CopyComponentOfType(identifier, m_type, &records[filled], &m_position) ==
-            S_OK) {
-            ++filled;
-        }
+        filled += m_registrar->CopyComponentsOfType(m_snapshot.data(), m_snapshot.size(), &m_cursor,
+                                                    m_type, count - filled, records + filled,
+                                                    &m_position);
     }
     *fetched = filled;
     return filled == count ? S_OK : S_FALSE;

@@ -1,12 +1,13 @@
-// The component enumerator: a snapshot of the identifiers registered when it
-// was made, and a cursor into it.  Each record is read from the registrar
-// when Next reaches it: a component removed meanwhile is skipped, one
-// replaced is returned in its new form, one registered later is not seen.
-// The enumerator holds a reference on its registrar for its whole life.
+// The component enumerator: a snapshot of the identifiers of its type
+// registered when it was made, and a cursor into it.  Each record is read
+// from the registrar when Next reaches it: a component removed meanwhile is
+// skipped, one replaced is returned in its new form (and skipped when the
+// new form is of another type), one registered later is not seen.  The
+// enumerator holds a reference on its registrar for its whole life.
 //
 // No lock and a plain count: one enumerator is used by one thread at a time;
-// different enumerators may run on different threads, since every lookup
-// they make goes through the registrar's lock.
+// different enumerators may run on different threads, since every batch
+// they read holds the registrar's registry for reading.
 #ifndef VKSUTILS_REGISTRAR_ENUM_COMPONENT_REGISTRAR_H
 #define VKSUTILS_REGISTRAR_ENUM_COMPONENT_REGISTRAR_H
 

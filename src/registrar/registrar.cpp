@@ -1,4 +1,4 @@
-// CvksRegistrar: the registry, its lock and the reference count.
+// CvksRegistrar: the registry, its locks and the reference count.
 
 #include "registrar/registrar.h"
 
@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "frame/entry_frame.h"
+#include "frame/trace.h"
 #include "registrar/component_record.h"
 #include "registrar/enum_component_registrar.h"
 #include "vksutils/vksguids.h"
 
-using zq::vyn::osdep::MutexHolder;
 
 namespace {
+
+constexpr char k_KeptReferenceReleased[] =
+    "Release of the shared registrar refused: only the module's own reference is left, "
+    "so a caller released it once more than it was given";
 
 bool isNullGuid(const GUID& guid) {
     static constexpr GUID k_Null = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -56,14 +60,37 @@ const WCHAR* CvksRegistrar::ComponentTypeToText(_vksComponentType type) noexcept
     }
 }
 
-CvksRegistrar::CvksRegistrar() : m_refCount(0) {}
+CvksRegistrar::CvksRegistrar() : m_refCount(0), m_keptReferences(0) {}
 
 CvksRegistrar::~CvksRegistrar() {
-    // The components go under the lock, so that a lookup still running on
-    // another thread (which could only be a fault of the caller's counting)
-    // never sees a half-destroyed entry.
-    MutexHolder hold(m_lock);
+    // The components go as a change of the registry, so that a lookup still
+    // running on another thread (which could only be a fault of the
+    // caller's counting) never sees a half-destroyed entry.
+    const RegistryChange hold(*this);
     m_registry.clear();
+}
+
+CvksRegistrar::RegistryRead::RegistryRead(CvksRegistrar& registrar)
+    : m_shared(nullptr), m_counter(0) {
+    if (registrar.m_lock.isLockedByCurrentTask()) return;
+    m_counter = registrar.m_readers.lockShared();
+    m_shared = &registrar.m_readers;
+}
+
+CvksRegistrar::RegistryRead::~RegistryRead() {
+    if (m_shared != nullptr) m_shared->unlockShared(m_counter);
+}
+
+CvksRegistrar::RegistryChange::RegistryChange(CvksRegistrar& registrar)
+    : m_registrar(registrar), m_hold(registrar.m_lock) {
+    // Counted only once taken, so that a lock that could not be taken is
+    // never given back.
+    if (m_registrar.m_changes == 0) m_registrar.m_readers.lockExclusive();
+    ++m_registrar.m_changes;
+}
+
+CvksRegistrar::RegistryChange::~RegistryChange() {
+    if (--m_registrar.m_changes == 0) m_registrar.m_readers.unlockExclusive();
 }
 
 HRESULT CvksRegistrar::QueryInterface(REFIID iid, void** object) {
@@ -79,14 +106,28 @@ HRESULT CvksRegistrar::QueryInterface(REFIID iid, void** object) {
 
 ULONG CvksRegistrar::AddRef() { return static_cast<ULONG>(m_refCount.increment()); }
 
+// The count is lowered only from a value above the kept references, in one
+// compare-and-swap, so that two tasks releasing at once can never both pass
+// the check and take a kept reference between them.
 ULONG CvksRegistrar::Release() {
-    const int32_t count = m_refCount.decrement();
-    if (count == 0) {
+    int32_t count = m_refCount.load();
+    for (;;) {
+        if (count <= m_keptReferences.load() && count > 0) {
+            VKS_TRACE(TRACE_ERROR, k_KeptReferenceReleased);
+            return static_cast<ULONG>(count);
+        }
+        const int32_t found = m_refCount.compareAndSwap(count, count - 1);
+        if (found == count) break;
+        count = found;
+    }
+    if (count - 1 == 0) {
         delete this;
         return 0;
     }
-    return static_cast<ULONG>(count);
+    return static_cast<ULONG>(count - 1);
 }
+
+void CvksRegistrar::KeepReference() noexcept { m_keptReferences.increment(); }
 
 HRESULT CvksRegistrar::GetConfigurationPath(WCHAR**) { return E_NOTIMPL; }
 HRESULT CvksRegistrar::SetConfigurationPath(const WCHAR*) { return E_NOTIMPL; }
@@ -130,29 +171,31 @@ HRESULT CvksRegistrar::GetComponent(GUID identifier, _vksComponent2* record) {
         const HRESULT scanned = Scan();
         if (FAILED(scanned)) return scanned;
         HRESULT copied = E_INVALIDARG;
-        WithComponent(identifier, [&](CvksComponent& component) {
+        LookUpComponent(identifier, [&](const CvksComponent& component) {
             copied = CopyComponentRecord(record, &component);
         });
         return copied;
     });
 }
 
-HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
-                                           _vksComponent2* record) {
-    size_t position = 0;
-    return CopyComponentOfType(identifier, type, record, &position);
-}
-
-HRESULT CvksRegistrar::CopyComponentOfType(const GUID& identifier, _vksComponentType type,
-                                           _vksComponent2* record, size_t* position) {
-    return vksGuarded([&]() -> HRESULT {
-        const HRESULT scanned = Scan();
-        if (FAILED(scanned)) return scanned;
-        MutexHolder hold(m_lock);
-        const CvksComponent* found = m_registry.find(identifier, position);
-        if (found == nullptr || found->type != type) return S_FALSE;
-        return CopyComponentRecord(record, found);
-    });
+ULONG CvksRegistrar::CopyComponentsOfType(const GUID* identifiers, size_t size, size_t* cursor,
+                                          _vksComponentType type, ULONG count,
+                                          _vksComponent2* records, size_t* position) {
+    const HRESULT scanned = vksGuarded([&]() -> HRESULT { return Scan(); });
+    if (FAILED(scanned)) {
+        ++*cursor;
+        return 0;
+    }
+    // Nothing below allocates but the copies, which answer rather than
+    // raise.
+    ULONG filled = 0;
+    const RegistryRead hold(*this);
+    while (filled < count && *cursor < size) {
+        const CvksComponent* found = m_registry.find(identifiers[(*cursor)++], position);
+        if (found == nullptr || found->type != type) continue;
+        if (CopyComponentRecord(&records[filled], found) == S_OK) ++filled;
+    }
+    return filled;
 }
 
 HRESULT CvksRegistrar::EnumComponents(_vksComponentType type, IvksEnumComponent** enumerator) {
@@ -168,12 +211,15 @@ HRESULT CvksRegistrar::EnumComponents(_vksComponentType type, IvksEnumComponent*
 HRESULT CvksRegistrar::MakeEnumerator(_vksComponentType type, IvksEnumComponent** enumerator) {
     return vksGuarded([&]() -> HRESULT {
         *enumerator = nullptr;
-        MutexHolder hold(m_lock);
+        // Only the identifiers of the type asked: the others would be passed
+        // over by every batch.
         std::vector<GUID> snapshot;
-        snapshot.reserve(m_registry.size());
-        m_registry.forEach([&](const RegistryKey& key, CvksComponent&) {
-            snapshot.push_back(identifierOf(key));
-        });
+        {
+            const RegistryRead hold(*this);
+            m_registry.forEach([&](const RegistryKey& key, const CvksComponent& component) {
+                if (component.type == type) snapshot.push_back(identifierOf(key));
+            });
+        }
         CvksEnumComponentRegistrar* made =
             new CvksEnumComponentRegistrar(this, type, std::move(snapshot));
         return made->QueryInterface(IID_IvksEnumComponent, reinterpret_cast<void**>(enumerator));
@@ -186,12 +232,12 @@ void CvksRegistrar::InsertComponent(std::unique_ptr<CvksComponent> component) {
     // back to the heap outside the lock.  When the registry finds no room for
     // a new identifier it is left as it was and raises; the new component is
     // still owned by `component` then, and goes with it.
-    MutexHolder hold(m_lock);
+    const RegistryChange hold(*this);
     m_registry.insert(component);
 }
 
 void CvksRegistrar::RemoveComponent(const GUID& identifier) noexcept {
     std::unique_ptr<CvksComponent> removed;
-    MutexHolder hold(m_lock);
+    const RegistryChange hold(*this);
     removed = m_registry.remove(identifier);
 }

@@ -41,6 +41,7 @@ void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
     IniRemoveEntry(registration, k_ComponentsSection, name);
     IniRemoveEntry(registration, k_RegistrationSection, productFileName(productPath));
     IniRemoveEntry(registration, k_RegistrationSection, productPath);
+    IniRemoveEntry(registration, k_DigestSection, productPath);
     collectContentsKeys(registration, first, last, removal);
 }
 
@@ -50,9 +51,6 @@ void removeComponentsIfFileDoesNotExist(RegistrationDocument& document, const ch
                                         const char* productPath, KeyList& removal,
                                         int32_t first, int32_t last) {
     if (productFileExists(productPath)) return;
-    // The removal reaches the file only with the next write that something
-    // else asks for.
-    document.keepHeldImage();
     removeComponentsOfDeletedProduct(document.handle(), name, productPath, removal, first, last);
 }
 
@@ -63,6 +61,10 @@ HRESULT removeDeletedComponents(IniHandle* registration, RegistrationSteps& step
                                                  entry.last);
     }
     removeContentsKeys(registration, removal);
+    // An uninstall reaches the disk with the merge: were the removal left to
+    // the next write that something else asks for, every reader of the file
+    // would go on seeing the product's components.
+    if (!removal.empty()) steps.writeRegistrationFile();
     return S_OK;
 }
 

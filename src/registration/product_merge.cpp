@@ -12,6 +12,8 @@
 #include "registration/contents_walk.h"
 #include "registration/document_sets.h"
 #include "registration/owned_ini_handle.h"
+#include "registration/product_component_checks.h"
+#include "registration/product_digest.h"
 #include "registration/product_files.h"
 #include "registration/registration_keys.h"
 #include "registration/registration_layout.h"
@@ -29,26 +31,73 @@ namespace {
 
 bool equalsNoCase(const char* a, const char* b) { return IniCompareNoCase(a, b) == 0; }
 
+constexpr char k_NotMergedFormat[] =
+    "Error: Product registration file %s is not merged: %s, result = %d; what it brought "
+    "before stays";
+constexpr char k_ComponentNotRecordedFormat[] =
+    "Warning: Component %s cannot be recorded in VKRContentsSection";
+
 // A product document read from its file; disposed with the object.
 class ProductDocument {
 public:
-    // A product that could not be read for want of memory is no unreadable
-    // file: recording its stamp would keep it from ever being merged, so
-    // running out of memory raises std::bad_alloc.
+    // A product that could not be read for want of memory is no damaged
+    // file, and raises std::bad_alloc.
     explicit ProductDocument(const char* productPath) : m_handle(IniNew(1)) {
         if (!m_handle) throw std::bad_alloc();
         m_result = vks_registration::unlessOutOfMemory(IniReadFile(m_handle.get(), productPath));
     }
 
-    // Null unless the whole file was read: a file cut short by a read error
-    // is not merged half.
-    IniHandle* handle() const { return m_result >= 0 ? m_handle.get() : nullptr; }
+    IniHandle* handle() const { return m_handle.get(); }
     int32_t result() const { return m_result; }
+
+    // Why the document cannot stand for the product, or null when it can.
+    // A file read in part, one in an encoding the reader does not take, one
+    // that cannot be read and one without a single section say nothing
+    // about what the product holds now (a copy cut short, a file being
+    // written), so merging them would uninstall the product.
+    const char* damage() const {
+        if (m_result == IniErrUnsupportedEncoding) {
+            return "its encoding (UTF-16 or UTF-32) is not one the reader takes";
+        }
+        if (IniWasReadInPart(m_result)) return "it could not be read to its end";
+        if (m_result < 0) return "it cannot be read";
+        if (IniGetNumSections(m_handle.get()) == 0) return "it holds no section";
+        return nullptr;
+    }
 
 private:
     OwnedIniHandle m_handle;
     int32_t m_result;
 };
+
+void traceNotMerged(const char* productPath, const char* reason, int32_t result) {
+    char message[k_TraceLineCapacity];
+    snprintf(message, sizeof message, k_NotMergedFormat, productPath, reason,
+             static_cast<int>(result));
+    VKS_SINK_TRACE(TRACE_ERROR, message);
+}
+
+// What the document records of a product file, against the file as it is.
+struct RecordedProduct {
+    // The stamp recorded equals the file's.
+    bool stampMatches = false;
+    // A digest is recorded beside that stamp.
+    bool hasDigest = false;
+    char digest[k_StampValueLimit + 1] = "";
+};
+
+RecordedProduct recordedProduct(IniHandle* registration, const char* key,
+                                const RegistrationStamp& stamp) {
+    RecordedProduct recorded;
+    char stored[k_StampValueLimit + 1];
+    recorded.stampMatches = IniGetStringBuffer(registration, k_RegistrationSection, key, stored,
+                                               sizeof stored) == 1 &&
+                            storedStampMatches(stored, stamp);
+    recorded.hasDigest = recorded.stampMatches &&
+                         IniGetStringBuffer(registration, k_DigestSection, key, recorded.digest,
+                                            sizeof recorded.digest) == 1;
+    return recorded;
+}
 
 // Drops the braces of an identifier written in the 38-character text form.
 void stripIdentifierBraces(char* value) {
@@ -73,6 +122,7 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
     // any other section's and must be known to the index as well.
     const bool contents = index != nullptr && equalsNoCase(section, k_ContentsSection);
     forEachSectionEntry(product, section, [&](int32_t, const char* key, char* value) {
+        if (!takesProductEntry(section, key, value, productPath)) return;
         if (equalsNoCase(key, k_FileNameKey)) {
             char completed[k_ValueLimit + 1];
             completeFileName(directory, value, dictionary, completed, sizeof completed);
@@ -80,18 +130,16 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
         } else if (equalsNoCase(key, k_IdentifierKey)) {
             stripIdentifierBraces(value);
         }
-        if (fitsRegistrationLine(key, value)) {
-            vks_registration::setString(registration, section, key, value);
-            if (contents) index->noteStored(key, value);
-        } else {
-            traceWarning("Warning: Entry %s is too long for the registration file; skipped", key);
-        }
+        vks_registration::setString(registration, section, key, value);
+        if (contents) index->noteStored(key, value);
         if (components) {
-            if (isWritableKey(value) && fitsRegistrationLine(value, productPath)) {
+            // The walk of the contents section knows names up to its limit
+            // only; a longer one would be taken for another component's.
+            if (isWritableKey(value) && strlen(value) <= k_ContentsKeyLimit) {
                 vks_registration::setString(registration, k_ContentsSection, value, productPath);
                 if (index != nullptr) index->noteStored(value, productPath);
             } else {
-                traceWarning("Warning: Component %s cannot be recorded in VKRContentsSection", value);
+                traceWarning(k_ComponentNotRecordedFormat, value);
             }
         }
     });
@@ -142,8 +190,10 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
         if (IniGetSectionName(product, position, &section) != 1) continue;
+        if (isSectionOfRefusedComponent(product, section)) continue;
         mergeSection(registration, directory, productPath, product, section, steps, index);
     }
+    warnOfUnregistrableComponents(registration, product, productPath);
 }
 
 bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
@@ -152,43 +202,44 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     IniHandle* registration = document.handle();
     const NarrowString key(productPath);
     const RegistrationStamp stamp = stampOf(lastWrite);
+    const bool settled = stampIsSettled(lastWrite, currentSecond());
+    const RecordedProduct recorded = recordedProduct(registration, key.c_str(), stamp);
+    if (recorded.stampMatches && !recorded.hasDigest) return false;
 
-    char stored[k_StampValueLimit + 1];
-    if (IniGetStringBuffer(registration, k_RegistrationSection, key.c_str(), stored,
-                           sizeof stored) == 1 &&
-        storedStampMatches(stored, stamp)) {
+    // Taken before the file is read as a document: a change in between
+    // then shows as a digest that differs at the next construction.
+    char digest[k_DigestTextLength + 1] = "";
+    const bool digested =
+        (recorded.hasDigest || !settled) && productDigest(key.c_str(), digest);
+    if (recorded.stampMatches && digested && strcmp(digest, recorded.digest) == 0) {
+        if (settled) {
+            IniRemoveEntry(registration, k_DigestSection, key.c_str());
+            steps.writeRegistrationFile();
+        }
+        return false;
+    }
+
+    ProductDocument product(key.c_str());
+    const char* damage = product.damage();
+    // A recent file whose digest cannot be taken would be recorded by its
+    // stamp alone, which cannot tell its next change apart.
+    if (damage == nullptr && !settled && !digested) damage = "it cannot be read";
+    if (damage != nullptr) {
+        traceNotMerged(key.c_str(), damage, product.result());
         return false;
     }
 
     index.dropContributions(registration, key.c_str());
-    const int64_t readSecond = currentSecond();
-    {
-        ProductDocument product(key.c_str());
-        if (product.handle() != nullptr) {
-            const NarrowString directory(document.directory());
-            mergeProductDocument(registration, directory.c_str(), key.c_str(), product.handle(),
-                                 steps, &index);
-        } else {
-            char message[k_TraceLineCapacity];
-            snprintf(message, sizeof message,
-                     "Warning: Could not read product registration file %s, result = %d",
-                     key.c_str(), static_cast<int>(product.result()));
-            VKS_SINK_TRACE(TRACE_WARNING, message);
-        }
-    }
-
+    const NarrowString directory(document.directory());
+    mergeProductDocument(registration, directory.c_str(), key.c_str(), product.handle(), steps,
+                         &index);
     char text[32];
     formatStamp(stamp, text, sizeof text);
-    if (!stampIsSettled(lastWrite, readSecond)) {
-        IniRemoveEntry(registration, k_RegistrationSection, key.c_str());
-    } else if (fitsRegistrationLine(key.c_str(), text)) {
-        vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
+    vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
+    if (settled) {
+        IniRemoveEntry(registration, k_DigestSection, key.c_str());
     } else {
-        // Without its stamp the product is merged again at every
-        // construction, which costs a write; with it no write would succeed.
-        traceWarning("Warning: Product registration file %s has too long a name for its time "
-                     "stamp to be recorded",
-                     key.c_str());
+        vks_registration::setString(registration, k_DigestSection, key.c_str(), digest);
     }
     steps.writeRegistrationFile();
     return true;

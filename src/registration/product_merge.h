@@ -5,12 +5,16 @@
 // contributed is dropped, its sections and entries are copied in (component
 // file names completed, braces dropped from identifiers), every data
 // dictionary it brings is marked with "FragmentRegistered" 23, its stamp is
-// recorded (unless the file is too recent for its stamp to tell a change in
-// the same second apart: it is merged again next time, registration_stamp.h)
-// and the file is written.  A product file that cannot be read
-// loses its old contributions and still has its stamp recorded, so it is not
-// tried again until it changes.  Finally the components of product files
-// that have gone are dropped from the document (deleted_components.h).
+// recorded, with its digest while the file is too recent for the stamp to
+// tell its next change apart (registration_stamp.h), and the file is
+// written.  A product whose stamp is unchanged but whose digest is recorded
+// is merged again only when its digest differs.  A product file that is
+// damaged (read in part, in an encoding the reader does not take,
+// unreadable, or without a single section) is not merged: what it brought
+// before stays, its stamp is not recorded, so a later construction tries it
+// again, and one error line names it and the reason.  Finally the
+// components of product files that have gone are dropped
+// (deleted_components.h).
 //
 // The steps a registrar may replace are reached through the steps it hands
 // in (registration_steps.h).
@@ -35,7 +39,7 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
 
 // One product file: steps from the stamp comparison to the write, with the
 // index of the contents section that the whole merge keeps.  Answers
-// whether the product was merged (false when its stamp was unchanged).
+// whether the product was merged (false when it was unchanged or damaged).
 bool mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
                   const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps,
                   ContentsIndex& index);

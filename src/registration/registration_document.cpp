@@ -6,7 +6,6 @@
 #include <new>
 
 #include "foundation/osdep/path.h"
-#include "foundation/osdep/whole_file.h"
 #include "foundation/trace_sink.h"
 #include "registration/document_sets.h"
 #include "registration/unread_registration_file.h"
@@ -20,21 +19,6 @@ constexpr char k_LineBreakCharacter = '0';
 
 namespace path = zq::vyn::osdep::path;
 
-// The writer's output function into memory; no exception crosses the
-// library.
-int32_t appendLine(void* sink, const char* text) {
-    std::string& image = *static_cast<std::string*>(sink);
-    try {
-        for (const char* lineFeed; (lineFeed = strchr(text, '\n')) != nullptr; text = lineFeed + 1) {
-            image.append(text, static_cast<size_t>(lineFeed - text)).append("\r\n");
-        }
-        image.append(text).append("\r\n");
-    } catch (const std::bad_alloc&) {
-        return IniErrNoMemory;
-    }
-    return 0;
-}
-
 }  // namespace
 
 RegistrationDocument::RegistrationDocument(const zq::vyn::WideString& path)
@@ -42,6 +26,10 @@ RegistrationDocument::RegistrationDocument(const zq::vyn::WideString& path)
     if (m_handle == nullptr) throw std::bad_alloc();
     IniSetUniqueEntries(handle(), 1);
     IniSetOutputOptions(handle(), k_LineWidth, k_LineBreakCharacter, 0, 0);
+    // Its readers take lines of any length; refusing an entry whose key
+    // leaves no room for a piece would keep every later change from the
+    // disk, or leave the entry out.
+    IniSetLongKeysWhole(handle(), 1);
     m_directory = path::parent(m_path);
     if (!m_directory.empty()) path::addTrailingSlash(m_directory);
 }
@@ -55,7 +43,6 @@ int32_t RegistrationDocument::read() {
 bool RegistrationDocument::write() {
     if (m_held) {
         m_behind = true;
-        m_heldImage.reset();
         return true;
     }
     if (!mayWriteOver()) return false;
@@ -72,51 +59,23 @@ bool RegistrationDocument::write() {
 void RegistrationDocument::holdWrites() {
     m_held = true;
     m_behind = false;
-    m_heldImage.reset();
-}
-
-void RegistrationDocument::keepHeldImage() {
-    if (!m_held || !m_behind || m_heldImage) return;
-    auto image = std::make_unique<std::string>();
-    // The bytes the file writer writes: each line, and each line feed within
-    // one, ended by CR LF; the registration file has no byte-order mark.
-    const int32_t result = unlessOutOfMemory(IniWrite(handle(), appendLine, image.get()));
-    // A document the writer refuses is refused at the final write as well.
-    if (result >= 0) m_heldImage = std::move(image);
 }
 
 void RegistrationDocument::releaseWrites() {
     m_held = false;
     if (!m_behind) return;
     m_behind = false;
-    if (m_heldImage) {
-        const std::unique_ptr<std::string> image = std::move(m_heldImage);
-        writeImage(*image);
-    } else {
-        write();
-    }
+    write();
 }
 
 void RegistrationDocument::dropHeldWrites() {
     m_held = false;
     m_behind = false;
-    m_heldImage.reset();
 }
 
 bool RegistrationDocument::mayWriteOver() const {
     if (m_mayWriteOver) return true;
     traceUnreadRegistrationFileNotWritten(m_narrowPath.c_str());
-    return false;
-}
-
-bool RegistrationDocument::writeImage(const std::string& image) {
-    if (!mayWriteOver()) return false;
-    if (replaceFileWith(m_narrowPath.c_str(), image.data(), image.size())) return true;
-    char message[k_TraceLineCapacity];
-    snprintf(message, sizeof message, "Error: Could not write registration file %s: %s",
-             m_narrowPath.c_str(),
-             "the file could not be replaced (read-only file or directory, or disk full?)");
-    VKS_SINK_TRACE(TRACE_ERROR, message);
     return false;
 }
 

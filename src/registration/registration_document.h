@@ -1,24 +1,22 @@
 // The registration document: the whole registration file held in memory as
 // one sorted INI document, with the output options the file is always
 // written with (lines of at most 80 characters, long values cut behind a
-// "0", no byte-order mark, the file replaced through a temporary file of its
-// own directory).  Every change is followed by a write of the whole
+// "0", an entry whose key leaves no room for a piece written whole on one
+// line, no byte-order mark, the file replaced through a temporary file of
+// its own directory).  Every change is followed by a write of the whole
 // document, so the file on disk always holds a complete document: the old
 // one or the new one, never a mixture.
 //
 // A construction holds its writes back and makes one at its end: merging a
 // thousand products then costs one write of the file rather than a thousand,
 // and a construction cut short leaves the old file whole, for the next one
-// to redo.  The one write leaves the bytes that the last of the held writes
-// would have left.
+// to redo.  The one write leaves the document as the construction ended it,
+// every change it made included.
 //
 // No lock of its own: the registrar that owns it holds its lock around every
 // use.
 #ifndef VKSUTILS_REGISTRATION_REGISTRATION_DOCUMENT_H
 #define VKSUTILS_REGISTRATION_REGISTRATION_DOCUMENT_H
-
-#include <memory>
-#include <string>
 
 #include "foundation/string_base.h"
 #include "ini/ini.h"
@@ -56,18 +54,12 @@ public:
 
     // Holds the writes back until releaseWrites().
     void holdWrites();
-    // Before a change that calls for no write of its own while writes are
-    // held: keeps the file as the held writes would have left it, since the
-    // change reaches the file only with a later write.  Raises
-    // std::bad_alloc.
-    void keepHeldImage();
     // Ends the hold and makes the one write the held ones call for, if any.
     void releaseWrites();
     // Ends the hold and forgets the held writes (a construction cut short).
     void dropHeldWrites();
 
 private:
-    bool writeImage(const std::string& image);
     // Whether the file may be written over; traces why not.
     bool mayWriteOver() const;
 
@@ -80,9 +72,6 @@ private:
     bool m_held = false;
     // A held write was asked for since the hold began.
     bool m_behind = false;
-    // The bytes the last held write would have left, kept when the document
-    // changed after it without a write.
-    std::unique_ptr<std::string> m_heldImage;
 };
 
 // Holds a document's writes for a scope: released by release(), dropped when

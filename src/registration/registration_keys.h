@@ -10,14 +10,6 @@ namespace vks_registration {
 
 bool isWritableKey(const char* key);
 
-// Whether an entry set with IniSetString (quoted, escaped) can be written
-// with the registration file's line width.  A value too long for its line
-// is split into numbered pieces, but beside a key of more than 65
-// characters no piece fits, and the writer then refuses the whole file: one
-// such entry would keep every later change from reaching the disk.  The
-// merge records no such entry.
-bool fitsRegistrationLine(const char* key, const char* value);
-
 // Traces a warning made with one "%s": the text, cut to fit the line, with
 // each control character shown as "?".
 void traceWarning(const char* format, const char* text);

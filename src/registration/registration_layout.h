@@ -23,6 +23,10 @@ constexpr char k_StoreSection[] = "ZUL";
 constexpr char k_ComponentsSection[] = "ZULComponents";
 constexpr char k_RegistrationSection[] = "Registration";
 constexpr char k_ContentsSection[] = "VKRContentsSection";
+// The MD5 digests of product files too recent for their stamps to tell a
+// change apart: key the product's path as in "Registration", value 32
+// lower-case hexadecimal digits (registration_stamp.h).
+constexpr char k_DigestSection[] = "RegistrationDigest";
 
 // Keys of the store's own section.
 constexpr char k_ConfigFileKey[] = "ConfigFile";

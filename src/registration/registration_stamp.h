@@ -34,13 +34,17 @@ bool storedStampMatches(const char* stored, const RegistrationStamp& stamp);
 // Whether a stamp of lastWrite can tell the file's next change apart.  The
 // stamp holds whole seconds, so a file changed again within the second of
 // its stamp would look unchanged for good, as version-control tools find of
-// racily clean files.  A file is settled when its time is older than the
-// second in which the merge started reading it (readSecond, from
-// currentSecond) by more than k_FileTimeTolerance: file systems that keep
-// times in steps of two seconds, and file clocks that trail the system's by
-// a tick, leave a later change with a time up to that far behind the clock.
-// A file that is not settled gets no stamp and is merged again at the next
-// construction, as a changed file is.
+// racily clean files; so would a file dated ahead of the clock (a board
+// whose clock is behind, files unpacked from another machine) changed again
+// before the clock passes its date.  A file is settled when its time is
+// older than the second in which the merge started reading it (readSecond,
+// from currentSecond) by more than k_FileTimeTolerance: file systems that
+// keep times in steps of two seconds, and file clocks that trail the
+// system's by a tick, leave a later change with a time up to that far
+// behind the clock.  A file that is not settled has its MD5 digest recorded
+// in "RegistrationDigest" beside its stamp; while that entry is there, the
+// digest decides whether the file changed, and the entry goes once the file
+// has settled.
 constexpr int64_t k_FileTimeTolerance = 2;
 bool stampIsSettled(const zq::vyn::osdep::Timestamp128& lastWrite, int64_t readSecond);
 

@@ -33,9 +33,11 @@ HRESULT produceOfflineEndpoint(const WCHAR* storageName, SettingsOutputs& output
 // The settings file's lock is held for the whole call; for a named offline
 // storage the jar's is taken inside it.  The event port is produced only for
 // a remote client.  A failed allocation or save of an offline endpoint
-// becomes the result of the call; an endpoint or protocol missing for an
-// index other than 3 gives E_FAIL with that output left as it was.  A
-// storage name that would be the jar's counter key is refused with
+// becomes the result of the call, with every output left as it was; an
+// endpoint or protocol missing for an index other than 3 gives E_FAIL with
+// that output left as it was and the others produced.  A storage name that
+// cannot be its key in the jar (the counter's, or one the jar's reader would
+// take back as something else) is refused with
 // E_INVALIDARG before any file is opened.
 extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t namedFile,
                                         const WCHAR* storageName, WCHAR** bootstrapEndpoint,
@@ -43,7 +45,7 @@ extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t n
                                         WCHAR** eventNameSuffix) {
     return vksGuarded([&]() -> HRESULT {
         const bool offline = remote == 0 && namedFile != 0 && endpoint != nullptr;
-        if (offline && isCounterKeyOfTheJar(storageName)) return E_INVALIDARG;
+        if (offline && !isAcceptableOfflineStorageKey(storageName)) return E_INVALIDARG;
         SettingsFile file;
         const HRESULT opened = file.openSettings(namedFile, storageName);
         if (FAILED(opened)) return opened;
@@ -65,7 +67,9 @@ extern "C" HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t n
                 const HRESULT loaded =
                     produceOfflineEndpoint(storageName, outputs, endpoint, saved);
                 if (FAILED(loaded)) return loaded;
-                if (FAILED(saved)) result = saved;
+                // A number the jar does not remember handing out would be
+                // handed out again: it is given to nobody.
+                if (FAILED(saved)) return saved;
             }
         }
 

@@ -49,7 +49,8 @@ void traceUnreadableIdentity() {
 // the jar is touched.  A stored identity that cannot be read is no reason to
 // make another one (the server would change its identity behind the back of
 // those who know it): the call answers E_FAIL with a trace line, and the
-// caller's GUID and the jar stay as they were.
+// caller's GUID and the jar stay as they were.  Whenever the call fails, the
+// caller's GUID is left as it was.
 extern "C" HRESULT vksGetServerIdentity(GUID* identity) {
     using namespace zq::vyn::settings;
     return vksGuarded([&]() -> HRESULT {
@@ -64,13 +65,19 @@ extern "C" HRESULT vksGetServerIdentity(GUID* identity) {
             return E_FAIL;
         }
         // The RPC module's answer is passed on unchanged; only S_OK means it
-        // filled the GUID.
-        const HRESULT created = vksCreateGuid(identity);
+        // filled the GUID.  A new identity is the caller's only once it is
+        // stored: one that was not saved is nobody's, and the next call
+        // would make another.
+        GUID made;
+        const HRESULT created = vksCreateGuid(&made);
         if (created != S_OK) return created;
         char text[zq::vyn::k_GuidTextLength + 1];
-        zq::vyn::formatGuidText(*identity, text);
+        zq::vyn::formatGuidText(made, text);
         const HRESULT set = jar.set(k_ServerSection, k_ServerIdentityKey, text);
         if (FAILED(set)) return set;
-        return jar.save();
+        const HRESULT saved = jar.save();
+        if (FAILED(saved)) return saved;
+        *identity = made;
+        return saved;
     });
 }

@@ -5,6 +5,7 @@
 #include "foundation/c_numbers.h"
 #include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_lock_name.h"
+#include "ini_mgr/ini_mgr_words.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_paths.h"
 
@@ -44,6 +45,12 @@ bool isCounterKeyOfTheJar(const WCHAR* name) {
     // string class's own comparison ignores case).
     const NarrowString key(name);
     return strcmp(key.c_str(), k_NextEndpointKey) == 0;
+}
+
+bool isAcceptableOfflineStorageKey(const WCHAR* name) {
+    if (name == nullptr) return false;
+    const NarrowString key(name);
+    return iniMgrReadsBackAsKey(key.c_str()) && !isCounterKeyOfTheJar(name);
 }
 
 bool isAcceptableServerName(const WCHAR* name) {

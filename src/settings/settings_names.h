@@ -26,6 +26,13 @@ bool isAcceptableStorageName(const WCHAR* name);
 // handed too: such a name is refused wherever it would be that key.
 bool isCounterKeyOfTheJar(const WCHAR* name);
 
+// Whether the name of an offline storage can be its key in the jar: a key
+// the jar's reader takes back as that same key (one word, no section
+// header, no piece of a continuation run such as "DemoLine0001", which
+// would be joined with its neighbours under another name), and not the
+// counter's.
+bool isAcceptableOfflineStorageKey(const WCHAR* name);
+
 // The longest server name whose section header ("[" name "]") the jar's
 // reader takes back as one word.
 constexpr uint32_t k_ServerNameMaxLength = 253;

@@ -309,20 +309,23 @@ TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsNotReplaced) {
     EXPECT_EQ(listing(root), std::vector<std::string>{"zul.ini"});
 }
 
-// A file that could not be updated when the manager was opened was never
-// read, so the manager's document lacks what the file holds: even when the
-// file may be written by the time of the save, the save must not replace it.
-TEST(CvksIniMgr, AFileNotTakenInIsNeverReplaced) {
+// A file that could not be updated when the manager was opened is read all
+// the same (a read-only file answers what it holds); should it become
+// writable by the time of the save, the save writes the whole document and
+// loses nothing of the file.
+TEST(CvksIniMgr, AFileThatMayNotBeUpdatedIsReadWhole) {
     vks_test::TempRoot root;
     root.writeFile(k_Settings, "[S]\nk = v\n[Other]\nkept = 1\n");
     zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(vks_test::refuseWriteAccess));
     auto mgr = open();
     zqrtResetSyscalls();
-    EXPECT_EQ(mgr->SectionExists("Other"), E_FAIL);
+    char value[8];
+    EXPECT_EQ(mgr->GetValue("Other", "kept", value, sizeof value), S_OK);
+    EXPECT_STREQ(value, "1");
     mgr->SetValue("S", "k", "w", 0);
-    EXPECT_EQ(mgr->Save(), E_FAIL);
+    EXPECT_EQ(mgr->Save(), S_OK);
     mgr.reset();
-    EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = v\n[Other]\nkept = 1\n");
+    EXPECT_EQ(root.readFile(k_Settings), "[Other]\nkept = 1\n[S]\nk = w\n");
 }
 
 // File calls that fail in the middle of a save.

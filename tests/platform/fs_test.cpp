@@ -173,4 +173,34 @@ TEST(FaultInjection, ReplacesAndRestoresSingleCalls) {
     EXPECT_EQ(zqrtGetSyscall("no-such-call"), nullptr);
 }
 
+// Who the caller is, and the change of a file's owner, go through the table
+// too, so that a test can play root and see what root would give away.
+uid_t s_chownedTo = 0;
+int recordChown(int, uid_t user, gid_t) {
+    s_chownedTo = user;
+    return 0;
+}
+
+TEST(FaultInjection, TheCallerAndTheOwnersOfFilesGoThroughTheTable) {
+    vks_test::TempRoot root;
+    EXPECT_EQ(zqrtGeteuid(), geteuid());
+    const int fd = zqrtOpen("/c/f", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(zqrtFchown(fd, getuid(), getgid()), 0);
+
+    vks_test::replaceSyscall("geteuid", +[] { return uid_t{0}; });
+    vks_test::replaceSyscall("fchown", recordChown);
+    EXPECT_EQ(zqrtGeteuid(), 0u);
+    EXPECT_EQ(zqrtFchown(fd, 4242, 4343), 0);
+    EXPECT_EQ(s_chownedTo, 4242u);
+
+    zqrtResetSyscalls();
+    EXPECT_EQ(zqrtGeteuid(), geteuid());
+    if (geteuid() != 0) {
+        EXPECT_EQ(zqrtFchown(fd, 4242, 4343), -1);
+        EXPECT_EQ(errno, EPERM);
+    }
+    zqrtClose(fd);
+}
+
 }  // namespace

@@ -118,6 +118,38 @@ TEST_F(EnumeratorTest, ReadsEachRecordWhenItIsReachedFromTheSnapshotOfIdentifier
     EXPECT_EQ(enumerator->Release(), 0u);
 }
 
+// The snapshot holds the identifiers of the type asked only: a component of
+// another type then is not returned even when it is replaced by one of the
+// type asked before Next reaches its place.
+TEST_F(EnumeratorTest, TheSnapshotHoldsOnlyTheIdentifiersOfTheTypeAsked) {
+    ASSERT_EQ(add(vksObjectExpert, u"expert", guidOf(1)), S_OK);
+    ASSERT_EQ(add(vksResourceExpert, u"resource", guidOf(2)), S_OK);
+    ASSERT_EQ(add(vksObjectExpert, u"expert too", guidOf(3)), S_OK);
+    IvksEnumComponent* enumerator = open(vksObjectExpert);
+    ASSERT_EQ(add(vksObjectExpert, u"retyped later", guidOf(2)), S_OK);
+    EXPECT_EQ(drain(enumerator), (Names{u"expert", u"expert too"}));
+    EXPECT_EQ(enumerator->Release(), 0u);
+}
+
+// A batch reads on past the components it passes over, whatever their
+// number, and a later batch goes on where it stopped.
+TEST_F(EnumeratorTest, ABatchPassesOverWhatIsGoneAndTheNextGoesOnWhereItStopped) {
+    const char16_t* names[] = {u"a", u"b", u"c", u"d", u"e", u"f"};
+    for (uint32_t i = 0; i < 6; ++i) ASSERT_EQ(add(vksObjectExpert, names[i], guidOf(i + 1)), S_OK);
+    IvksEnumComponent* enumerator = open(vksObjectExpert);
+    for (uint32_t gone : {1u, 2u, 4u}) EXPECT_EQ(registrar->UnregisterComponent(guidOf(gone)), S_OK);
+    _vksComponent2 records[2];
+    ULONG fetched = 0;
+    ASSERT_EQ(enumerator->Next(2, records, &fetched), S_OK);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(textOf(records[0].name), u"c");
+    EXPECT_EQ(textOf(records[1].name), u"e");
+    vksutilsFreeComponent2(&records[0]);
+    vksutilsFreeComponent2(&records[1]);
+    EXPECT_EQ(drain(enumerator), (Names{u"f"}));
+    EXPECT_EQ(enumerator->Release(), 0u);
+}
+
 TEST_F(EnumeratorTest, ArgumentsAndTheOperationsItDoesNotOffer) {
     ASSERT_EQ(add(vksObjectExpert, u"a", guidOf(1)), S_OK);
     IvksEnumComponent* enumerator = open(vksObjectExpert);

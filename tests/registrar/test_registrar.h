@@ -47,7 +47,9 @@ public:
     // The protected registry calls, for tests of what derived registrars use.
     using CvksRegistrar::ForEachComponent;
     using CvksRegistrar::InsertComponent;
+    using CvksRegistrar::LookUpComponent;
     using CvksRegistrar::MakeEnumerator;
+    using CvksRegistrar::RegistrarLock;
     using CvksRegistrar::RemoveComponent;
     using CvksRegistrar::WithComponent;
 

@@ -82,15 +82,12 @@ TEST_P(SpecialFileAsRegistrationFile, AmongProductFilesItIsPassedOverAndTheOther
     EXPECT_TRUE(names(lines, "Warning: /c/zq-rt/system/zz.vkr is not a regular file"));
     EXPECT_EQ(vksLoadDataDictionaries(), S_OK);
 
-    // It brought nothing; a file whose own time can be read has its stamp
-    // stored, as an unreadable product file has.
+    // It brought nothing and, as any product file that cannot be read, gets
+    // no stamp: a later construction tries it again.
+    EXPECT_TRUE(names(lines, "Error: Product registration file /c/zq-rt/system/zz.vkr is not "
+                             "merged: it cannot be read"));
     const std::string registration = m_root.readFile(systemPath("vks.vkr"));
-    EXPECT_EQ(registration.find("= \"/c/zq-rt/system/zz.vkr\""), std::string::npos);
-    if (vks_test::isDatable(GetParam())) {
-        EXPECT_NE(registration.find("/c/zq-rt/system/zz.vkr = \"1157595136 29440209\""),
-                  std::string::npos)
-            << registration;
-    }
+    EXPECT_EQ(registration.find("/c/zq-rt/system/zz.vkr"), std::string::npos) << registration;
     expectNoBadCopy();
 }
 

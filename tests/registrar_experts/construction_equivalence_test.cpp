@@ -4,7 +4,8 @@
 // A generated installed base of a few hundred products of every kind is
 // constructed in two roots, one by the registrar and one by the reference of
 // tests/support, through rounds of installing, changing and removing
-// products, and the two are compared after every round.
+// products, and the two are compared after every round; so are the binding
+// classes the registrar answers and those the file on disk gives.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,75 @@ protected:
         }
     }
 
+    // The experts the registrar answers for each class and kind, sorted.
+    std::vector<std::string> classAnswers(CvksLinuxRegistrar& registrar) {
+        std::vector<std::string> lines;
+        for (const std::string& cls : m_base.classes()) {
+            for (_vksComponentType type : {vksObjectExpert, vksResourceExpert}) {
+                std::istringstream answer(expertsFor(registrar, type, cls));
+                std::set<std::string> experts;
+                for (std::string identifier; answer >> identifier;) {
+                    if (identifier != "none") experts.insert(identifier);
+                }
+                lines.push_back(classLine(cls, type, experts));
+            }
+        }
+        return lines;
+    }
+
+    // The same answers as the registration file on disk gives them: each
+    // expert it lists has the classes that its component file's text holds
+    // for it, read with the exported string-resource reader.
+    std::vector<std::string> classAnswersOfTheFile() {
+        std::map<std::pair<std::string, int>, std::set<std::string>> experts;
+        IniHandle* file = IniNew(1);
+        EXPECT_EQ(IniReadFile(file, vks_test::k_Registration), 0);
+        const int32_t count = IniGetNumEntries(file, "ZULComponents");
+        for (int32_t position = 1; position <= count; ++position) {
+            const char* key = nullptr;
+            if (IniGetEntryName(file, "ZULComponents", position, &key) != 1) continue;
+            const std::string section = key;
+            if (IniEntryExists(file, section.c_str(), "SchemaVersion") == 1) continue;
+            const int type = IniEntryExists(file, section.c_str(), "PnP") == 1 ? vksResourceExpert
+                                                                                : vksObjectExpert;
+            char identifier[64] = "";
+            char fileName[260] = "";
+            IniGetStringBuffer(file, section.c_str(), "Identifier", identifier, sizeof identifier);
+            IniGetStringBuffer(file, section.c_str(), "FileName", fileName, sizeof fileName);
+            std::string component = fileName;
+            if (component.find_first_of("/\\") == std::string::npos) component = k_System + component;
+            std::string braced = identifier;
+            if (braced.find('{') == std::string::npos) braced = "{" + braced + "}";
+            char* text = nullptr;
+            if (vksGetStringResource(":", zq::vyn::WideString(component.c_str()).c_str(),
+                                     u"BINDING_CLASSES", &text, 1024) != S_OK) {
+                continue;
+            }
+            BindingClassTable table;
+            parseBindingClasses(text, table);
+            vksFree(text);
+            const GUID expert = guidOf(braced);
+            const auto group = table.find(expert);
+            if (group == table.end()) continue;
+            for (const GUID& cls : group->second) experts[{textOf(cls), type}].insert(textOf(expert));
+        }
+        IniDispose(file);
+        std::vector<std::string> lines;
+        for (const std::string& cls : m_base.classes()) {
+            for (_vksComponentType type : {vksObjectExpert, vksResourceExpert}) {
+                lines.push_back(classLine(cls, type, experts[{cls, type}]));
+            }
+        }
+        return lines;
+    }
+
+    static std::string classLine(const std::string& cls, int type,
+                                 const std::set<std::string>& experts) {
+        std::string line = cls + " " + std::to_string(type) + ":";
+        for (const std::string& expert : experts) line += " " + expert;
+        return line;
+    }
+
     // Constructs both roots and compares the files and the registries.
     void constructBoth(const char* round) {
         SCOPED_TRACE(round);
@@ -247,6 +318,7 @@ protected:
         EXPECT_LE(m_writes, 1);
         EXPECT_EQ(m_registrarRoot.readFile(vks_test::k_Registration), reference);
         EXPECT_EQ(registryOf(*registrar), expected);
+        EXPECT_EQ(classAnswers(*registrar), classAnswersOfTheFile());
         registrar->Release();
     }
 

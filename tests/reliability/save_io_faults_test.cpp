@@ -29,10 +29,10 @@
 namespace {
 
 enum Call { k_open, k_write, k_fsync, k_close, k_rename, k_unlink, k_stat, k_fstat, k_fchmod,
-            k_access, k_fopen, k_fwrite, k_fflush, k_fclose, k_Calls };
-const char* const k_Names[k_Calls] = {"open",  "write",  "fsync",  "close",  "rename",
-                                      "unlink", "stat",  "fstat",  "fchmod", "access",
-                                      "fopen", "fwrite", "fflush", "fclose"};
+            k_fchown, k_access, k_fopen, k_fwrite, k_fflush, k_fclose, k_Calls };
+const char* const k_Names[k_Calls] = {"open",   "write",  "fsync",  "close",  "rename",
+                                      "unlink", "stat",   "fstat",  "fchmod", "fchown",
+                                      "access", "fopen",  "fwrite", "fflush", "fclose"};
 
 // What the table's replacements count and which call they fail.
 int s_seen[k_Calls];
@@ -88,6 +88,9 @@ int faultyFstat(int fd, struct stat* info) {
 int faultyFchmod(int fd, mode_t mode) {
     return strike(k_fchmod) ? failWith(EIO) : host<int (*)(int, mode_t)>(k_fchmod)(fd, mode);
 }
+int faultyFchown(int fd, uid_t user, gid_t group) {
+    return strike(k_fchown) ? failWith(EIO) : host<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, user, group);
+}
 int faultyAccess(const char* path, int mode) {
     return strike(k_access) ? failWith(EIO) : host<int (*)(const char*, int)>(k_access)(path, mode);
 }
@@ -131,7 +134,8 @@ const zqrtSyscallPtr k_Replacements[k_Calls] = {
     reinterpret_cast<zqrtSyscallPtr>(faultyFsync),  reinterpret_cast<zqrtSyscallPtr>(faultyClose),
     reinterpret_cast<zqrtSyscallPtr>(faultyRename), reinterpret_cast<zqrtSyscallPtr>(faultyUnlink),
     reinterpret_cast<zqrtSyscallPtr>(faultyStat),   reinterpret_cast<zqrtSyscallPtr>(faultyFstat),
-    reinterpret_cast<zqrtSyscallPtr>(faultyFchmod), reinterpret_cast<zqrtSyscallPtr>(faultyAccess),
+    reinterpret_cast<zqrtSyscallPtr>(faultyFchmod), reinterpret_cast<zqrtSyscallPtr>(faultyFchown),
+    reinterpret_cast<zqrtSyscallPtr>(faultyAccess),
     reinterpret_cast<zqrtSyscallPtr>(faultyFopen),  reinterpret_cast<zqrtSyscallPtr>(faultyFwrite),
     reinterpret_cast<zqrtSyscallPtr>(faultyFflush), reinterpret_cast<zqrtSyscallPtr>(faultyFclose),
 };

@@ -99,9 +99,8 @@ TEST(SettingsOnAnExhaustedHeap, EachAllocationRefusedOnce) {
              release();
              return vksGetClientSettings(3, 0, 1, u"Demo", &text, nullptr, &other, nullptr, nullptr);
          },
-         // An offline endpoint is handed out even when the jar could not be
-         // saved; the call then answers the save's E_FAIL.
-         [&](HRESULT result) { return result == E_FAIL || textsUntouched(result); }},
+         // An endpoint the jar could not record is handed out to nobody.
+         textsUntouched},
         {"vksGetClientCacheSettings",
          [&] {
              release();

@@ -114,15 +114,16 @@ TEST_F(BadInput, AJarThatCannotBeReplacedFailsItsWritersAndStaysAsItWas) {
     ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)), 0);
     EXPECT_EQ(vksSetServerCookie(5), E_FAIL);
     EXPECT_EQ(vksAddSvrProcessIDToJar(u"Server", 1), E_FAIL);
+    // A failed call leaves the caller's variables as they were: no
+    // identity that is nobody's, no endpoint the jar does not remember.
     GUID identity = {};
     EXPECT_EQ(vksGetServerIdentity(&identity), E_FAIL);
-    // The endpoint is handed out with the failure of its save, which leaves
-    // the number free for the next call.
+    EXPECT_EQ(identity.Data1, 0u);
     WCHAR* endpoint = k_UntouchedText;
     EXPECT_EQ(vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr,
                                    nullptr),
               E_FAIL);
-    EXPECT_EQ(take(endpoint), u"61950");
+    EXPECT_EQ(endpoint, k_UntouchedText);
     // A default cookie that cannot be saved is still answered.
     int32_t cookie = -7;
     EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -152,6 +152,32 @@ TEST_F(ClientSettings, TheCounterKeyIsNoOfflineStorageName) {
     EXPECT_EQ(read(k_Jar), "[OfflineStorageSection]\nNextEndpt = 61952\n");
 }
 
+// A storage whose name the jar cannot hold as a key (white space, a header,
+// a piece of a continuation run) could never be given an entry, so each
+// call would hand it a new endpoint: it is refused before anything is
+// opened, and the counter stays where it was.
+TEST_F(ClientSettings, NamesTheJarCannotReadBackAreNoOfflineStorageNames) {
+    const std::string jar = "[OfflineStorageSection]\nNextEndpt = 61950\n";
+    write(k_Jar, jar);
+    const WCHAR* const names[] = {u"my storage", u"tab\tname", u"DemoLine0001",
+                                  u"AssemblyLine_HMI", u"[Demo]"};
+    for (const WCHAR* name : names) {
+        ClientOutputs out;
+        EXPECT_EQ(out.get(3, 0, 1, name), E_INVALIDARG);
+        EXPECT_EQ(out.all(), u"untouched|untouched|untouched|untouched|untouched");
+        EXPECT_EQ(offlineEndpoint(name, E_INVALIDARG), u"untouched");
+    }
+    EXPECT_EQ(read(k_Jar), jar);
+    EXPECT_EQ(systemFiles(), std::vector<std::string>{"vksjar.ini"});
+    // A remote client does not ask the jar: the name picks a file only.
+    for (const WCHAR* name : names) {
+        ClientOutputs out;
+        EXPECT_EQ(out.get(3, 1, 1, name), S_OK);
+        EXPECT_EQ(out.all(), u"62602|ncacn_ip_tcp|51700|57616|");
+    }
+    EXPECT_EQ(read(k_Jar), jar);
+}
+
 TEST_F(ClientSettings, AStorageWithAnEntryKeepsItsEndpoint) {
     const std::string jar =
         "[CookieSection]\nLastServerCookie = 3\n"

@@ -10,6 +10,7 @@
 
 namespace {
 
+using zq::vyn::settings::isAcceptableOfflineStorageKey;
 using zq::vyn::settings::isAcceptableServerName;
 using zq::vyn::settings::isAcceptableStorageName;
 
@@ -91,6 +92,43 @@ TEST(ServerName, IsOneWordTheJarCanReadBack) {
     for (const NameCase& c : cases) {
         const std::u16string shown = c.name ? c.name : u"<null>";
         EXPECT_EQ(isAcceptableServerName(c.name), c.accepted) << shown.size() << " units";
+    }
+}
+
+// The name of an offline storage is looked up as a key of the jar, which
+// the jar's reader must be able to hold: a name it would read as another
+// key, a header or a piece of a continuation run could never have an entry.
+TEST(OfflineStorageKey, IsAKeyTheJarReadsBackAsItself) {
+    const std::u16string longest(255, u'k');
+    const std::u16string tooLong(256, u'k');
+    const NameCase cases[] = {
+        {u"Demo", true},
+        {u"a=b", true},
+        {u"Line", true},
+        {u"xLine", true},
+        {u"Pipeline", true},
+        {u"LineFeed", true},
+        {u"[x", true},
+        {u"\u00A0nbsp", true},
+        {longest.c_str(), true},
+        {tooLong.c_str(), false},
+        {u"", false},
+        {nullptr, false},
+        {u"my storage", false},
+        {u"tab\there", false},
+        {u"cr\r", false},
+        {u"\nlf", false},
+        {u"vt\v", false},
+        {u"DemoLine0001", false},
+        {u"AssemblyLine_HMI", false},
+        {u"xLine1234", false},
+        {u"[x]", false},
+        {u"NextEndpt", false},
+    };
+    for (const NameCase& c : cases) {
+        const std::u16string shown = c.name ? c.name : u"<null>";
+        EXPECT_EQ(isAcceptableOfflineStorageKey(c.name), c.accepted)
+            << std::string(shown.begin(), shown.end());
     }
 }
 

@@ -77,6 +77,11 @@ inline int refuseWriteAccess(const char* path, int mode) {
     return hostSyscall<int (*)(const char*, int)>("access")(path, mode);
 }
 
+// A file system mounted read-only, as the kernel answers it: everything may
+// be read, and every call that would change a file or a name answers EROFS.
+// Installed until zqrtResetSyscalls().
+void installReadOnlyFileSystem();
+
 }  // namespace vks_test
 
 #endif  // VKS_TESTS_SUPPORT_FILE_CALL_FAULTS_H

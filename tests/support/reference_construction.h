@@ -54,9 +54,7 @@ inline void mergeAndWrite(layout::RegistrationDocument& document, const zq::vyn:
     IniDispose(read);
     char text[32];
     layout::formatStamp(stamp, text, sizeof text);
-    if (layout::fitsRegistrationLine(key.c_str(), text)) {
-        IniSetString(registration, layout::k_RegistrationSection, key.c_str(), text);
-    }
+    IniSetString(registration, layout::k_RegistrationSection, key.c_str(), text);
     document.write();
 }
 

@@ -96,12 +96,15 @@ struct Damage {
 
 const std::string k_Vkr = k_System + "vks.vkr";
 
-// A product installed a while ago with an entry whose key is too long for
-// the registration file's line: a merge skips it with a warning.
+// A product installed a while ago with a second component whose name is
+// too long to be recorded in "VKRContentsSection": a merge warns of it.
 void layLongProduct(const InstalledSystem& s) {
-    s.write("long.vkr", "[ZULComponents]\nLongExpert = LongExpert\n[LongExpert]\n"
-                        "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = motionexperts.vke\n" +
-                            std::string(70, 'K') + " = \"" + std::string(40, 'v') + "\"\n");
+    const std::string longName(90, 'K');
+    s.write("long.vkr", "[ZULComponents]\nLongExpert = LongExpert\n" + longName + " = " + longName +
+                            "\n[LongExpert]\n"
+                            "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = motionexperts.vke\n[" +
+                            longName +
+                            "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = motionexperts.vke\n");
     fs::last_write_time(s.host("long.vkr"), fs::last_write_time(s.host("long.vkr")) - std::chrono::hours(1));
 }
 
@@ -151,7 +154,8 @@ std::vector<Damage> damages() {
              s.addComponent("ZTwin", "FileName = \"" + k_System +
                                          "vksdd.out\"\r\nIdentifier = \"12E25296-66A5-4FA8-B39B-61423E25C04C\"\r\n");
          },
-         {{"error", k_Vkr, "[ZTwin] Identifier"}},
+         // The merge tells it too, naming the product's component.
+         {{"error", k_Vkr, "[ZTwin] Identifier"}, {"warning", k_System + "motion.vkr", ""}},
          1},
         {"DictionaryFileMissing",
          [](const InstalledSystem& s) { fs::remove(s.host("iodd.out")); },
@@ -325,9 +329,14 @@ TEST(ToolCheck, DryRunShowsTheMergeAndWritesNothing) {
 TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     InstalledSystem system;
     const TempRoot package;
-    package.writeFile("/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                   "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = lineexperts\n" +
-                                       std::string(70, 'N') + " = \"" + std::string(40, 'v') + "\"\n");
+    // A second component whose name is too long to be recorded in
+    // "VKRContentsSection": the merge warns of it.
+    const std::string longName(90, 'N');
+    package.writeFile("/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n" + longName + " = " + longName +
+                                       "\n[LineExpert]\n"
+                                       "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = lineexperts\n[" +
+                                       longName +
+                                       "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = lineexperts\n");
     const ToolRun run = system.root().run({"--json", "check", "--product", package.hostPath("/line.vkr")});
     EXPECT_EQ(run.status, 0) << run.err;
     const Json answer = Json::parse(run.out);

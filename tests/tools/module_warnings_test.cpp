@@ -22,8 +22,8 @@ size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// A component whose name is too long to be a key: the merge skips it with
-// a warning of the module's.
+// A component whose name is too long to be recorded in "VKRContentsSection":
+// the merge warns of it.
 void layLongName(const ToolRoot& root, const std::string& name) {
     root.files().writeFile(root.systemFile("long.vkr"),
                            "[ZULComponents]\n" + name + " = " + name + "\n\n[" + name +
@@ -46,8 +46,8 @@ struct WarningCase {
 const std::string k_LongName(300, 'L');
 
 const WarningCase k_WarningCases[] = {
-    {"a name too long to be a key", [](const ToolRoot& root) { layLongName(root, k_LongName); }, {"merge"},
-     "vkstool: warning: Entry " + k_LongName + " is too long for the registration file; skipped"},
+    {"a name too long to be recorded", [](const ToolRoot& root) { layLongName(root, k_LongName); }, {"merge"},
+     "vkstool: warning: Component " + k_LongName + " cannot be recorded in VKRContentsSection"},
     {"a jar read in part", &layUnreadableJar, {"cookie", "set", "5"},
      "vkstool: error: settings file /c/zq-rt/system/vksjar.ini was not read to its end; it is kept as "
      "/c/zq-rt/system/vksjar.ini.bad before it is saved"},
@@ -86,7 +86,7 @@ TEST(ToolModuleWarnings, JsonAnswersCarryThem) {
     const Json warnings = Json::parse(run.out)["warnings"];
     ASSERT_TRUE(warnings.is_array());
     EXPECT_EQ(warnings[0], Json({{"severity", "warning"},
-                                 {"message", "Entry " + k_LongName + " is too long for the registration file; skipped"}}));
+                                 {"message", "Component " + k_LongName + " cannot be recorded in VKRContentsSection"}}));
 }
 
 TEST(ToolModuleWarnings, ACleanCommandSaysNothing) {

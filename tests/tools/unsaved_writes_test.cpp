@@ -69,10 +69,7 @@ const char* k_Filler = "filler";
 // Makes the system directory unwritable in the way asked for; the files it
 // held stay readable at the same place.
 bool block(const fs::path& system, Blocked how) {
-    if (how == Blocked::ReadOnly) {
-        return mount(system.c_str(), system.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
-               mount(nullptr, system.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    if (how == Blocked::ReadOnly) return mountReadOnly(system.string());
     const Snapshot files = snapshot(system);
     if (mount("tmpfs", system.c_str(), "tmpfs", 0, "size=256k,nr_inodes=128") != 0) return false;
     for (const auto& [name, bytes] : files) {

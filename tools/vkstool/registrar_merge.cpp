@@ -38,20 +38,22 @@ struct ProductReport {
 // so the file is read back.
 std::optional<std::string> unsavedCause(const Tool& tool, const RegistrationView& before, const RegistrationView& after,
                                         const std::vector<ProductReport>& reports) {
-    // The removal of a gone product waits in memory for the next write that
-    // something else asks for, so it alone is no change of the file.
+    // The removal of a gone product is written with the merge, as is a
+    // new or changed product.
     bool changes = !before.existed();
     for (const ProductReport& report : reports)
-        changes = changes || report.status == "new" || report.status == "changed";
+        changes = changes || report.status == "new" || report.status == "changed" || report.status == "gone";
     if (!changes && !saveRefused(k_RegistrationFile)) return std::nullopt;
     const char* stamps = vks_registration::k_RegistrationSection;
     bool onDisk = after.existed() && !saveRefused(k_RegistrationFile) && !writeRefused(tool);
     for (const ProductReport& report : reports) {
-        if (report.status != "new" && report.status != "changed") continue;
-        // A product file changed within the last seconds gets no stamp (it
-        // is merged again next time), so only a stamp other than its own
-        // shows that the old file is still there.
         const std::optional<std::string> stored = after.value(stamps, report.file.c_str());
+        // A gone product's stamp still there shows the old file.
+        if (report.status == "gone") onDisk = onDisk && !stored;
+        if (report.status != "new" && report.status != "changed") continue;
+        // A damaged product file is not merged and gets no new stamp, so
+        // only a stamp other than its own shows that the old file is still
+        // there.
         onDisk = onDisk && (!stored || vks_registration::storedStampMatches(stored->c_str(), report.stamp));
     }
     if (onDisk) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "module_trace.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace vkstool {
@@ -18,6 +19,7 @@ using WriteCall = ssize_t (*)(int, const void*, size_t);
 using DescriptorCall = int (*)(int);
 using RenameCall = int (*)(const char*, const char*);
 using AccessCall = int (*)(const char*, int);
+using ChownCall = int (*)(int, uid_t, gid_t);
 
 std::mutex s_lock;
 std::map<int, std::string> s_openFiles;
@@ -37,8 +39,10 @@ void refuse(const char* call, const std::string& path, int cause) {
     s_last = WriteRefusal{call, path, cause};
 }
 
+// Forwards to the tool's answer of the trace-control file, which this watch
+// replaces in the table.
 int watchedOpen(const char* path, int flags, mode_t mode) {
-    const int fd = host<OpenCall>("open")(path, flags, mode);
+    const int fd = openAsTheModuleSees(path, flags, mode);
     const int cause = errno;
     const bool writes = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
     {
@@ -72,15 +76,24 @@ ssize_t watchedWrite(int fd, const void* buffer, size_t count) {
     return written;
 }
 
-int watchedFsync(int fd) {
-    const int result = host<DescriptorCall>("fsync")(fd);
+// Keeps the refusal of a call on the descriptor fd, whose answer was
+// result, and passes the answer on.
+int noteDescriptorCall(const char* call, int fd, int result) {
     const int cause = errno;
     if (result != 0) {
         std::lock_guard<std::mutex> guard(s_lock);
-        refuse("fsync", pathOf(fd), cause);
+        refuse(call, pathOf(fd), cause);
     }
     errno = cause;
     return result;
+}
+
+int watchedFsync(int fd) { return noteDescriptorCall("fsync", fd, host<DescriptorCall>("fsync")(fd)); }
+
+// Root gives each file it saves to the owner of the file it replaces; a
+// file system that refuses is why the save failed.
+int watchedFchown(int fd, uid_t user, gid_t group) {
+    return noteDescriptorCall("fchown", fd, host<ChownCall>("fchown")(fd, user, group));
 }
 
 int watchedRename(const char* from, const char* to) {
@@ -114,6 +127,7 @@ void watchWrites() {
     zqrtSetSyscall("write", reinterpret_cast<zqrtSyscallPtr>(&watchedWrite));
     zqrtSetSyscall("fsync", reinterpret_cast<zqrtSyscallPtr>(&watchedFsync));
     zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&watchedRename));
+    zqrtSetSyscall("fchown", reinterpret_cast<zqrtSyscallPtr>(&watchedFchown));
     zqrtSetSyscall("access", reinterpret_cast<zqrtSyscallPtr>(&watchedAccess));
 }
 

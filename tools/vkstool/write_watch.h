@@ -2,8 +2,9 @@
 // says that a file could not be written, but not why; the tool sees the
 // stand-in's file calls through its table and keeps the last refusal of a
 // call that writes (an open for writing, a write, a flush to disk, a
-// rename, a check for write access), with the file it concerned, so that a
-// failed save can be reported with the system's own reason.
+// rename, a check for write access, root giving a file away), with the file
+// it concerned, so that a failed save can be reported with the system's own
+// reason.
 #ifndef VKSTOOL_WRITE_WATCH_H
 #define VKSTOOL_WRITE_WATCH_H
 

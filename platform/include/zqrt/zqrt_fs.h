@@ -61,6 +61,7 @@ int zqrtFsync(int fd);
 int zqrtFtruncate(int fd, off_t length);
 int zqrtFstat(int fd, struct stat* info);
 int zqrtFchmod(int fd, mode_t mode);
+int zqrtFchown(int fd, uid_t owner, gid_t group);
 int zqrtStat(const char* path, struct stat* info);
 int zqrtAccess(const char* path, int mode);
 int zqrtChmod(const char* path, mode_t mode);
@@ -78,6 +79,13 @@ int zqrtClosedir(DIR* directory);
  */
 char* zqrtGetcwd(char* buffer, size_t size);
 int zqrtChdir(const char* path);
+
+/*
+ * The effective user of the process.  Whether the caller is root decides who
+ * gets the files it writes, so it goes through the table too: a test can
+ * play root, and watch the fchown calls that follow, without being root.
+ */
+uid_t zqrtGeteuid(void);
 
 /* Flushes a directory's entries (a rename inside it) to stable storage. */
 int zqrtSyncDirectory(const char* path);

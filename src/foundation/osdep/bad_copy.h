@@ -3,7 +3,9 @@
 // added, so that the part the reader did not take in survives the write.
 // The copy gets the permission bits of the file it copies, never wider: a
 // file only its owner may read must not become readable by all through its
-// copy.  An older copy is replaced through a temporary file and a rename,
+// copy.  Made by root, it also gets that file's owner and group (the
+// creator's when the file is gone), so that nobody reads the copy who could
+// not read the file.  An older copy is replaced through a temporary file and a rename,
 // as every save is (whole_file.h).
 #ifndef VKSUTILS_FOUNDATION_OSDEP_BAD_COPY_H
 #define VKSUTILS_FOUNDATION_OSDEP_BAD_COPY_H
@@ -25,7 +27,8 @@ std::string badCopyPath(const char* path);
 mode_t badCopyMode(const char* path);
 
 // Writes bytes (what the file at path held) as its copy, with the
-// permission bits mode.  True when the copy is made.  Raises std::bad_alloc.
+// permission bits mode and, when root writes it, the owner of the file at
+// path.  True when the copy is made.  Raises std::bad_alloc.
 bool keepBadCopy(const char* path, const char* bytes, size_t size, mode_t mode);
 
 #endif  // VKSUTILS_FOUNDATION_OSDEP_BAD_COPY_H

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/osdep/file_owner.h"
 #include "foundation/osdep/open_regular.h"
 #include "foundation/osdep/path_parts.h"
 #include "foundation/osdep/temporary_file.h"
@@ -79,24 +80,41 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
 
 namespace {
 
-// The permission bits are set before the first byte is written, and a
-// file whose bits could not be set is not used: the bytes never sit in a
-// file wider than the one they replace or copy.
-bool replaceFile(const char* path, const char* bytes, size_t size, const mode_t* mode) {
+// What the new file is to be.
+struct NewFile {
+    bool hasMode = false;  // false: 0666 less the umask
+    mode_t mode = 0;
+    FileOwner owner;
+};
+
+// The new file is what given says, or else what the file it replaces was,
+// or a new file of its directory.  The owner and the permission bits are
+// set before the first byte is written, and a file whose bits or owner
+// could not be set is not used: the bytes never sit in a file wider than
+// the one they replace or copy, nor in one its owner could no longer write.
+bool replaceFile(const char* path, const char* bytes, size_t size, const NewFile* given) {
     PathParts parts;
     if (!splitPathParts(path, &parts)) return false;
     struct stat old;
     const bool replacing = zqrtStat(path, &old) == 0;
     if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
 
+    NewFile wanted;
+    if (given != nullptr) {
+        wanted = *given;
+    } else if (replacing) {
+        wanted.hasMode = true;
+        wanted.mode = old.st_mode;
+        wanted.owner = ownerOf(old);
+    } else {
+        wanted.owner = ownerOfNewFile(path);
+    }
+
     TemporaryFile temporary;
     if (createTemporaryFile(parts, &temporary) != TemporaryFileFailure::None) return false;
-    bool ok = true;
-    if (mode != nullptr) {
-        ok = zqrtFchmod(temporary.fd, *mode & 07777) == 0;
-    } else if (replacing) {
-        ok = zqrtFchmod(temporary.fd, old.st_mode & 07777) == 0;
-    }
+    // Ownership first: a change of owner may clear bits that fchmod sets.
+    bool ok = giveFileTo(temporary.fd, wanted.owner);
+    if (ok && wanted.hasMode) ok = zqrtFchmod(temporary.fd, wanted.mode & 07777) == 0;
     ok = ok && writeAllBytes(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
     if (closeTemporaryFile(&temporary) != 0) ok = false;
     if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
@@ -118,6 +136,11 @@ bool replaceFileWith(const char* path, const char* bytes, size_t size) {
     return replaceFile(path, bytes, size, nullptr);
 }
 
-bool replaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode) {
-    return replaceFile(path, bytes, size, &mode);
+bool replaceFileAs(const char* path, const char* bytes, size_t size, mode_t mode,
+                   const FileOwner& owner) {
+    NewFile given;
+    given.hasMode = true;
+    given.mode = mode;
+    given.owner = owner;
+    return replaceFile(path, bytes, size, &given);
 }

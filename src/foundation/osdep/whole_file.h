@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "foundation/osdep/file_owner.h"
+
 enum class WholeFileRead {
     Read,        // bytes holds the whole file
     Missing,     // no file of that name
@@ -29,14 +31,17 @@ bool writeAllBytes(int fd, const char* bytes, size_t size);
 // Replaces the file at path with exactly these bytes, never rewriting it in
 // place: a temporary file of its directory is written, synced and renamed
 // over it, and the directory is synced.  The new file keeps the old one's
-// permission bits (a new one gets 0666 less the umask); an existing target
-// that may not be written is refused, as rewriting it would be.  True on
-// success; on failure the target is unchanged and no temporary file remains.
+// permission bits (a new one gets 0666 less the umask) and, when root
+// saves, the old one's owner and group (a new one those of its directory,
+// when another user owns it: file_owner.h); an existing target that may not
+// be written is refused, as rewriting it would be.  True on success; on
+// failure the target is unchanged and no temporary file remains.
 bool replaceFileWith(const char* path, const char* bytes, size_t size);
 
-// The same, but the new file gets exactly the permission bits mode, whatever
-// an earlier file of the name had: a copy of another file is never readable
-// by more users than that file.
-bool replaceFileWithMode(const char* path, const char* bytes, size_t size, mode_t mode);
+// The same, but the new file gets exactly the permission bits mode and,
+// when root saves, the owner given, whatever an earlier file of the name
+// had: a copy of another file is never open to more users than that file.
+bool replaceFileAs(const char* path, const char* bytes, size_t size, mode_t mode,
+                   const FileOwner& owner);
 
 #endif  // VKSUTILS_FOUNDATION_OSDEP_WHOLE_FILE_H

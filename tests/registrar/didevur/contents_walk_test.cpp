@@ -111,7 +111,7 @@ TEST_F(DeletedProducts, ContinuationEntriesGoWithTheirComponent) {
                          "dd Line0002=/c/zq-rt/system/\ndd Line0003=gone.vkr\n"
                          "kept=/c/zq-rt/system/here.vkr\n"
                          "[ZULComponents]\ndd=dd\nkept=kept\n");
-    dir.writeProduct("here.vkr", "");
+    dir.writeProduct("here.vkr", "[ZULComponents]\n");
     // here.vkr is new, so merged: what it brought before goes; gone.vkr's
     // dictionary goes because its product is gone.
     auto document = vks_test::runMerge();

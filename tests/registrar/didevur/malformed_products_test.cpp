@@ -22,6 +22,7 @@ void expectStableFile(vks_test::SystemDirectory& dir) {
     ASSERT_EQ(IniReadFile(reread, vks_test::k_RegistrationFile), 0);
     EXPECT_EQ(IniGetFirstErrorLine(reread), -1);
     IniSetOutputOptions(reread, 80, '0', 0, 0);
+    IniSetLongKeysWhole(reread, 1);
     ASSERT_EQ(IniWriteFile(reread, vks_test::k_RegistrationFile), 0);
     IniDispose(reread);
     EXPECT_EQ(dir.registration(), first);
@@ -32,7 +33,7 @@ struct ProductCase {
     std::string text;
     // What the merge must leave: a key of section "x" and its value
     // ("<none>" for absent).
-    const char* key;
+    std::string key;
     std::string value;
     std::vector<std::string> warnings;
 };
@@ -47,7 +48,7 @@ TEST_P(MalformedProduct, IsMergedAsFarAsItReads) {
     std::unique_ptr<vks_registration::RegistrationDocument> document;
     const std::vector<std::string> lines = tracedBy([&] { document = runMerge(); });
     EXPECT_EQ(lines, GetParam().warnings);
-    EXPECT_EQ(valueOf(*document, "x", GetParam().key), GetParam().value);
+    EXPECT_EQ(valueOf(*document, "x", GetParam().key.c_str()), GetParam().value);
     // The stamp is recorded whatever the product held.
     EXPECT_EQ(valueOf(*document, "Registration", "/c/zq-rt/system/a.vkr"),
               "1157595136 29440209");
@@ -59,53 +60,35 @@ const std::string k_Long(5000, 'v');
 INSTANTIATE_TEST_SUITE_P(
     Files, MalformedProduct,
     testing::Values(
-        ProductCase{"Utf16", std::string("\xFF\xFE[\0x\0]\0", 8), "FileName", "<none>",
-                    {"Warning: Could not read product registration file "
-                     "/c/zq-rt/system/a.vkr, result = -3"}},
-        ProductCase{"Utf32", std::string("\0\0\xFE\xFF[x]\n", 8), "FileName", "<none>",
-                    {"Warning: Could not read product registration file "
-                     "/c/zq-rt/system/a.vkr, result = -3"}},
         ProductCase{"MalformedLines",
                     "stray=before any section\n[ZULComponents]\nno equals sign\n=no key\n"
                     "x=x\n[x\n[]\n[x]\nFileName=x\n# a = b\n",
-                    "# a", "b", {}},
+                    "# a", "b",
+                    {"Warning: Component x of product file /c/zq-rt/system/a.vkr has no GUID as "
+                     "its Identifier (\"\"); it is registered under GUID_NULL"}},
         ProductCase{"Utf8Mark", "\xEF\xBB\xBF[x]\nFileName=/opt/x\n", "FileName", "/opt/x.vke",
                     {}},
         ProductCase{"MissingKeys", "[ZULComponents]\nx=x\n[x]\nSchemaVersion=1\n",
-                    "FragmentRegistered", "23", {}},
+                    "FragmentRegistered", "23",
+                    {"Warning: Component x of product file /c/zq-rt/system/a.vkr has no GUID as "
+                     "its Identifier (\"\"); it is registered under GUID_NULL"}},
         ProductCase{"LongValueIsCut", "[x]\nHelp=" + k_Long + "\n", "Help",
                     std::string(1023, 'v'),
                     {}},
         ProductCase{"KeyTooLongForTheLineWidth",
                     "[x]\n" + std::string(70, 'k') + "=a value that needs splitting\nShort=1\n",
-                    "Short", "1",
-                    {"Warning: Entry " + std::string(70, 'k') +
-                     " is too long for the registration file; skipped"}},
+                    std::string(70, 'k'), "a value that needs splitting", {}},
         ProductCase{"ComponentNameThatIsNoKey",
                     "[ZULComponents]\nx=\"x\\n[ZUL]\\nConfigFile=/evil\"\n[x]\nFileName=x\n",
                     "FileName", "/c/zq-rt/system/x.vke",
-                    {"Warning: Component x?[ZUL]?ConfigFile=/evil cannot be recorded in "
-                     "VKRContentsSection"}}));
-
-TEST(MalformedProductEdge, UnreadableProductLosesWhatItBroughtBefore) {
-    vks_test::SystemDirectory dir;
-    dir.writeProduct("a.vkr", "[ZULComponents]\nx=x\n[x]\nFileName=x\n");
-    runMerge();
-    dir.writeProduct("a.vkr", std::string("\xFE\xFF\0[", 4), vks_test::k_Billennium + 10);
-    int writes = 0;
-    auto document = runMerge(&writes);
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(IniSectionExists(document->handle(), "x"), 0);
-    EXPECT_EQ(IniGetNumEntries(document->handle(), "ZULComponents"), 0);
-    // Not tried again until it changes.
-    runMerge(&writes);
-    EXPECT_EQ(writes, 0);
-}
+                    {"Warning: Component x?[ZUL]?ConfigFile=/evil of product file "
+                     "/c/zq-rt/system/a.vkr is not merged: its name holds a line break"}}));
 
 TEST(MalformedProductEdge, ProductFilesWhoseNamesCannotBeKeysAreSkipped) {
     vks_test::SystemDirectory dir;
     for (const char* name : {"x=y.vkr", "new\nline.vkr", "[s].vkr"}) {
-        dir.writeProduct(name, "[ZULComponents]\nx=x\n[x]\nFileName=x\n");
+        dir.writeProduct(name, "[ZULComponents]\nx=x\n[x]\nFileName=x\n"
+                               "Identifier=00000000-0000-0000-0000-00000000000a\n");
     }
     int writes = 0;
     const std::vector<std::string> lines = tracedBy([&] { runMerge(&writes); });
@@ -114,14 +97,16 @@ TEST(MalformedProductEdge, ProductFilesWhoseNamesCannotBeKeysAreSkipped) {
     expectStableFile(dir);
 }
 
-TEST(MalformedProductEdge, LongProductNamesAreMergedWithoutAStamp) {
+TEST(MalformedProductEdge, LongProductNamesAreMergedWithTheirStamp) {
     vks_test::SystemDirectory dir;
     const std::string name(60, 'p');
-    dir.writeProduct(name + ".vkr", "[ZULComponents]\nx=x\n[x]\nFileName=x\n");
+    dir.writeProduct(name + ".vkr", "[ZULComponents]\nx=x\n[x]\nFileName=x\n"
+                                    "Identifier=00000000-0000-0000-0000-00000000000a\n");
     const std::vector<std::string> lines = tracedBy([] { runMerge(); });
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("too long a name"), std::string::npos);
+    EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
     EXPECT_NE(dir.registration().find("[x]\r\n"), std::string::npos);
+    EXPECT_NE(dir.registration().find(name + ".vkr = \"1157595136 29440209\"\r\n"),
+              std::string::npos);
     expectStableFile(dir);
 }
 

@@ -108,14 +108,14 @@ TEST_F(Merge, ComponentRemovedFromProductLeavesTheFile) {
                     "x = \"x\"", ""}));
 }
 
-TEST_F(Merge, EmptiedProductKeepsOnlyItsStamp) {
+TEST_F(Merge, EmptiedProductKeepsWhatItBrought) {
     dir.writeProduct("a.vkr", k_DictionaryProduct);
     run();
+    const std::string merged = dir.registration();
     dir.writeProduct("a.vkr", "", k_Billennium + 10);
     run();
-    EXPECT_EQ(dir.registration(),
-              crlf({"[Registration]", "/c/zq-rt/system/a.vkr = \"1257595136 29440209\"", "",
-                    "[VKRContentsSection]", "", "[ZULComponents]", ""}));
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(dir.registration(), merged);
 }
 
 TEST_F(Merge, DeletedProductLosesEverythingItBrought) {
@@ -123,11 +123,9 @@ TEST_F(Merge, DeletedProductLosesEverythingItBrought) {
     dir.writeProduct("b.vkr", "[ZULComponents]\nbx=bx\n[bx]\nIdentifier=9\nFileName=bx\n");
     run();
     dir.remove("a.vkr");
-    auto document = run();
-    // The removal changes the document only; the next write records it.
-    EXPECT_EQ(writes, 0);
-    EXPECT_NE(dir.registration().find("[dd]"), std::string::npos);
-    document->write();
+    run();
+    // The removal reaches the file with the merge, in one write.
+    EXPECT_EQ(writes, 1);
     EXPECT_EQ(dir.registration(),
               crlf({"[bx]", "FileName = \"/c/zq-rt/system/bx.vke\"", "Identifier = \"9\"", "",
                     "[Registration]", "/c/zq-rt/system/b.vkr = \"1157595136 29440209\"", "",

@@ -1,7 +1,8 @@
 // A product file rewritten within the second its stamp names: the stamp
-// holds whole seconds, so it cannot tell the rewrite apart.  Such a file is
-// stored without a stamp and merged again at the next construction, as a
-// changed file is, its dictionaries marked again for acknowledgement.
+// holds whole seconds, so it cannot tell the rewrite apart.  The digest
+// recorded beside the stamp of such a recent file does: the rewrite is
+// merged at the next construction, as a changed file is, its dictionaries
+// marked again for acknowledgement.
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -50,8 +51,10 @@ TEST(SameSecondRewrite, TheAddedComponentIsMergedAtTheNextConstruction) {
         EXPECT_EQ(registrar->ResetDDUpdatedFlags(), S_OK);
         EXPECT_EQ(fragmentOf(*registrar, k_First), 0u);
     }
-    EXPECT_EQ(dir.registration().find("/c/zq-rt/system/a.vkr = "), std::string::npos)
-        << "a stamp that cannot tell the rewrite apart was stored";
+    const std::string registration = dir.registration();
+    EXPECT_NE(registration.find("[RegistrationDigest]\r\n/c/zq-rt/system/a.vkr = \""),
+              std::string::npos)
+        << "a stamp that cannot tell the rewrite apart was stored alone";
 
     dir.writeProduct("a.vkr", k_TwoDictionaries, second);
     auto registrar = construct();

@@ -1,0 +1,46 @@
+// What the merge tells about a product's components that cannot be
+// registered as the product wrote them.  Each is told once, by one warning
+// line naming the component and its product file, when the product is
+// merged:
+//   - a name the registration file cannot hold (component_name_rule.h): the
+//     component is not merged at all, neither its "ZULComponents" entry,
+//     nor its contents entry, nor its section (unless that section is one
+//     of the file's own, whose entries are merged as they always were);
+//   - an "Identifier" that is no GUID: the component would be registered
+//     under GUID_NULL, in the place of any other component without one;
+//   - an identifier that another component has: the registry keeps one
+//     component per identifier, so one of the two is lost; both are named;
+//   - a name that the walk of "VKRContentsSection" takes for a piece of a
+//     continuation run ("AssemblyLine_HMI"): the drop of the product's
+//     contributions then misses the component's section, which stays
+//     when the product changes.
+// The components are merged as before in all but the first case.
+#ifndef VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
+#define VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
+
+#include "ini/ini.h"
+
+namespace vks_registration {
+
+// Whether the merge takes the entry key = value of the product's section:
+// every entry but those of "ZULComponents" whose key or value is a name the
+// file cannot hold, and those of "VKRContentsSection" whose key is.  Warns
+// of each entry it refuses.
+bool takesProductEntry(const char* section, const char* key, const char* value,
+                       const char* productPath);
+
+// Whether the product's section is that of a component the merge does not
+// take, and is passed over: a section whose name the file cannot hold as a
+// component's, named by an entry of the product's "ZULComponents" that the
+// merge refuses.
+bool isSectionOfRefusedComponent(IniHandle* product, const char* section);
+
+// Once the product is merged: warns of each of its components that the
+// registry will not hold as written (identifier, shared identifier, name
+// the contents walk misreads).
+void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
+                                   const char* productPath);
+
+}  // namespace vks_registration
+
+#endif  // VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
