@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ini/ini.h"
+#include "registration/product_component_checks.h"
 
 namespace vks_registration {
 
@@ -39,7 +40,11 @@ public:
     // its value.
     void noteStored(const char* key, const char* productPath);
 
+    // The components' identifiers, kept for the checks of the same merge.
+    ComponentIdentifierIndex& identifiers() { return m_identifiers; }
+
 private:
+    ComponentIdentifierIndex m_identifiers;
     bool m_usable = true;
     // Product path, in the folded form of pathKey -> keys whose value named
     // it when they were seen.

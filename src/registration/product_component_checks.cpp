@@ -128,21 +128,130 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
     return listed;
 }
 
-void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
-                                   const char* productPath) {
-    const std::vector<std::pair<std::string, std::string>> taken =
-        takenComponents(registration, product);
-    if (taken.empty()) return;
+namespace {
 
-    std::set<std::string> own;
-    for (const auto& component : taken) own.insert(component.first);
-    // The identifiers of every other component the file registers.
+// The identifiers of every component the file registers that own does not
+// name: the first of each in the list's order.
+std::map<GUID, std::string> walkOwners(IniHandle* registration,
+                                       const std::set<std::string>& own) {
     std::map<GUID, std::string> owners;
     forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
         if (own.count(key) != 0) return;
         const GUID identifier = registeredIdentifier(registration, key);
         if (identifier != k_NoIdentifier) owners.emplace(identifier, key);
     });
+    return owners;
+}
+
+}  // namespace
+
+void ComponentIdentifierIndex::build(IniHandle* registration) {
+    m_built = true;
+    m_usable = true;
+    m_byIdentifier.clear();
+    m_spellings.clear();
+    forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
+        // A name with white space at an end compares with others in ways
+        // the walk does not; one listed twice leaves the walk's order.
+        if (!isRegistrableComponentName(key) || !m_spellings.emplace(key, key).second) {
+            m_usable = false;
+        }
+        const GUID identifier = registeredIdentifier(registration, key);
+        if (identifier != k_NoIdentifier) m_byIdentifier[identifier].push_back(key);
+    });
+}
+
+void ComponentIdentifierIndex::note(IniHandle* registration, const std::string& spelling) {
+    const GUID identifier = registeredIdentifier(registration, spelling.c_str());
+    if (identifier == k_NoIdentifier) return;
+    std::vector<std::string>& names = m_byIdentifier[identifier];
+    for (const std::string& name : names) {
+        if (name == spelling) return;
+    }
+    names.push_back(spelling);
+}
+
+void ComponentIdentifierIndex::noteMerged(IniHandle* registration, IniHandle* product) {
+    if (!m_built || !m_usable) return;
+    bool sure = true;
+    forEachSectionEntry(product, k_ComponentsSection, [&](int32_t, const char* key, char*) {
+        if (!sure || IniEntryExists(registration, k_ComponentsSection, key) != 1) return;
+        // A name listed before keeps its spelling unless a drop removed it
+        // in between, which the index does not see.
+        const auto spelled = m_spellings.emplace(key, key);
+        if (spelled.first->second != key) {
+            sure = false;
+            return;
+        }
+        note(registration, spelled.first->second);
+    });
+    const int32_t count = IniGetNumSections(product);
+    for (int32_t position = 1; sure && position <= count; ++position) {
+        const char* section = nullptr;
+        if (IniGetSectionName(product, position, &section) != 1) continue;
+        if (IniEntryExists(registration, k_ComponentsSection, section) != 1) continue;
+        const auto spelled = m_spellings.find(section);
+        if (spelled == m_spellings.end()) {
+            sure = false;
+        } else {
+            note(registration, spelled->second);
+        }
+    }
+    if (!sure) build(registration);
+}
+
+bool ComponentIdentifierIndex::findOwners(IniHandle* registration,
+                                          const std::set<GUID>& identifiers,
+                                          const std::set<std::string>& own,
+                                          std::map<GUID, std::string>& owners) {
+    if (!m_built) build(registration);
+    if (!m_usable) return false;
+    std::map<GUID, std::string> found;
+    for (const GUID& identifier : identifiers) {
+        const auto entry = m_byIdentifier.find(identifier);
+        if (entry == m_byIdentifier.end()) continue;
+        std::vector<std::string>& names = entry->second;
+        size_t kept = 0;
+        const std::string* other = nullptr;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const char* name = names[i].c_str();
+            if (IniEntryExists(registration, k_ComponentsSection, name) != 1 ||
+                registeredIdentifier(registration, name) != identifier) {
+                continue;
+            }
+            if (kept != i) names[kept] = std::move(names[i]);
+            if (own.count(names[kept]) == 0) {
+                if (other != nullptr) return false;
+                other = &names[kept];
+            }
+            ++kept;
+        }
+        if (other != nullptr) found.emplace(identifier, *other);
+        names.resize(kept);
+    }
+    owners.insert(found.begin(), found.end());
+    return true;
+}
+
+void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
+                                   const char* productPath,
+                                   ComponentIdentifierIndex* identifiers) {
+    if (identifiers != nullptr) identifiers->noteMerged(registration, product);
+    const std::vector<std::pair<std::string, std::string>> taken =
+        takenComponents(registration, product);
+    if (taken.empty()) return;
+
+    std::set<std::string> own;
+    std::set<GUID> asked;
+    for (const auto& component : taken) {
+        own.insert(component.first);
+        asked.insert(registeredIdentifier(registration, component.first.c_str()));
+    }
+    // The identifiers of every other component the file registers.
+    std::map<GUID, std::string> owners;
+    if (identifiers == nullptr || !identifiers->findOwners(registration, asked, own, owners)) {
+        owners = walkOwners(registration, own);
+    }
 
     for (const auto& component : taken) {
         const char* name = component.first.c_str();

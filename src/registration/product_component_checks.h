@@ -18,9 +18,58 @@
 #ifndef VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 #define VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/guid_order.h"
 #include "ini/ini.h"
 
 namespace vks_registration {
+
+// The identifiers of the components "ZULComponents" lists, kept across the
+// merges of one construction, so that the check of each merged product for
+// identifiers another component has costs what that product holds rather
+// than a walk of every component.  Nothing is read until a check needs it.
+// The index answers only when it is sure of the walk's answer and tells
+// the check to walk otherwise: when two other components share the
+// identifier asked for (the walk names the first of them in the list's
+// order), or when the list holds a name the file cannot hold.  Names are
+// kept spelled as the document spells them.
+class ComponentIdentifierIndex {
+public:
+    // Once the product is merged: notes the identifiers of the components
+    // its sections and its "ZULComponents" entries may have changed.
+    // Entries that a drop removed stay until a lookup finds them gone.
+    void noteMerged(IniHandle* registration, IniHandle* product);
+
+    // For each identifier asked, the component that a walk of the list
+    // finds first with that identifier among those not named in own, if
+    // any, added to owners.  False, with owners as it was, when the index
+    // cannot tell.  Raises std::bad_alloc.
+    bool findOwners(IniHandle* registration, const std::set<GUID>& identifiers,
+                    const std::set<std::string>& own, std::map<GUID, std::string>& owners);
+
+private:
+    // Names compare as the document compares its keys.
+    struct KeyOrder {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return IniCompareNoCase(a.c_str(), b.c_str()) < 0;
+        }
+    };
+
+    void build(IniHandle* registration);
+    void note(IniHandle* registration, const std::string& spelling);
+
+    bool m_built = false;
+    bool m_usable = true;
+    // Identifier -> components that had it when noted; some may have
+    // changed or gone since.
+    std::map<GUID, std::vector<std::string>> m_byIdentifier;
+    // Every listed name -> its spelling in the document.
+    std::map<std::string, std::string, KeyOrder> m_spellings;
+};
 
 // Whether the merge takes the entry key = value of the product's section:
 // every entry but those of "ZULComponents" whose key or value is a name the
@@ -37,9 +86,11 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section);
 
 // Once the product is merged: warns of each of its components that the
 // registry will not hold as written (identifier, shared identifier, name
-// the contents walk misreads).
+// the contents walk misreads).  With an index of the construction's merge,
+// other components' identifiers are looked up there, else walked.
 void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
-                                   const char* productPath);
+                                   const char* productPath,
+                                   ComponentIdentifierIndex* identifiers = nullptr);
 
 }  // namespace vks_registration
 

@@ -193,7 +193,8 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
         if (isSectionOfRefusedComponent(product, section)) continue;
         mergeSection(registration, directory, productPath, product, section, steps, index);
     }
-    warnOfUnregistrableComponents(registration, product, productPath);
+    warnOfUnregistrableComponents(registration, product, productPath,
+                                  index != nullptr ? &index->identifiers() : nullptr);
 }
 
 bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
