@@ -149,26 +149,27 @@ void ComponentIdentifierIndex::build(IniHandle* registration) {
     m_built = true;
     m_usable = true;
     m_byIdentifier.clear();
-    m_spellings.clear();
+    m_names.clear();
     forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
         // A name with white space at an end compares with others in ways
         // the walk does not; one listed twice leaves the walk's order.
-        if (!isRegistrableComponentName(key) || !m_spellings.emplace(key, key).second) {
+        const auto named = m_names.insert(key);
+        if (!isRegistrableComponentName(key) || !named.second) {
             m_usable = false;
+            return;
         }
-        const GUID identifier = registeredIdentifier(registration, key);
-        if (identifier != k_NoIdentifier) m_byIdentifier[identifier].push_back(key);
+        note(registration, *named.first);
     });
 }
 
 void ComponentIdentifierIndex::note(IniHandle* registration, const std::string& spelling) {
     const GUID identifier = registeredIdentifier(registration, spelling.c_str());
     if (identifier == k_NoIdentifier) return;
-    std::vector<std::string>& names = m_byIdentifier[identifier];
-    for (const std::string& name : names) {
-        if (name == spelling) return;
+    std::vector<const std::string*>& names = m_byIdentifier[identifier];
+    for (const std::string* name : names) {
+        if (name == &spelling) return;
     }
-    names.push_back(spelling);
+    names.push_back(&spelling);
 }
 
 void ComponentIdentifierIndex::noteMerged(IniHandle* registration, IniHandle* product) {
@@ -178,23 +179,23 @@ void ComponentIdentifierIndex::noteMerged(IniHandle* registration, IniHandle* pr
         if (!sure || IniEntryExists(registration, k_ComponentsSection, key) != 1) return;
         // A name listed before keeps its spelling unless a drop removed it
         // in between, which the index does not see.
-        const auto spelled = m_spellings.emplace(key, key);
-        if (spelled.first->second != key) {
+        const auto spelled = m_names.insert(key);
+        if (*spelled.first != key) {
             sure = false;
             return;
         }
-        note(registration, spelled.first->second);
+        note(registration, *spelled.first);
     });
     const int32_t count = IniGetNumSections(product);
     for (int32_t position = 1; sure && position <= count; ++position) {
         const char* section = nullptr;
         if (IniGetSectionName(product, position, &section) != 1) continue;
         if (IniEntryExists(registration, k_ComponentsSection, section) != 1) continue;
-        const auto spelled = m_spellings.find(section);
-        if (spelled == m_spellings.end()) {
+        const auto spelled = m_names.find(section);
+        if (spelled == m_names.end()) {
             sure = false;
         } else {
-            note(registration, spelled->second);
+            note(registration, *spelled);
         }
     }
     if (!sure) build(registration);
@@ -210,24 +211,22 @@ bool ComponentIdentifierIndex::findOwners(IniHandle* registration,
     for (const GUID& identifier : identifiers) {
         const auto entry = m_byIdentifier.find(identifier);
         if (entry == m_byIdentifier.end()) continue;
-        std::vector<std::string>& names = entry->second;
+        std::vector<const std::string*>& names = entry->second;
         size_t kept = 0;
+        for (const std::string* name : names) {
+            if (IniEntryExists(registration, k_ComponentsSection, name->c_str()) == 1 &&
+                registeredIdentifier(registration, name->c_str()) == identifier) {
+                names[kept++] = name;
+            }
+        }
+        names.resize(kept);
         const std::string* other = nullptr;
-        for (size_t i = 0; i < names.size(); ++i) {
-            const char* name = names[i].c_str();
-            if (IniEntryExists(registration, k_ComponentsSection, name) != 1 ||
-                registeredIdentifier(registration, name) != identifier) {
-                continue;
-            }
-            if (kept != i) names[kept] = std::move(names[i]);
-            if (own.count(names[kept]) == 0) {
-                if (other != nullptr) return false;
-                other = &names[kept];
-            }
-            ++kept;
+        for (const std::string* name : names) {
+            if (own.count(*name) != 0) continue;
+            if (other != nullptr) return false;
+            other = name;
         }
         if (other != nullptr) found.emplace(identifier, *other);
-        names.resize(kept);
     }
     owners.insert(found.begin(), found.end());
     return true;

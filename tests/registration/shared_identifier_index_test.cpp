@@ -1,22 +1,25 @@
-// The construction's merge looks other components' identifiers up in an
-// index it keeps across its products; each product file merged alone
-// walks the whole component list.  Both must tell the same components
+// A construction's merge looks other components' identifiers up in an
+// index it keeps across its products; a merge without one walks the whole
+// component list for each product.  Both must tell the same components
 // and name the same owners, whatever earlier products of the same
 // construction changed, dropped or spelled differently.
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "registrar/didevur/merge_run.h"
-#include "support/reference_construction.h"
+#include "registration/contents_index.h"
+#include "registration/product_merge.h"
+#include "registration/registration_steps.h"
 
 namespace {
 
-using vks_test::runMerge;
 using vks_test::tracedBy;
 
 constexpr char k_Id1[] = "{00000000-0000-0000-0000-000000000001}";
@@ -36,43 +39,66 @@ std::string product(const std::vector<std::pair<std::string, std::string>>& comp
     return (listed ? list : std::string()) + sections;
 }
 
-// Product files to write (an empty text removes the file), then one
-// construction.
-typedef std::map<std::string, std::string> Round;
+// Product files merged in turn into one registration document, as one
+// construction merges them; a product merged again is dropped first.
+typedef std::vector<std::pair<std::string, std::string>> Merges;
 
 struct SharedIdentifierCase {
     const char* name;
-    std::vector<Round> rounds;
+    Merges merges;
 };
 
 void PrintTo(const SharedIdentifierCase& c, std::ostream* out) { *out << c.name; }
 
-// The warnings of every round, merged the construction's way or one
-// product file at a time.
-std::vector<std::string> warningsOf(const SharedIdentifierCase& c, bool indexed) {
-    vks_test::SystemDirectory dir;
-    dir.root().writeFile(vks_test::k_RegistrationFile, "[ZULComponents]\n");
-    std::vector<std::string> warnings;
-    for (size_t round = 0; round < c.rounds.size(); ++round) {
-        for (const auto& product : c.rounds[round]) {
-            if (product.second.empty()) {
-                dir.remove(product.first);
-            } else {
-                dir.writeProduct(product.first, product.second,
-                                 vks_test::k_Billennium + 10 * static_cast<time_t>(round));
-            }
+// The merge's steps without a file: writes go nowhere.
+class MemorySteps : public vks_registration::DocumentSteps {
+public:
+    using DocumentSteps::DocumentSteps;
+    void writeRegistrationFile() override {}
+};
+
+IniHandle* documentOf(const std::string& text) {
+    IniHandle* document = IniNew(1);
+    std::istringstream lines(text);
+    for (std::string section, line; std::getline(lines, line);) {
+        if (line[0] == '[') {
+            section = line.substr(1, line.size() - 2);
+        } else {
+            const size_t equals = line.find('=');
+            IniSetString(document, section.c_str(), line.substr(0, equals).c_str(),
+                         line.substr(equals + 1).c_str());
         }
+    }
+    return document;
+}
+
+// The warnings of shared identifiers, merged with the construction's index
+// or with a walk of every component for each product.
+std::vector<std::string> warningsOf(const Merges& merges, bool indexed) {
+    vks_test::SystemDirectory dir;
+    vks_registration::RegistrationDocument document(
+        zq::vyn::WideString(vks_test::k_RegistrationFile));
+    IniHandle* registration = document.handle();
+    MemorySteps steps(document);
+    vks_registration::ContentsIndex index(registration);
+    std::vector<std::string> warnings;
+    for (const auto& merge : merges) {
+        const std::string path = dir.path(merge.first);
+        IniHandle* product = documentOf(merge.second);
         const std::vector<std::string> traced = tracedBy([&] {
             if (indexed) {
-                runMerge();
+                index.dropContributions(registration, path.c_str());
             } else {
-                vks_test::referenceConstruction(
-                    zq::vyn::WideString(vks_test::k_RegistrationFile));
+                vks_registration::dropProductContributions(registration, path.c_str());
             }
+            vks_registration::mergeProductDocument(registration, vks_test::k_System,
+                                                   path.c_str(), product, steps,
+                                                   indexed ? &index : nullptr);
         });
+        IniDispose(product);
         for (const std::string& line : traced) {
             if (line.find("has the identifier of component") != std::string::npos) {
-                warnings.push_back("round " + std::to_string(round) + ": " + line);
+                warnings.push_back(line);
             }
         }
     }
@@ -82,35 +108,37 @@ std::vector<std::string> warningsOf(const SharedIdentifierCase& c, bool indexed)
 class SharedIdentifierIndex : public testing::TestWithParam<SharedIdentifierCase> {};
 
 TEST_P(SharedIdentifierIndex, NamesWhatAWalkOfTheListNames) {
-    const std::vector<std::string> walked = warningsOf(GetParam(), false);
+    const std::vector<std::string> walked = warningsOf(GetParam().merges, false);
     EXPECT_FALSE(walked.empty()) << "the case tells nothing";
-    EXPECT_EQ(warningsOf(GetParam(), true), walked);
+    EXPECT_EQ(warningsOf(GetParam().merges, true), walked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Constructions, SharedIdentifierIndex,
     testing::Values(
         SharedIdentifierCase{"ThreeProductsOneIdentifier",
-                             {{{"a.vkr", product({{"x", k_Id1}})},
-                               {"b.vkr", product({{"y", k_Id1}})},
-                               {"c.vkr", product({{"z", k_Id1}})}}}},
+                             {{"a.vkr", product({{"x", k_Id1}})},
+                              {"b.vkr", product({{"y", k_Id1}})},
+                              {"c.vkr", product({{"z", k_Id1}})}}},
         SharedIdentifierCase{"SectionOfAnotherProductRewritten",
-                             {{{"a.vkr", product({{"x", k_Id1}})},
-                               {"b.vkr", product({{"x", k_Id2}}, false)},
-                               {"c.vkr", product({{"z", k_Id2}, {"w", k_Id1}})}}}},
+                             {{"a.vkr", product({{"x", k_Id1}})},
+                              {"b.vkr", product({{"x", k_Id2}}, false)},
+                              {"c.vkr", product({{"z", k_Id2}, {"w", k_Id1}})}}},
         SharedIdentifierCase{"ChangedProductTakesItsIdentifierAlong",
-                             {{{"a.vkr", product({{"x", k_Id1}})}, {"b.vkr", product({{"y", k_Id2}})}},
-                              {{"a.vkr", product({{"x", k_Id3}})},
-                               {"c.vkr", product({{"z", k_Id1}, {"v", k_Id3}})}}}},
-        SharedIdentifierCase{"RemovedProductStillListedWhileOthersMerge",
-                             {{{"a.vkr", product({{"x", k_Id1}})}},
-                              {{"a.vkr", ""}, {"b.vkr", product({{"y", k_Id1}})}}}},
+                             {{"a.vkr", product({{"x", k_Id1}})},
+                              {"b.vkr", product({{"y", k_Id2}})},
+                              {"a.vkr", product({{"x", k_Id3}})},
+                              {"c.vkr", product({{"z", k_Id1}, {"v", k_Id3}})}}},
+        SharedIdentifierCase{"ChangedProductTakesItsComponentAlong",
+                             {{"a.vkr", product({{"x", k_Id1}, {"u", k_Id2}})},
+                              {"a.vkr", product({{"u", k_Id2}})},
+                              {"b.vkr", product({{"y", k_Id1}, {"t", k_Id2}})}}},
         SharedIdentifierCase{"NameOfAnotherProductInOtherCase",
-                             {{{"a.vkr", product({{"Pump", k_Id1}})},
-                               {"b.vkr", product({{"pump", k_Id1}, {"q", k_Id1}})}}}},
+                             {{"a.vkr", product({{"Pump", k_Id1}})},
+                              {"b.vkr", product({{"pump", k_Id1}, {"q", k_Id1}})}}},
         SharedIdentifierCase{"ChangedProductSpellsItsNameAnew",
-                             {{{"a.vkr", product({{"Pump", k_Id1}})}},
-                              {{"a.vkr", product({{"PUMP", k_Id1}})},
-                               {"b.vkr", product({{"q", k_Id1}})}}}}));
+                             {{"a.vkr", product({{"Pump", k_Id1}})},
+                              {"a.vkr", product({{"PUMP", k_Id1}})},
+                              {"b.vkr", product({{"q", k_Id1}})}}}));
 
 }  // namespace
