@@ -149,27 +149,26 @@ void ComponentIdentifierIndex::build(IniHandle* registration) {
     m_built = true;
     m_usable = true;
     m_byIdentifier.clear();
-    m_names.clear();
+    m_spellings.clear();
     forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
         // A name with white space at an end compares with others in ways
         // the walk does not; one listed twice leaves the walk's order.
-        const auto named = m_names.insert(key);
-        if (!isRegistrableComponentName(key) || !named.second) {
+        if (!isRegistrableComponentName(key) || !m_spellings.emplace(key, key).second) {
             m_usable = false;
             return;
         }
-        note(registration, *named.first);
+        note(registration, key);
     });
 }
 
 void ComponentIdentifierIndex::note(IniHandle* registration, const std::string& spelling) {
     const GUID identifier = registeredIdentifier(registration, spelling.c_str());
     if (identifier == k_NoIdentifier) return;
-    std::vector<const std::string*>& names = m_byIdentifier[identifier];
-    for (const std::string* name : names) {
-        if (name == &spelling) return;
+    std::vector<std::string>& names = m_byIdentifier[identifier];
+    for (const std::string& name : names) {
+        if (name == spelling) return;
     }
-    names.push_back(&spelling);
+    names.push_back(spelling);
 }
 
 void ComponentIdentifierIndex::noteMerged(IniHandle* registration, IniHandle* product) {
@@ -179,23 +178,23 @@ void ComponentIdentifierIndex::noteMerged(IniHandle* registration, IniHandle* pr
         if (!sure || IniEntryExists(registration, k_ComponentsSection, key) != 1) return;
         // A name listed before keeps its spelling unless a drop removed it
         // in between, which the index does not see.
-        const auto spelled = m_names.insert(key);
-        if (*spelled.first != key) {
+        const auto spelled = m_spellings.emplace(key, key);
+        if (spelled.first->second != key) {
             sure = false;
             return;
         }
-        note(registration, *spelled.first);
+        note(registration, spelled.first->second);
     });
     const int32_t count = IniGetNumSections(product);
     for (int32_t position = 1; sure && position <= count; ++position) {
         const char* section = nullptr;
         if (IniGetSectionName(product, position, &section) != 1) continue;
         if (IniEntryExists(registration, k_ComponentsSection, section) != 1) continue;
-        const auto spelled = m_names.find(section);
-        if (spelled == m_names.end()) {
+        const auto spelled = m_spellings.find(section);
+        if (spelled == m_spellings.end()) {
             sure = false;
         } else {
-            note(registration, *spelled);
+            note(registration, spelled->second);
         }
     }
     if (!sure) build(registration);
@@ -211,20 +210,21 @@ bool ComponentIdentifierIndex::findOwners(IniHandle* registration,
     for (const GUID& identifier : identifiers) {
         const auto entry = m_byIdentifier.find(identifier);
         if (entry == m_byIdentifier.end()) continue;
-        std::vector<const std::string*>& names = entry->second;
+        std::vector<std::string>& names = entry->second;
         size_t kept = 0;
-        for (const std::string* name : names) {
-            if (IniEntryExists(registration, k_ComponentsSection, name->c_str()) == 1 &&
-                registeredIdentifier(registration, name->c_str()) == identifier) {
-                names[kept++] = name;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (IniEntryExists(registration, k_ComponentsSection, names[i].c_str()) == 1 &&
+                registeredIdentifier(registration, names[i].c_str()) == identifier) {
+                if (kept != i) names[kept].swap(names[i]);
+                ++kept;
             }
         }
         names.resize(kept);
         const std::string* other = nullptr;
-        for (const std::string* name : names) {
-            if (own.count(*name) != 0) continue;
+        for (const std::string& name : names) {
+            if (own.count(name) != 0) continue;
             if (other != nullptr) return false;
-            other = name;
+            other = &name;
         }
         if (other != nullptr) found.emplace(identifier, *other);
     }

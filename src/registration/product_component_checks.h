@@ -64,11 +64,11 @@ private:
 
     bool m_built = false;
     bool m_usable = true;
-    // Every listed name, spelled as the document spells it.
-    std::set<std::string, KeyOrder> m_names;
-    // Identifier -> names of m_names whose components had it when noted;
-    // some may have changed or gone since.
-    std::map<GUID, std::vector<const std::string*>> m_byIdentifier;
+    // Every listed name -> its spelling in the document.
+    std::map<std::string, std::string, KeyOrder> m_spellings;
+    // Identifier -> components that had it when noted, as the document
+    // spells them; some may have changed or gone since.
+    std::map<GUID, std::vector<std::string>> m_byIdentifier;
 };
 
 // Whether the merge takes the entry key = value of the product's section:
