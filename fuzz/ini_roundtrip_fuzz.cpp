@@ -43,6 +43,7 @@ std::string dump(const IniHandle* handle, bool withLines) {
         out += "\n";
         for (uint32_t e = 0; e < iniEntryCount(section); ++e) {
             const IniEntry* entry = iniEntryAt(section, e);
+            check(iniEntryValueLength(*entry) == strlen(entry->value), "a value's kept length is not its length");
             out += std::string(entry->key) + "\x01" + entry->value + (entry->quoted ? "\x01q" : "\x01");
             if (withLines) out += "@" + std::to_string(entry->line);
             out += "\n";

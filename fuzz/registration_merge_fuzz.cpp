@@ -249,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One index for all three merges, as one construction keeps one for
     // every product it merges: the later drops find what the earlier merges
     // noted.
-    vks_registration::ContentsIndex index(indexed.handle());
+    vks_registration::ContentsIndex index;
     std::string merged[3];
     for (int round = 0; round < 3; ++round) {
         vks_registration::dropProductContributions(registration, k_Product);

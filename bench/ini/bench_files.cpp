@@ -22,12 +22,14 @@ struct Shape {
     unsigned entries;
     unsigned valueLength;  // 0: a short sentence
     bool withKeys = true;  // keep the lookup keys and a "#" copy
+    bool withValues = false;  // keep the values of the keys
+    std::string stem = "";    // of the file names, when not the name
 };
 
 const Shape k_Shapes[] = {
     {"50x20", 50, 20, 0},
     {"2000x500", 2000, 500, 0},
-    {"100x100x2000", 100, 100, 2000},
+    {"100x100x2000", 100, 100, 2000, true, true},
 };
 
 std::string s_directory;
@@ -52,8 +54,9 @@ std::string valueOf(const Shape& shape, unsigned section, unsigned entry) {
 BenchFile generate(const Shape& shape) {
     BenchFile file;
     file.name = shape.name;
-    file.path = benchDirectory() + "/" + shape.name + ".ini";
-    if (shape.withKeys) file.hashPath = benchDirectory() + "/" + shape.name + "-hash.ini";
+    const std::string stem = benchDirectory() + "/" + (shape.stem.empty() ? shape.name : shape.stem);
+    file.path = stem + ".ini";
+    if (shape.withKeys) file.hashPath = stem + "-hash.ini";
     std::mt19937 random(12345);
     std::vector<unsigned> sections(shape.sections);
     for (unsigned s = 0; s < shape.sections; ++s) sections[s] = s + 1;
@@ -82,9 +85,21 @@ BenchFile generate(const Shape& shape) {
             char section[32];
             snprintf(section, sizeof section, "Section%04u", s);
             file.keys.push_back({section, key, std::string(section) + ":" + key});
+            if (shape.withValues) file.values.push_back(valueOf(shape, s, e));
         }
     }
-    std::shuffle(file.keys.begin(), file.keys.end(), random);
+    // Keys and values shuffled alike.
+    std::vector<size_t> order(file.keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<LookupKey> keys;
+    std::vector<std::string> values;
+    for (size_t i : order) {
+        keys.push_back(std::move(file.keys[i]));
+        if (shape.withValues) values.push_back(std::move(file.values[i]));
+    }
+    file.keys = std::move(keys);
+    file.values = std::move(values);
     file.bytes = semicolon.size();
     std::ofstream(file.path, std::ios::binary) << semicolon;
     if (shape.withKeys) std::ofstream(file.hashPath, std::ios::binary) << hash;
@@ -119,6 +134,26 @@ const std::vector<BenchFile>& scalingFiles() {
         return made;
     }();
     return files;
+}
+
+const std::vector<BenchFile>& lookupScalingFiles() {
+    static const std::vector<BenchFile> files = [] {
+        std::vector<BenchFile> made;
+        for (unsigned entries = 10; entries <= 10000; entries *= 10) {
+            const unsigned sections = entries < 20 ? 1 : entries / 20;
+            const std::string name = std::to_string(entries);
+            made.push_back(generate({name, sections, entries < 20 ? entries : 20, 0, true, false, "entries" + name}));
+        }
+        return made;
+    }();
+    return files;
+}
+
+const BenchFile& longValueFile() {
+    for (const BenchFile& file : benchFiles()) {
+        if (!file.values.empty()) return file;
+    }
+    throw std::logic_error("no file keeps its values");
 }
 
 const std::vector<BenchFile>& benchFiles() {

@@ -23,6 +23,9 @@ struct BenchFile {
     size_t entries = 0;
     size_t longestLine = 0;
     std::vector<LookupKey> keys;  // every key once, in shuffled order
+    // The value of each key, in the order of keys, when the file keeps them:
+    // what a floor copies.
+    std::vector<std::string> values;
 };
 
 // The directory the files live in: $INI_BENCH_DIR, or a new one under the
@@ -36,6 +39,14 @@ const std::vector<BenchFile>& benchFiles();
 // Files of about 1 KB to 100 MB (named by that size in bytes), 20 entries a
 // section, without lookup keys: the runs over file sizes.
 const std::vector<BenchFile>& scalingFiles();
+
+// Files of 10 to 10,000 entries of short values (named by the number of
+// entries), 20 entries a section, with lookup keys: the lookups over
+// document sizes.
+const std::vector<BenchFile>& lookupScalingFiles();
+
+// The file of 2,000-byte values, which keeps its values for the memcpy floor.
+const BenchFile& longValueFile();
 
 }  // namespace ini_bench
 

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,13 +31,18 @@ std::vector<Peer*>& peers() {
 
 namespace {
 
+constexpr const char* k_CopyFloor = "floor memcpy";
+
 // One loaded document at a time, shared by the lookup and save runs of a
 // peer and a file.
 std::unique_ptr<PeerDocument> s_loaded;
 std::string s_loadedName;
 
+// Caches are keyed by peer and file path: files of different runs share names.
+std::string cacheKey(Peer* peer, const BenchFile& file) { return std::string(peer->name()) + "/" + file.path; }
+
 PeerDocument* loadedDocument(Peer* peer, const BenchFile& file) {
-    const std::string name = std::string(peer->name()) + "/" + file.name;
+    const std::string name = cacheKey(peer, file);
     if (s_loadedName != name) {
         s_loaded.reset();
         s_loaded = peer->load(file);
@@ -62,7 +69,7 @@ bool loadsInTime(Peer* peer, const BenchFile& file, int seconds) {
 // of them runs, so that runs filtered out cost nothing.
 std::string skipReason(Peer* peer, const BenchFile& file) {
     static std::map<std::string, std::string> s_reasons;
-    const std::string name = std::string(peer->name()) + "/" + file.name;
+    const std::string name = cacheKey(peer, file);
     const auto known = s_reasons.find(name);
     if (known != s_reasons.end()) return known->second;
     std::string reason = peer->refuses(file);
@@ -142,12 +149,30 @@ void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
     // Google Benchmark runs this several times on the same document: the
     // growth is that of the first run.
     static std::map<std::string, double> s_growth;
-    const std::string name = std::string(peer->name()) + "/" + file->name;
+    const std::string name = cacheKey(peer, *file);
     if (s_growth.count(name) == 0) {
         s_growth[name] =
             static_cast<double>(benchLiveHeapBytes() - before) / static_cast<double>(file->entries);
     }
     state.counters["heap_growth_per_entry"] = s_growth[name];
+}
+
+// The floor of a lookup that hands out a copy: the same values, in the same
+// order, copied with their terminator into one buffer, with nothing looked up.
+void runCopyFloor(benchmark::State& state, const BenchFile* file) {
+    const std::vector<std::string>& values = file->values;
+    size_t longest = 0;
+    for (const std::string& value : values) longest = std::max(longest, value.size());
+    std::vector<char> copy(longest + 1);
+    size_t next = 0;
+    for (auto _ : state) {
+        const std::string& value = values[next];
+        memcpy(copy.data(), value.c_str(), value.size() + 1);
+        benchmark::DoNotOptimize(lookupAnswer(copy.data()));
+        benchmark::ClobberMemory();
+        if (++next == values.size()) next = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void runSave(benchmark::State& state, Peer* peer, const BenchFile* file) {
@@ -205,12 +230,14 @@ public:
                 const auto found = run.counters.find(key);
                 return found == run.counters.end() ? 0.0 : found->second.value;
             };
-            if (name.rfind("lookup/", 0) == 0) {
+            if (name.rfind("lookup/", 0) == 0 || name.rfind("lookupsize/", 0) == 0) {
                 snprintf(text, sizeof text, "%.2f M/s", counter("items_per_second") / 1e6);
             } else {
                 snprintf(text, sizeof text, "%.0f MB/s", counter("bytes_per_second") / 1e6);
             }
             m_cells[name] = text;
+            if (run.time_unit == benchmark::kNanosecond) m_nanoseconds[name] = run.GetAdjustedRealTime();
+            if (run.counters.count("items_per_second")) m_rates[name] = counter("items_per_second");
             if (run.counters.count("heap_per_entry")) {
                 snprintf(text, sizeof text, "%.0f", counter("heap_per_entry"));
                 m_cells["heap/" + name.substr(name.find('/') + 1)] = text;
@@ -237,14 +264,52 @@ public:
                        cell("heap/" + suffix).c_str(), cell("growth/" + suffix).c_str());
             }
         }
+        printLongValueFloor();
+        printLookupGrowth();
     }
 
 private:
+    // The lookup of a 2,000-byte value beside the memcpy of the same value.
+    void printLongValueFloor() const {
+        const std::string group = "lookup/" + longValueFile().name + "/";
+        const auto module = m_nanoseconds.find(group + "vksutils INI");
+        const auto floor = m_nanoseconds.find(group + k_CopyFloor);
+        if (module == m_nanoseconds.end() || floor == m_nanoseconds.end()) return;
+        printf("\nlookup of a 2,000-byte value: %.1f ns, %s %.1f ns, %.2fx the floor\n", module->second,
+               k_CopyFloor, floor->second, module->second / floor->second);
+    }
+    // Lookups of short values over document sizes, and how the time of one
+    // grows from the smallest document to the largest.
+    void printLookupGrowth() const {
+        const std::vector<BenchFile>& files = lookupScalingFiles();
+        printf("\nlookups of short values by entries in the document (M/s; growth: time of one at %s over %s)\n\n",
+               files.back().name.c_str(), files.front().name.c_str());
+        printf("| peer |");
+        for (const BenchFile& file : files) printf(" %s |", file.name.c_str());
+        printf(" growth |\n|---|");
+        for (size_t i = 0; i <= files.size(); ++i) printf("---|");
+        printf("\n");
+        for (Peer* peer : peers()) {
+            if (!peer->canLookUp()) continue;
+            printf("| %s |", peer->name());
+            for (const BenchFile& file : files) printf(" %s |", cell("lookupsize/" + file.name + "/" + peer->name()).c_str());
+            // From the rates shown, so that the row reads consistently.
+            const auto first = m_rates.find("lookupsize/" + files.front().name + "/" + peer->name());
+            const auto last = m_rates.find("lookupsize/" + files.back().name + "/" + peer->name());
+            if (first != m_rates.end() && last != m_rates.end() && last->second > 0) {
+                printf(" %.2fx |\n", first->second / last->second);
+            } else {
+                printf(" - |\n");
+            }
+        }
+    }
     std::string cell(const std::string& name) const {
         const auto found = m_cells.find(name);
         return found == m_cells.end() ? "-" : found->second;
     }
     std::map<std::string, std::string> m_cells;
+    std::map<std::string, double> m_nanoseconds;  // of each run in nanoseconds
+    std::map<std::string, double> m_rates;        // items per second
 };
 
 }  // namespace
@@ -272,11 +337,24 @@ int main(int argc, char** argv) {
             if (peer->canLookUp()) {
                 benchmark::RegisterBenchmark(("lookup/" + suffix).c_str(), runLookup, peer, &file);
             }
+            // The floor of the module's lookup, right behind it.
+            if (peer == all[0] && !file.values.empty()) {
+                benchmark::RegisterBenchmark(("lookup/" + file.name + "/" + k_CopyFloor).c_str(), runCopyFloor,
+                                             &file);
+            }
             if (peer->canSave()) {
                 benchmark::RegisterBenchmark(("save/" + suffix).c_str(), runSave, peer, &file)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }
+        }
+    }
+    // Lookups of short values over document sizes, "lookupsize/<entries>/<peer>".
+    for (const BenchFile& file : lookupScalingFiles()) {
+        for (Peer* peer : all) {
+            if (!peer->canLookUp()) continue;
+            benchmark::RegisterBenchmark(("lookupsize/" + file.name + "/" + peer->name()).c_str(), runLookup, peer,
+                                         &file);
         }
     }
     // Load and save over file sizes, named "loadsize/<bytes>/<peer>".

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "construction_floor.h"
 #include "file_call_ledger.h"
 #include "heap_counter.h"
 #include "registrar/linux_registrar.h"
@@ -85,6 +87,13 @@ void measureConstructions(benchmark::State& state, const InstalledBase& base, St
         state.ResumeTiming();
     }
     report(state, totals, base, perUnit, units);
+    // The floor over the file this base's constructions leave, in the same
+    // run, as many times as the construction ran.
+    const double floor =
+        floorSeconds(base, start, static_cast<int>(std::min<int64_t>(state.iterations(), 50)));
+    const double perConstruction = totals.seconds / static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["to_floor"] = floor > 0 ? perConstruction / floor : 0;
     zqrtSetRoot("");
 }
 

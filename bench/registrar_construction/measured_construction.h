@@ -11,6 +11,9 @@
 //   heap_per_component          the most the heap grew during a construction
 //   held_heap_per_component     what the constructed registrar holds
 //   (both per component of the product files)
+//   floor_ms                    the least such a construction must do
+//                               (construction_floor.h), timed in the run
+//   to_floor                    one construction over that floor
 #ifndef VKS_BENCH_REGISTRAR_CONSTRUCTION_MEASURED_CONSTRUCTION_H
 #define VKS_BENCH_REGISTRAR_CONSTRUCTION_MEASURED_CONSTRUCTION_H
 

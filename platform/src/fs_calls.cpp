@@ -31,7 +31,7 @@ enum SyscallIndex {
     k_open, k_close, k_read, k_write, k_lseek, k_fsync, k_ftruncate, k_fstat, k_fchmod,
     k_fchown, k_stat, k_access, k_chmod, k_rename, k_unlink, k_mkdir, k_rmdir, k_opendir, k_readdir,
     k_closedir, k_getcwd, k_chdir, k_fopen, k_fclose, k_fread, k_fwrite, k_fgets, k_fputs,
-    k_fflush, k_vfprintf, k_vfscanf, k_geteuid, k_syscallCount
+    k_fflush, k_vfprintf, k_vfscanf, k_geteuid, k_fstatat, k_syscallCount
 };
 
 // Order matches SyscallIndex.
@@ -68,6 +68,7 @@ Syscall s_syscalls[k_syscallCount] = {
     ZQRT_SYSCALL("vfprintf", vfprintf),
     ZQRT_SYSCALL("vfscanf", vfscanf),
     ZQRT_SYSCALL("geteuid", geteuid),
+    ZQRT_SYSCALL("fstatat", fstatat),
 };
 
 template <typename Function>
@@ -209,6 +210,16 @@ struct dirent* zqrtReaddir(DIR* directory) {
 }
 
 int zqrtClosedir(DIR* directory) { return entry<int (*)(DIR*)>(k_closedir)(directory); }
+
+int zqrtFstatat(int directoryFd, const char* path, struct stat* info, int flags) {
+    using Fstatat = int (*)(int, const char*, struct stat*, int);
+    if (path != nullptr && path[0] != '/') {
+        return entry<Fstatat>(k_fstatat)(directoryFd, path, info, flags);
+    }
+    HostPath host(path);
+    if (!host.ok) return -1;
+    return entry<Fstatat>(k_fstatat)(directoryFd, host.text, info, flags);
+}
 
 char* zqrtGetcwd(char* buffer, size_t size) {
     char* result = entry<char* (*)(char*, size_t)>(k_getcwd)(buffer, size);

@@ -1,12 +1,15 @@
 // The module loader: modules are host shared objects, loaded with their
 // symbols made global so that a module's functions are found by name, as
 // the board's loader adds them to the system symbol table.  The functions
-// are reached through that table only and are not exported by name.
+// are reached through that table only and are not exported by name.  Only
+// a regular file that only trusted users can change is loaded
+// (module_file_check.h).
 
 #include "module_loader.h"
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "module_file_check.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {
@@ -46,7 +50,7 @@ Loads& loads() {
     return *s_loads;
 }
 
-thread_local char t_loaderError[512];
+thread_local char t_loaderError[1024];
 
 void setLoaderError(const char* why) {
     snprintf(t_loaderError, sizeof t_loaderError, "%s", why ? why : "");
@@ -65,14 +69,21 @@ intptr_t loadLibraryFromPath(const char* path, int /*flags*/) {
         errno = error;
         return 0;
     }
+    // The real path of the file, which is what gets loaded: a name without
+    // a slash is taken against the working directory, as the board takes
+    // it, and never searched for along the host's library path.
+    char file[PATH_MAX];
+    const int refused = zqrt::checkModuleFile(host, file, sizeof file, t_loaderError,
+                                              sizeof t_loaderError);
+    if (refused != 0) {
+        errno = refused;
+        return 0;
+    }
     try {
-        // A name without a slash would be searched for along the host's
-        // library path; the board takes it against the working directory.
-        const std::string file = strchr(host, '/') ? std::string(host) : "./" + std::string(host);
-        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        void* handle = dlopen(file, RTLD_NOW | RTLD_GLOBAL);
         if (handle == nullptr) {
             setLoaderError(dlerror());
-            errno = access(file.c_str(), F_OK) == 0 ? ENOEXEC : ENOENT;
+            errno = access(file, F_OK) == 0 ? ENOEXEC : ENOENT;
             return 0;
         }
         Loads& l = loads();

@@ -1,6 +1,6 @@
 // Named semaphores under the stand-in's names: the handles tasks open on the
-// process's mappings, the takes and gives, and the tags that name a lock's
-// holder.
+// process's mappings, the takes and gives, the tags that name a lock's
+// holder, and lock takes that follow a name to a new file.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -107,8 +107,18 @@ uint32_t ensureTag(Mapping& mapping) {
 }  // namespace zqrt
 
 struct zqrt_sem {
-    zqrt::Mapping* mapping;
-    bool lock;
+    // The file this handle takes and gives: the one its name led to when it
+    // was opened, and another one once a lock take finds the name leading
+    // elsewhere.  Changed under the table's lock.
+    std::atomic<zqrt::Mapping*> mapping{nullptr};
+    bool lock = false;
+    // How the name is opened again then: with O_CREAT or without, and the
+    // mode and count of a file made for it.
+    int oflag = 0;
+    mode_t mode = 0;
+    unsigned value = 0;
+    char hostName[ZQRT_SEM_NAME_MAX] = {};
+    char path[ZQRT_SEM_PATH_MAX] = {};
 };
 
 namespace zqrt {
@@ -125,26 +135,74 @@ bool invalid(zqrt_sem_t* semaphore) {
 // takes a count of 0 over when no live holder is recorded: a holder that is
 // gone, or none at all (a count that no lock take brought to 0), since
 // nobody would ever give such a lock back.
-int tryTake(zqrt_sem_t* semaphore) {
-    Mapping& mapping = *semaphore->mapping;
+int tryTake(Mapping& mapping, bool lock) {
     SharedSem& shared = *mapping.shared;
     uint32_t self = 0;
-    if (semaphore->lock && (self = ensureTag(mapping)) == 0) return -1;
+    if (lock && (self = ensureTag(mapping)) == 0) return -1;
     uint32_t word = shared.word.load();
     for (;;) {
         uint32_t next;
         if (countOf(word) == 0) {
-            if (!semaphore->lock) return fail(EAGAIN);
+            if (!lock) return fail(EAGAIN);
             if (isHeld(word) && (holderOf(word) == self || isAlive(mapping.fd, holderOf(word)))) {
                 return fail(EAGAIN);
             }
             next = k_held | self;
-        } else if (word == 1 && semaphore->lock) {
+        } else if (word == 1 && lock) {
             next = k_held | self;
         } else {
             next = word - 1;
         }
         if (shared.word.compare_exchange_weak(word, next)) return 0;
+    }
+}
+
+int give(SharedSem& shared) {
+    uint32_t word = shared.word.load();
+    for (;;) {
+        if (word == k_maxCount) return fail(EOVERFLOW);
+        const uint32_t next = isHeld(word) ? 1 : word + 1;
+        if (shared.word.compare_exchange_weak(word, next)) break;
+    }
+    if (shared.waiters.load() != 0) futexWakeOne(shared.word);
+    return 0;
+}
+
+// Points the handle at the file its name leads to now, opened or made as
+// the handle was; the file it leaves stays mapped, as every file does.  -1
+// with errno, and the refusal recorded, when that file cannot be had.
+int followName(zqrt_sem_t* semaphore, Mapping* left) {
+    Table& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    // Another task of the handle may have followed it already.
+    if (semaphore->mapping.load() != left) return 0;
+    Mapping* current = nullptr;
+    try {
+        current = openMapping(t, semaphore->hostName, semaphore->oflag, semaphore->mode,
+                              semaphore->value);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    }
+    if (current == nullptr) return -1;
+    ++current->users;
+    --left->users;
+    semaphore->mapping.store(current);
+    return 0;
+}
+
+// One take without waiting, as tryTake, of the file the name leads to.  A
+// lock is the file under its name: when the file taken was removed or
+// replaced (while the take waited, or before), whoever takes the file now
+// under the name would come in beside this take.  So the take is given back
+// at once, and the name followed to take its file instead.
+int takeNamed(zqrt_sem_t* semaphore) {
+    if (semaphore->lock) forgetRefusal();
+    for (;;) {
+        Mapping* mapping = semaphore->mapping.load();
+        if (tryTake(*mapping, semaphore->lock) != 0) return -1;
+        if (!semaphore->lock || namesFile(semaphore->path, *mapping)) return 0;
+        give(*mapping->shared);
+        if (followName(semaphore, mapping) != 0) return -1;
     }
 }
 
@@ -157,10 +215,7 @@ extern "C" int zqrtSemHostPath(const char* name, char* out, size_t size) {
     char hostName[ZQRT_SEM_NAME_MAX];
     if (out == nullptr) return fail(EINVAL);
     if (zqrtSemName(name, hostName, sizeof hostName) != 0) return -1;
-    if (static_cast<size_t>(snprintf(out, size, "%s%s", k_semDirectory, hostName)) >= size) {
-        return fail(ENAMETOOLONG);
-    }
-    return 0;
+    return semPath(hostName, out, size) ? 0 : fail(ENAMETOOLONG);
 }
 
 extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value) {
@@ -171,27 +226,37 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
         errno = EINVAL;
         return ZQRT_SEM_FAILED;
     }
-    char hostName[ZQRT_SEM_NAME_MAX];
-    if (zqrtSemName(name, hostName, sizeof hostName) != 0) return ZQRT_SEM_FAILED;
-    auto* handle = new (std::nothrow) zqrt_sem{nullptr, lock};
+    auto* handle = new (std::nothrow) zqrt_sem;
     if (handle == nullptr) {
         errno = ENOMEM;
         return ZQRT_SEM_FAILED;
     }
-    Table& t = table();
-    std::lock_guard<std::mutex> hold(t.lock);
-    try {
-        handle->mapping = openMapping(t, hostName, oflag, mode, value);
-    } catch (const std::bad_alloc&) {
-        errno = ENOMEM;
+    handle->lock = lock;
+    handle->oflag = oflag & O_CREAT;
+    handle->mode = mode;
+    handle->value = value;
+    Mapping* mapping = nullptr;
+    if (zqrtSemName(name, handle->hostName, sizeof handle->hostName) == 0) {
+        if (!semPath(handle->hostName, handle->path, sizeof handle->path)) {
+            errno = ENAMETOOLONG;
+        } else {
+            Table& t = table();
+            std::lock_guard<std::mutex> hold(t.lock);
+            try {
+                mapping = openMapping(t, handle->hostName, oflag, mode, value);
+            } catch (const std::bad_alloc&) {
+                errno = ENOMEM;
+            }
+            if (mapping != nullptr) ++mapping->users;
+        }
     }
-    if (handle->mapping == nullptr) {
+    if (mapping == nullptr) {
         const int error = errno;
         delete handle;
         errno = error;
         return ZQRT_SEM_FAILED;
     }
-    ++handle->mapping->users;
+    handle->mapping.store(mapping);
     return handle;
 }
 
@@ -200,38 +265,29 @@ extern "C" int zqrtSemClose(zqrt_sem_t* semaphore) {
     {
         Table& t = table();
         std::lock_guard<std::mutex> hold(t.lock);
-        --semaphore->mapping->users;
+        --semaphore->mapping.load()->users;
     }
     delete semaphore;
     return 0;
 }
 
 extern "C" int zqrtSemPost(zqrt_sem_t* semaphore) {
-    if (invalid(semaphore)) return -1;
-    SharedSem& shared = *semaphore->mapping->shared;
-    uint32_t word = shared.word.load();
-    for (;;) {
-        if (word == k_maxCount) return fail(EOVERFLOW);
-        const uint32_t next = isHeld(word) ? 1 : word + 1;
-        if (shared.word.compare_exchange_weak(word, next)) break;
-    }
-    if (shared.waiters.load() != 0) futexWakeOne(shared.word);
-    return 0;
+    return invalid(semaphore) ? -1 : give(*semaphore->mapping.load()->shared);
 }
 
 extern "C" int zqrtSemTrywait(zqrt_sem_t* semaphore) {
-    return invalid(semaphore) ? -1 : tryTake(semaphore);
+    return invalid(semaphore) ? -1 : takeNamed(semaphore);
 }
 
 extern "C" int zqrtSemGetvalue(zqrt_sem_t* semaphore, int* value) {
     if (invalid(semaphore) || value == nullptr) return fail(EINVAL);
-    *value = static_cast<int>(countOf(semaphore->mapping->shared->word.load()));
+    *value = static_cast<int>(countOf(semaphore->mapping.load()->shared->word.load()));
     return 0;
 }
 
 extern "C" int zqrtSemHolder(zqrt_sem_t* semaphore, uint32_t* tag, int* alive) {
     if (invalid(semaphore) || tag == nullptr || alive == nullptr) return fail(EINVAL);
-    const Mapping& mapping = *semaphore->mapping;
+    const Mapping& mapping = *semaphore->mapping.load();
     const uint32_t word = mapping.shared->word.load();
     *tag = isHeld(word) ? holderOf(word) : 0;
     // The system never reports this process's own record locks.
@@ -246,10 +302,10 @@ extern "C" int zqrtSemHolder(zqrt_sem_t* semaphore, uint32_t* tag, int* alive) {
 // changing the word before it reads the waiters, means no give is missed.
 extern "C" int zqrtSemWait(zqrt_sem_t* semaphore) {
     if (invalid(semaphore)) return -1;
-    SharedSem& shared = *semaphore->mapping->shared;
     const int depth = releaseTaskLockForBlocking();
     int result;
-    while ((result = tryTake(semaphore)) != 0 && errno == EAGAIN) {
+    while ((result = takeNamed(semaphore)) != 0 && errno == EAGAIN) {
+        SharedSem& shared = *semaphore->mapping.load()->shared;
         shared.waiters.fetch_add(1);
         const uint32_t word = shared.word.load();
         if (countOf(word) == 0) futexWait(shared.word, word, k_livenessPollMilliseconds);

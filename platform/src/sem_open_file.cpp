@@ -188,9 +188,19 @@ int giveOwnerAndMode(int fd, mode_t mode) {
     return 0;
 }
 
+// The file's bytes get their room before the file is mapped: a store into a
+// mapping of a file that has none raises SIGBUS, and a full /dev/shm must be
+// an answer (ENOSPC) instead.
+int reserveRoom(int fd) {
+    int error;
+    while ((error = posix_fallocate(fd, 0, sizeof(SharedSem))) == EINTR) {
+    }
+    return error == 0 ? 0 : failWith(error);
+}
+
 // Creates the semaphore whole under a temporary name and renames it to its
-// own, so that no process ever sees it half made.  EEXIST when the name is
-// taken.
+// own, so that no process ever sees it half made, and a creation that fails
+// leaves nothing behind.  EEXIST when the name is taken.
 Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode,
                    unsigned value) {
     char temporary[ZQRT_SEM_PATH_MAX + 40];
@@ -203,7 +213,7 @@ Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode
     struct stat info;
     void* memory = MAP_FAILED;
     int error = 0;
-    if (giveOwnerAndMode(fd, mode) != 0 || ftruncate(fd, sizeof(SharedSem)) != 0 ||
+    if (giveOwnerAndMode(fd, mode) != 0 || reserveRoom(fd) != 0 ||
         fstat(fd, &info) != 0 ||
         (memory = mmap(nullptr, sizeof(SharedSem), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) ==
             MAP_FAILED) {
@@ -233,8 +243,7 @@ Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode
 
 Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value) {
     char path[ZQRT_SEM_PATH_MAX];
-    if (snprintf(path, sizeof path, "%s%s", k_semDirectory, hostName) >=
-        static_cast<int>(sizeof path)) {
+    if (!semPath(hostName, path, sizeof path)) {
         failWith(ENAMETOOLONG);
         return nullptr;
     }
@@ -262,6 +271,11 @@ Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, uns
     }
     failWith(EAGAIN);
     return nullptr;
+}
+
+bool namesFile(const char* path, const Mapping& mapping) {
+    struct stat now;
+    return lstat(path, &now) == 0 && now.st_dev == mapping.device && now.st_ino == mapping.inode;
 }
 
 }  // namespace zqrt

@@ -4,6 +4,7 @@
 #define ZQRT_SRC_SEM_PATHS_H
 
 #include <stddef.h>
+#include <stdio.h>
 
 namespace zqrt {
 
@@ -14,6 +15,13 @@ constexpr char k_semDirectory[] = "/dev/shm";
 // semaphore carry it after a dot, so that whatever a root's processes leave
 // can be found by it.
 constexpr size_t k_rootPrefixLength = 14;
+
+// Writes the host path of the file of a host name; false when it does not
+// fit.
+inline bool semPath(const char* hostName, char* out, size_t size) {
+    const int length = snprintf(out, size, "%s%s", k_semDirectory, hostName);
+    return length >= 0 && static_cast<size_t>(length) < size;
+}
 
 }  // namespace zqrt
 

@@ -57,6 +57,10 @@ pid_t processId();
 // recorded for zqrtSemRefusal, when a file of that name is refused.
 Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value);
 
+// Whether the host path still leads to the mapping's file: no longer once
+// the file was removed or another one put in its place.
+bool namesFile(const char* path, const Mapping& mapping);
+
 }  // namespace zqrt
 
 #endif  // ZQRT_SRC_SEM_TABLE_H

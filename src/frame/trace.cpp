@@ -8,9 +8,9 @@
 #include <atomic>
 
 #include "foundation/c_numbers.h"
+#include "foundation/osdep/open_regular.h"
 #include "frame/system_paths.h"
 #include "vksutils/vksutils.h"
-#include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_task.h"
 
 namespace {
@@ -38,14 +38,17 @@ void parseTraceFile(const char* text, uint32_t& first, uint32_t& second) {
     if (end == rest) second = 0;
 }
 
+// The trace-control file is opened as every file the module reads: only a
+// regular file is read, and the open never waits.  A FIFO there would
+// otherwise stop the first trace line, and with it every task that traces
+// while it holds a lock, until somebody wrote into it; anything but a
+// regular file reads as a file that cannot be opened.
 uint32_t readTraceWord() {
     char path[sizeof k_SystemDirectoryNoSlash + sizeof k_TraceFileName];
     snprintf(path, sizeof path, "%s%s", k_SystemDirectoryNoSlash, k_TraceFileName);
-    FILE* file = zqrtFopen(path, "r");
-    if (file == nullptr) return 0;
     char text[k_TraceFileReadLimit + 1];
-    const size_t length = zqrtFread(text, 1, k_TraceFileReadLimit, file);
-    zqrtFclose(file);
+    const long length = readRegularFileStart(path, text, k_TraceFileReadLimit);
+    if (length < 0) return 0;
     text[length] = '\0';
     uint32_t first = 0;
     uint32_t second = 0;

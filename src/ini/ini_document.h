@@ -15,6 +15,7 @@
 #define VKSUTILS_INI_INI_DOCUMENT_H
 
 #include <stdint.h>
+#include <string.h>
 #include <time.h>
 
 #include "ini/ini.h"
@@ -24,16 +25,36 @@
 #include "ini/ini_list_blocks.h"
 #include "ini/ini_name.h"
 
+// The value's length is kept beside it from the moment it is made, so that a
+// getter copies the value without measuring it first.  It shares one 32-bit
+// word with the flags, which keeps the record at 24 bytes on the 32-bit
+// target; a value too long for the field (512 MB and over) is marked so and
+// measured when asked, so that no length is refused.
+constexpr uint32_t k_IniValueLengthBits = 29;
+constexpr uint32_t k_IniValueLengthUnknown = (UINT32_C(1) << k_IniValueLengthBits) - 1;
+
 struct IniEntry {
     char* key;        // without surrounding white space
     char* value;      // without surrounding white space or enclosing quotes
     uint64_t prefix;  // of the key (ini_name.h)
     int32_t line;     // line number in the file read; 0 when made by a set
-    uint8_t quoted;   // written back between double quotes
-    uint8_t ownsText; // key is a heap block of its own (holding the value too,
-                      // unless a join replaced it); otherwise both are in the arena
-    uint8_t plain;    // the key has no white space at either end
+    uint32_t valueLength : k_IniValueLengthBits;  // strlen(value), or k_IniValueLengthUnknown
+    uint32_t quoted : 1;    // written back between double quotes
+    uint32_t ownsText : 1;  // key is a heap block of its own (holding the value too,
+                            // unless a join replaced it); otherwise both are in the arena
+    uint32_t plain : 1;     // the key has no white space at either end
 };
+
+// Every change of an entry's value goes through this: the text and its length.
+inline void iniSetEntryValue(IniEntry* entry, char* value, size_t length) {
+    entry->value = value;
+    entry->valueLength = length < k_IniValueLengthUnknown ? static_cast<uint32_t>(length) : k_IniValueLengthUnknown;
+}
+
+// The length of an entry's value, without measuring it.
+inline size_t iniEntryValueLength(const IniEntry& entry) {
+    return entry.valueLength != k_IniValueLengthUnknown ? entry.valueLength : strlen(entry.value);
+}
 
 struct IniSection {
     char* name;            // without surrounding white space, unless a set gave it
@@ -76,6 +97,24 @@ inline int iniCompareQueryToSection(const IniQuery& query, const IniSection& sec
     order = iniComparePrefixes(query.prefix[1], section.prefix[1]);
     if (order != 0 || query.length < 2 * k_IniPrefixBytes) return order;
     return iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes);
+}
+
+// Whether a query names an element, which is all a probe of a hash index
+// asks: the same answer as a comparison of 0, with the prefixes compared
+// for equality only.  Equal prefixes of a query shorter than them mean the
+// name ends where the query does, since no name holds a zero byte.
+__attribute__((always_inline)) inline bool iniQueryNamesEntry(const IniQuery& query, const IniEntry& entry) {
+    if (!query.plain || !entry.plain) return iniCompareNoCase(query.text, entry.key) == 0;
+    if (query.prefix[0] != entry.prefix) return false;
+    return query.length < k_IniPrefixBytes ||
+           iniCompareUpperFrom(query.trimmed + k_IniPrefixBytes, entry.key + k_IniPrefixBytes) == 0;
+}
+
+__attribute__((always_inline)) inline bool iniQueryNamesSection(const IniQuery& query, const IniSection& section) {
+    if (!query.plain || !section.plain) return iniCompareNoCase(query.text, section.name) == 0;
+    if (query.prefix[0] != section.prefix[0] || query.prefix[1] != section.prefix[1]) return false;
+    return query.length < 2 * k_IniPrefixBytes ||
+           iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes) == 0;
 }
 
 inline int iniCompareEntryKeys(const IniEntry& a, const IniEntry& b) {

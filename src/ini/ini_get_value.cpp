@@ -25,11 +25,11 @@ const IniEntry* findEntry(IniHandle* handle, const char* section, const char* ke
     return entry;
 }
 
-// Copies text into the scratch buffer, which is resized to the larger of
-// length + 1 and 256 bytes when it is too small or more than 1024 bytes too
-// large.
-char* copyToScratch(IniHandle* handle, const char* text) {
-    const size_t length = strlen(text);
+// Copies an entry's value into the scratch buffer, which is resized to the
+// larger of length + 1 and 256 bytes when it is too small or more than 1024
+// bytes too large.
+char* copyToScratch(IniHandle* handle, const IniEntry& entry) {
+    const size_t length = iniEntryValueLength(entry);
     if (length >= UINT32_MAX) return nullptr;
     const uint64_t needed = static_cast<uint64_t>(length) + 1;
     const uint64_t size = handle->scratch.size;
@@ -38,7 +38,7 @@ char* copyToScratch(IniHandle* handle, const char* text) {
         if (MemBlockResize(&handle->scratch, static_cast<uint32_t>(resized)) < 0) return nullptr;
     }
     char* scratch = reinterpret_cast<char*>(handle->scratch.data);
-    memcpy(scratch, text, length + 1);
+    memcpy(scratch, entry.value, length + 1);
     return scratch;
 }
 
@@ -48,7 +48,7 @@ int32_t getString(IniHandle* handle, const char* section, const char* key, const
     *text = nullptr;
     const IniEntry* entry = findEntry(handle, section, key);
     if (entry == nullptr) return 0;
-    char* copy = copyToScratch(handle, entry->value);
+    char* copy = copyToScratch(handle, *entry);
     if (copy == nullptr) return IniErrNoMemory;
     if (unescape) IniUnescapeString(copy, copy, handle->scratch.size);
     *text = copy;
@@ -61,7 +61,7 @@ int32_t getStringCopy(IniHandle* handle, const char* section, const char* key, c
     *text = nullptr;
     const IniEntry* entry = findEntry(handle, section, key);
     if (entry == nullptr) return 0;
-    const size_t length = strlen(entry->value);
+    const size_t length = iniEntryValueLength(*entry);
     if (length >= UINT32_MAX) return IniErrNoMemory;
     char* copy = static_cast<char*>(iniMalloc(length + 1));
     if (copy == nullptr) return IniErrNoMemory;
@@ -84,7 +84,8 @@ int32_t getStringBuffer(IniHandle* handle, const char* section, const char* key,
     if (unescape) {
         IniUnescapeString(entry->value, buffer, size);
     } else {
-        const size_t length = strnlen(entry->value, size - 1);
+        const size_t stored = iniEntryValueLength(*entry);
+        const size_t length = stored < size - 1 ? stored : size - 1;
         memcpy(buffer, entry->value, length);
         buffer[length] = '\0';
     }

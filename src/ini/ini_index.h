@@ -6,9 +6,13 @@
 // list that is the first element of the name (equal names hash alike and are
 // entered in list order, so a probe meets the first one first).  For a sorted
 // list any element of the name may be the answer, and the index is used only
-// while the list is sorted in the current case mode and every name in it is
-// plain (ini_name.h), when the binary search finds a name exactly when it is
-// there.  An element added behind the last one is entered; every other change
+// while the list is sorted in the current case mode, every name in it is
+// plain (ini_name.h) and no name is in it twice: the binary search then finds
+// a name exactly when it is there, and there is one element to find.  A
+// sorted list that repeats a name is searched, so that every lookup of the
+// name answers with the same element while the list stays as it is (the
+// index would answer with the first of them, the search with the one it
+// meets first).  An element added behind the last one is entered; every other change
 // of a list drops its index, which is built again once the list has served
 // enough lookups to repay the work.
 #ifndef VKSUTILS_INI_INI_INDEX_H
@@ -29,6 +33,7 @@ struct IniIndex {
     uint32_t lookups;   // searches since the list last changed
     uint8_t exact;      // built for the case-sensitive mode
     uint8_t allPlain;   // every name in the list is plain
+    uint8_t repeats;    // two neighbours in list order bear one name
 };
 
 inline void iniIndexInit(IniIndex* index) {
@@ -37,6 +42,7 @@ inline void iniIndexInit(IniIndex* index) {
     index->lookups = 0;
     index->exact = 0;
     index->allPlain = 0;
+    index->repeats = 0;
     index->wide = 0;
 }
 
@@ -60,17 +66,28 @@ bool iniIndexBuild(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exa
 // returns false.
 bool iniIndexAllocate(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exact);
 
+// Whether a name bears the name of the element before it in list order, in
+// a case mode: in a sorted list the elements of one name are neighbours.
+inline bool iniRepeatsName(const char* previous, const char* name, bool exact) {
+    return previous != nullptr && iniCompareNames(previous, name, exact) == 0;
+}
+
 template <typename Slot, typename Names>
 void iniIndexFill(IniIndex* index, bool exact, Names names) {
     Slot* slots = static_cast<Slot*>(index->slots);
     bool allPlain = true;
+    bool repeats = false;
+    const char* previous = nullptr;
     names([&](uint32_t code, const char* text) {
         allPlain = allPlain && iniIsPlain(text, strlen(text));
+        repeats = repeats || iniRepeatsName(previous, text, exact);
+        previous = text;
         uint32_t slot = iniHashName(text, exact) & index->mask;
         while (slots[slot] != 0) slot = (slot + 1) & index->mask;
         slots[slot] = static_cast<Slot>(code + 1);
     });
     index->allPlain = allPlain ? 1 : 0;
+    index->repeats = repeats ? 1 : 0;
 }
 
 template <typename Names>
@@ -87,7 +104,9 @@ bool iniIndexBuild(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exa
 // Enters the element that went behind the last one of a list that now holds
 // count elements.  False when the table has no room for it: it must be built
 // anew.  An element after its equals is met after them, so the index still
-// answers the first of a name.
+// answers the first of a name; it answered so before the element came, so
+// the element cannot change which one it answers with, and whether the list
+// repeats a name is judged again only when the index is built.
 bool iniIndexAdd(IniIndex* index, uint32_t count, uint32_t code, const char* name);
 
 template <typename Slot, typename Equal>

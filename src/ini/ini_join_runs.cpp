@@ -86,7 +86,7 @@ int32_t joinSection(IniHandle* handle, IniSection* section) {
         IniEntry first = entries[index];
         if (length > 1) {
             size_t total = 0;
-            for (uint32_t k = index; k < index + length; ++k) total += strlen(entries[k].value);
+            for (uint32_t k = index; k < index + length; ++k) total += iniEntryValueLength(entries[k]);
             char* value = static_cast<char*>(iniArenaAlloc(&handle->arena, total + 1));
             if (value == nullptr) {
                 result = IniErrNoMemory;
@@ -94,13 +94,13 @@ int32_t joinSection(IniHandle* handle, IniSection* section) {
             }
             char* out = value;
             for (uint32_t k = index; k < index + length; ++k) {
-                const size_t pieceLength = strlen(entries[k].value);
+                const size_t pieceLength = iniEntryValueLength(entries[k]);
                 memcpy(out, entries[k].value, pieceLength);
                 out += pieceLength;
             }
             *out = '\0';
             // The first entry's own text block (if it has one) stays with its key.
-            first.value = value;
+            iniSetEntryValue(&first, value, total);
             for (uint32_t k = index + 1; k < index + length; ++k) iniFreeEntryText(&entries[k]);
         }
         first.key[baseLength] = '\0';

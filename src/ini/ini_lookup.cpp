@@ -12,12 +12,13 @@
 
 namespace {
 
-int sectionSearch(const IniQuery& query, bool exact, const uint8_t* slot) {
+// Inlined into the probes of every search.
+__attribute__((always_inline)) inline int sectionSearch(const IniQuery& query, bool exact, const uint8_t* slot) {
     const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
     return exact ? iniCompareBytes(query.text, section->name) : iniCompareQueryToSection(query, *section);
 }
 
-int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
+__attribute__((always_inline)) inline int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
     const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
     return exact ? iniCompareBytes(query.text, entry->key) : iniCompareQueryToEntry(query, *entry);
 }
@@ -52,8 +53,9 @@ __attribute__((noinline)) bool buildIndex(IniIndex* index, const IniList* list, 
 
 // The index of a list, when it may answer a search: built (once the list
 // has served enough searches) for the current case mode, and, for a sorted
-// list, the list sorted in this mode with only plain names in it when the
-// case is ignored.  Null when the list is to be searched.
+// list, the list sorted in this mode, no name in it twice when the index was
+// built, and only plain names in it when the case is ignored.  Null when the
+// list is to be searched.
 template <typename Names>
 inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted, bool sortedNow, bool exact,
                                    Names names) {
@@ -62,7 +64,7 @@ inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool so
     if (index->slots == nullptr) {
         if (!iniIndexWanted(index, iniListCount(list)) || !buildIndex(index, list, exact, names)) return nullptr;
     }
-    if (sorted && !exact && !index->allPlain) return nullptr;
+    if (sorted && (index->repeats || (!exact && !index->allPlain))) return nullptr;
     return index;
 }
 
@@ -94,15 +96,16 @@ void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const cha
 // The lookups below answer with the slot of the element found (null when
 // there is none), and its spot when asked for one.
 
-template <typename Compare>
+// names(slot) says whether the element in slot bears the name looked up.
+template <typename Names>
 __attribute__((always_inline)) inline uint8_t* findInIndex(const IniIndex* index, const IniList* list,
-                                                           size_t size, uint32_t hash, Compare compare,
+                                                           size_t size, uint32_t hash, Names names,
                                                            IniSpot* spot) {
     uint8_t* const flat = list->blocks == nullptr ? listSlots(list) : nullptr;
     auto slotOf = [&](uint32_t code) {
         return flat != nullptr ? flat + code * size : iniListSlot(list, iniListSpotOfCode(list, code));
     };
-    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) { return compare(slotOf(candidate)) == 0; });
+    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) { return names(slotOf(candidate)); });
     if (code < 0) return nullptr;
     if (spot != nullptr) *spot = iniListSpotOfCode(list, static_cast<uint32_t>(code));
     return slotOf(static_cast<uint32_t>(code));
@@ -143,7 +146,11 @@ __attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* ha
     const IniQuery query = iniMakeQuery(name);
     auto compare = [&](const uint8_t* slot) { return sectionSearch(query, exact, slot); };
     if (index != nullptr) {
-        return findInIndex(index, list, sizeof(IniSection*), exact ? iniHashName(name, true) : query.hash, compare,
+        auto names = [&](const uint8_t* slot) {
+            const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
+            return exact ? strcmp(name, section->name) == 0 : iniQueryNamesSection(query, *section);
+        };
+        return findInIndex(index, list, sizeof(IniSection*), exact ? iniHashName(name, true) : iniQueryHash(query), names,
                            spot);
     }
     if (list->blocks != nullptr) {
@@ -162,7 +169,11 @@ __attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* hand
     const IniQuery query = iniMakeQuery(key);
     auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
     if (index != nullptr) {
-        return findInIndex(index, list, sizeof(IniEntry), exact ? iniHashName(key, true) : query.hash, compare,
+        auto names = [&](const uint8_t* slot) {
+            const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
+            return exact ? strcmp(key, entry->key) == 0 : iniQueryNamesEntry(query, *entry);
+        };
+        return findInIndex(index, list, sizeof(IniEntry), exact ? iniHashName(key, true) : iniQueryHash(query), names,
                            spot);
     }
     if (list->blocks != nullptr) {

@@ -88,23 +88,46 @@ struct IniQuery {
     size_t length;        // of trimmed
     uint64_t prefix[2];   // of trimmed, bytes 0-7 and 8-15
     bool plain;           // no trailing white space
-    uint32_t hash;        // the case-insensitive hash
 };
 
 // Eight bytes with a-z turned to A-Z, as k_IniUpperCase does byte by byte.
 inline uint64_t iniUpperWord(uint64_t word) { return zq::vyn::foldNarrowWord(word); }
 
-// Eight bytes of memory as a word whose most significant byte is the first.
-inline uint64_t iniLoadBigEndian(const unsigned char* bytes) {
-    uint64_t word;
+// The bytes of memory as a word (of eight or four bytes) whose most
+// significant byte is the first.
+template <typename Word>
+inline Word iniLoadWordBigEndian(const unsigned char* bytes) {
+    static_assert(sizeof(Word) == 8 || sizeof(Word) == 4, "a word of eight or four bytes");
+    Word word;
     memcpy(&word, bytes, sizeof word);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    word = __builtin_bswap64(word);
+    if constexpr (sizeof(Word) == 8) {
+        word = __builtin_bswap64(word);
+    } else {
+        word = __builtin_bswap32(word);
+    }
 #endif
     return word;
 }
 
-inline IniQuery iniMakeQuery(const char* text) {
+inline uint64_t iniLoadBigEndian(const unsigned char* bytes) { return iniLoadWordBigEndian<uint64_t>(bytes); }
+
+// The length bytes (fewer than eight) at bytes as the top of a zero-padded
+// big-endian word, reading none behind them: two overlapping four-byte loads
+// from four bytes on, else the first, middle and last byte, which cover one
+// to three bytes whole.
+inline uint64_t iniLoadShortBigEndian(const unsigned char* bytes, size_t length) {
+    if (length >= 4) {
+        return (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes)) << 32) |
+               (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes + length - 4)) << (8 * (k_IniPrefixBytes - length)));
+    }
+    if (length == 0) return 0;
+    return (static_cast<uint64_t>(bytes[0]) << 56) | (static_cast<uint64_t>(bytes[length / 2]) << (56 - 8 * (length / 2))) |
+           (static_cast<uint64_t>(bytes[length - 1]) << (56 - 8 * (length - 1)));
+}
+
+// Inlined into every search, which it begins.
+__attribute__((always_inline)) inline IniQuery iniMakeQuery(const char* text) {
     IniQuery query;
     query.text = text;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -124,7 +147,7 @@ inline IniQuery iniMakeQuery(const char* text) {
         const size_t rest = length - k_IniPrefixBytes;
         if (rest != 0) words[1] = iniLoadBigEndian(p + length - k_IniPrefixBytes) << (8 * (k_IniPrefixBytes - rest));
     } else {
-        for (size_t i = 0; i < length; ++i) words[0] |= static_cast<uint64_t>(p[i]) << (56 - 8 * i);
+        words[0] = iniLoadShortBigEndian(p, length);
     }
     words[0] = iniUpperWord(words[0]);
     words[1] = iniUpperWord(words[1]);
@@ -132,19 +155,25 @@ inline IniQuery iniMakeQuery(const char* text) {
     query.prefix[0] = words[0];
     query.prefix[1] = words[1];
     query.plain = length == 0 || !iniIsSpace(p[length - 1]);
+    return query;
+}
+
+// The case-insensitive hash of a query, asked only by a search through an
+// index (a search of a short list needs none), from the prefix words made
+// already.
+__attribute__((always_inline)) inline uint32_t iniQueryHash(const IniQuery& query) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(query.trimmed);
     if (!query.plain) {
         // Trailing white space stays out of the hash.
-        size_t effective = length;
+        size_t effective = query.length;
         while (effective > 0 && iniIsSpace(p[effective - 1])) --effective;
-        query.hash = iniHashBytes(p, effective, false);
-    } else {
-        uint32_t hash = iniMixHash(words[0], words[1], length);
-        for (size_t i = 2 * k_IniPrefixBytes; i < length; ++i) {
-            hash = (hash ^ k_IniUpperCase.table[p[i]]) * k_IniHashPrime;
-        }
-        query.hash = hash;
+        return iniHashBytes(p, effective, false);
     }
-    return query;
+    uint32_t hash = iniMixHash(query.prefix[0], query.prefix[1], query.length);
+    for (size_t i = 2 * k_IniPrefixBytes; i < query.length; ++i) {
+        hash = (hash ^ k_IniUpperCase.table[p[i]]) * k_IniHashPrime;
+    }
+    return hash;
 }
 
 inline int iniComparePrefixes(uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }

@@ -50,7 +50,7 @@ int32_t addEntry(IniDocumentBuilder* builder, const IniParsedLine& parsed, int32
         parsed.name[parsed.nameLength] = '\0';
         parsed.value[parsed.valueLength] = '\0';
         entry.key = parsed.name;
-        entry.value = parsed.value;
+        iniSetEntryValue(&entry, parsed.value, parsed.valueLength);
     } else {
         const size_t bytes = parsed.nameLength + parsed.valueLength + 2;
         char* text = static_cast<char*>(iniArenaAlloc(&handle->arena, bytes));
@@ -61,7 +61,7 @@ int32_t addEntry(IniDocumentBuilder* builder, const IniParsedLine& parsed, int32
         if (parsed.valueLength != 0) memcpy(value, parsed.value, parsed.valueLength);
         value[parsed.valueLength] = '\0';
         entry.key = text;
-        entry.value = value;
+        iniSetEntryValue(&entry, value, parsed.valueLength);
     }
     iniNameEntry(&entry, parsed.nameLength);
     entry.line = lineNumber;

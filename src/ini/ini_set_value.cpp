@@ -38,7 +38,7 @@ bool makeEntry(const char* key, const char* value, int32_t quoted, IniEntry* ent
     memcpy(block + keyLength + 1, valueStart, valueLength);
     block[keyLength + 1 + valueLength] = '\0';
     entry->key = block;
-    entry->value = block + keyLength + 1;
+    iniSetEntryValue(entry, block + keyLength + 1, valueLength);
     iniNameEntry(entry, keyLength);
     entry->line = 0;
     entry->quoted = quoted ? 1 : 0;

@@ -3,9 +3,15 @@
 //
 // A file of the lock's name that is no lock this user may take (another
 // user's, no regular file, a symbolic link, another layout: anybody can put
-// one there) stops every call on the settings file at once.  Its name is
-// then written as an error trace line with what to do, since nothing but
-// removing it lets the calls through again.
+// one there) stops every call on the settings file at once, and so does a
+// lock file that cannot be made, /dev/shm being full.  Either is written as
+// one error trace line that names the lock file and what to do, since
+// nothing the calls do lets them through again: an operator must remove the
+// planted file or make room in /dev/shm.  The store is stopped first: a lock
+// file removed while a call holds it lets the next caller make a new one and
+// come in beside that call, and the store's own lock files lie beside the
+// planted one.  An exhausted heap is no operator's to mend, and is left to
+// the caller's answer.
 #ifndef VKSUTILS_INI_MGR_INI_MGR_LOCK_H
 #define VKSUTILS_INI_MGR_INI_MGR_LOCK_H
 
@@ -13,7 +19,8 @@
 
 #include "foundation/osdep/named_event.h"
 
-// Raises as NamedEvent's constructor does.
-std::unique_ptr<zq::vyn::osdep::NamedEvent> iniMgrOpenLock(const char* path);
+// Opens the lock of the settings file at path and waits for it; the lock is
+// held when this returns.  Raises as NamedEvent's constructor and wait do.
+std::unique_ptr<zq::vyn::osdep::NamedEvent> iniMgrTakeLock(const char* path);
 
 #endif  // VKSUTILS_INI_MGR_INI_MGR_LOCK_H

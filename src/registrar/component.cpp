@@ -6,6 +6,7 @@
 
 #include "foundation/c_heap.h"
 #include "registrar/component_record.h"
+#include "registrar/kept_texts.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -65,14 +66,22 @@ CvksComponent::CvksComponent(const _vksComponent2& record, bool takeOver) : _vks
 
 CvksComponent::~CvksComponent() {
     const bool keepName = KeepsName(name);
-    if (!keepName) vksFree(name);
+    if (keepName) {
+        KeepTextForGood(name);
+    } else {
+        vksFree(name);
+    }
     vksFree(fileName);
     if (type == vksDataDictionary) {
         vksFree(detail.dictionary.reservedText1);
         vksFree(detail.dictionary.prefix);
         vksFree(detail.dictionary.reservedText2);
-    } else if (type == vksResourceExpert && !keepName) {
-        vksFree(detail.resource.pnp);
+    } else if (type == vksResourceExpert) {
+        if (keepName) {
+            KeepTextForGood(detail.resource.pnp);
+        } else {
+            vksFree(detail.resource.pnp);
+        }
     }
     type = static_cast<_vksComponentType>(0);
     name = nullptr;

@@ -23,7 +23,8 @@ public:
     // name contains both "Motion" and "Expert" (case-sensitive) keeps its name
     // for good, and a resource expert of that name its pnp too: some expert
     // modules go on using those texts after the registrar has let the
-    // component go.  Then clears the common fields.
+    // component go.  The texts kept join the list of registrar/kept_texts.h.
+    // Then clears the common fields.
     virtual ~CvksComponent();
 
     CvksComponent(const CvksComponent&) = delete;

@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "frame/entry_frame.h"
+#include "frame/trace.h"
 #include "registrar/component_record.h"
 #include "registrar/enum_component_registrar.h"
 #include "vksutils/vksguids.h"
 
 
 namespace {
+
+constexpr char k_KeptReferenceReleased[] =
+    "Release of the shared registrar refused: only the module's own reference is left, "
+    "so a caller released it once more than it was given";
 
 bool isNullGuid(const GUID& guid) {
     static constexpr GUID k_Null = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
@@ -55,7 +60,7 @@ const WCHAR* CvksRegistrar::ComponentTypeToText(_vksComponentType type) noexcept
     }
 }
 
-CvksRegistrar::CvksRegistrar() : m_refCount(0) {}
+CvksRegistrar::CvksRegistrar() : m_refCount(0), m_keptReferences(0) {}
 
 CvksRegistrar::~CvksRegistrar() {
     // The components go as a change of the registry, so that a lookup still
@@ -101,14 +106,28 @@ HRESULT CvksRegistrar::QueryInterface(REFIID iid, void** object) {
 
 ULONG CvksRegistrar::AddRef() { return static_cast<ULONG>(m_refCount.increment()); }
 
+// The count is lowered only from a value above the kept references, in one
+// compare-and-swap, so that two tasks releasing at once can never both pass
+// the check and take a kept reference between them.
 ULONG CvksRegistrar::Release() {
-    const int32_t count = m_refCount.decrement();
-    if (count == 0) {
+    int32_t count = m_refCount.load();
+    for (;;) {
+        if (count <= m_keptReferences.load() && count > 0) {
+            VKS_TRACE(TRACE_ERROR, k_KeptReferenceReleased);
+            return static_cast<ULONG>(count);
+        }
+        const int32_t found = m_refCount.compareAndSwap(count, count - 1);
+        if (found == count) break;
+        count = found;
+    }
+    if (count - 1 == 0) {
         delete this;
         return 0;
     }
-    return static_cast<ULONG>(count);
+    return static_cast<ULONG>(count - 1);
 }
+
+void CvksRegistrar::KeepReference() noexcept { m_keptReferences.increment(); }
 
 HRESULT CvksRegistrar::GetConfigurationPath(WCHAR**) { return E_NOTIMPL; }
 HRESULT CvksRegistrar::SetConfigurationPath(const WCHAR*) { return E_NOTIMPL; }

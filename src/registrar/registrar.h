@@ -51,10 +51,19 @@ public:
 
     // IUnknown: IUnknown, IvksRegistrar2 and IvksRegistrar all answer this
     // object.  The count changes atomically; the Release that brings it to 0
-    // destroys the object.
+    // destroys the object.  References kept by KeepReference are out of
+    // callers' reach: a Release that would take one of them changes nothing,
+    // answers the count as it stands and writes one error line.
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
+
+    // Makes one reference the caller already holds a kept one, which no
+    // Release takes: the holder (the module, for the registrar it shares)
+    // means the object to outlive every caller's counting, a caller that
+    // releases once too often included.  A kept reference is never given
+    // back, so an object with one is never destroyed.
+    void KeepReference() noexcept;
 
     // Settings this registrar does not keep: E_NOTIMPL, nothing changed.
     HRESULT GetConfigurationPath(WCHAR** path) override;
@@ -194,6 +203,9 @@ private:
     };
 
     zq::vyn::osdep::AtomicInt32 m_refCount;
+    // How many of the m_refCount references are kept ones: the count never
+    // falls below it.
+    zq::vyn::osdep::AtomicInt32 m_keptReferences;
     // The locks of the registry (above): m_lock for every change and for the
     // derived registrars' own state, m_readers for the moment of a change
     // against every read.  m_changes counts the RegistryChange holders of

@@ -1,7 +1,8 @@
 // The shared registrar: made on first use, on the default registration file
 // or on a path of the caller's, and handed out with one more reference to
 // every caller.  The module keeps one reference of its own for as long as it
-// is loaded, so the registrar is never destroyed while the module is loaded.
+// is loaded, so the registrar is never destroyed while the module is loaded:
+// that reference is a kept one, which no caller's Release can take.
 // The registrar of a storage named by the caller is that one, for the
 // default storage only.
 
@@ -70,10 +71,12 @@ WideString defaultRegistrationFile() {
     return path;
 }
 
-// Constructs the registrar on path and keeps it in s_LinuxRegistrar.  The
-// construction reads and merges the registration files; an exhausted heap
-// gives E_OUTOFMEMORY, any other exception E_FAIL, and s_LinuxRegistrar stays
-// null so that a later call tries again.
+// Constructs the registrar on path and keeps it in s_LinuxRegistrar, with
+// the module's reference out of callers' reach: one Release too many, by
+// any caller, would otherwise destroy the registrar under all the others.
+// The construction reads and merges the registration files; an exhausted
+// heap gives E_OUTOFMEMORY, any other exception E_FAIL, and s_LinuxRegistrar
+// stays null so that a later call tries again.
 HRESULT createSharedRegistrar(const WCHAR* path) {
     CvksLinuxRegistrar* created = nullptr;
     try {
@@ -90,6 +93,7 @@ HRESULT createSharedRegistrar(const WCHAR* path) {
         delete created;
         return hr;
     }
+    created->KeepReference();
     s_LinuxRegistrar = shared;
     return S_OK;
 }

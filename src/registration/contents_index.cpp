@@ -37,13 +37,14 @@ bool joinsRuns(const char* key) {
 
 }  // namespace
 
-ContentsIndex::ContentsIndex(IniHandle* registration) {
+void ContentsIndex::build(IniHandle* registration) {
+    m_built = true;
     forEachSectionEntry(registration, k_ContentsSection,
                         [&](int32_t, const char* key, char* value) { noteStored(key, value); });
 }
 
 void ContentsIndex::noteStored(const char* key, const char* productPath) {
-    if (!m_usable) return;
+    if (!m_built || !m_usable) return;
     if (joinsRuns(key)) {
         m_usable = false;
         m_keysByProduct.clear();
@@ -53,6 +54,7 @@ void ContentsIndex::noteStored(const char* key, const char* productPath) {
 }
 
 void ContentsIndex::dropContributions(IniHandle* registration, const char* productPath) {
+    if (!m_built) build(registration);
     if (!m_usable) {
         dropProductContributions(registration, productPath);
         return;

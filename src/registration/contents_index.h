@@ -21,30 +21,30 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "registration/product_component_checks.h"
 
 namespace vks_registration {
 
 class ContentsIndex {
 public:
-    // One walk of the document's "VKRContentsSection".  Raises
-    // std::bad_alloc.
-    explicit ContentsIndex(IniHandle* registration);
+    // Nothing is walked yet: a construction that merges nothing never needs
+    // the index, and the first drop walks the section as it is then.
+    ContentsIndex() = default;
 
     // Removes the sections, "ZULComponents" entries and contents entries
     // that earlier merges of the product file at productPath contributed,
-    // as dropProductContributions does.
+    // as dropProductContributions does.  The first call walks the
+    // document's "VKRContentsSection" once; raises std::bad_alloc.
     void dropContributions(IniHandle* registration, const char* productPath);
 
     // Notes that the merge stored key in the section with productPath as
-    // its value.
+    // its value.  Before the first drop there is nothing to note: the walk
+    // will find the entry in the document.
     void noteStored(const char* key, const char* productPath);
 
-    // The components' identifiers, kept for the checks of the same merge.
-    ComponentIdentifierIndex& identifiers() { return m_identifiers; }
-
 private:
-    ComponentIdentifierIndex m_identifiers;
+    void build(IniHandle* registration);
+
+    bool m_built = false;
     bool m_usable = true;
     // Product path, in the folded form of pathKey -> keys whose value named
     // it when they were seen.

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "registration/section_entries.h"
 
 namespace vks_registration {
@@ -94,6 +96,22 @@ std::vector<ContentsEntry> walkContents(IniHandle* document) {
     std::vector<ContentsEntry> entries;
     forEachContentsEntry(document, [&](const ContentsEntry& entry) { entries.push_back(entry); });
     return entries;
+}
+
+ContentsEntries::ContentsEntries(IniHandle* document) {
+    // Every logical entry holds one document entry at least.
+    m_entries.reserve(static_cast<size_t>(std::max(IniGetNumEntries(document, k_ContentsSection), 0)));
+    forEachContentsEntry(document, [&](const ContentsEntry& entry) {
+        const uint32_t name = keep(entry.name);
+        const uint32_t path = keep(entry.path);
+        m_entries.push_back(Entry{name, path, entry.first, entry.last});
+    });
+}
+
+uint32_t ContentsEntries::keep(const char* text) {
+    const uint32_t start = static_cast<uint32_t>(m_text.size());
+    m_text.insert(m_text.end(), text, text + strlen(text) + 1);
+    return start;
 }
 
 void forEachContentsEntry(IniHandle* document,

@@ -43,6 +43,38 @@ void forEachContentsEntry(IniHandle* document,
 // All the logical entries of the section, in document order.
 std::vector<ContentsEntry> walkContents(IniHandle* document);
 
+// The logical entries of the section held compactly, their texts side by
+// side in one block, for a caller that changes the document only once the
+// walk has ended: a section of many thousand entries then costs about its
+// own text rather than a record of every limit for each entry.
+class ContentsEntries {
+public:
+    // One walk of the section.  Raises std::bad_alloc.
+    explicit ContentsEntries(IniHandle* document);
+
+    // Hands act(name, path, first, last) each entry in document order; the
+    // texts are the entry's own, which act may change.
+    template <typename Act>
+    void forEach(Act act) {
+        for (const Entry& entry : m_entries) {
+            act(&m_text[entry.name], &m_text[entry.path], entry.first, entry.last);
+        }
+    }
+
+private:
+    struct Entry {
+        uint32_t name;
+        uint32_t path;
+        int32_t first;
+        int32_t last;
+    };
+    // Appends a text and its terminator; answers where it begins.
+    uint32_t keep(const char* text);
+
+    std::vector<Entry> m_entries;
+    std::vector<char> m_text;
+};
+
 // Whether a key of the section is a continuation key ("base Line0001"): at
 // least 11 characters, with "Line" starting eight characters before its end.
 bool isContinuationKey(const char* key, uint32_t length);

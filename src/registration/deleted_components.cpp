@@ -4,6 +4,7 @@
 
 #include "foundation/osdep/path.h"
 #include "registration/contents_walk.h"
+#include "registration/product_files.h"
 #include "registration/registration_layout.h"
 
 namespace vks_registration {
@@ -14,8 +15,12 @@ using zq::vyn::WideString;
 namespace {
 
 // A path that is not absolute cannot be asked about (the path layer refuses
-// it); its components stay, since nothing says the product is gone.
-bool productFileExists(const char* productPath) {
+// it); its components stay, since nothing says the product is gone.  The
+// listing of a merge that is running answers for the paths it covers.
+bool productFileExists(const RegistrationDocument& document, const char* productPath) {
+    bool listed = false;
+    const ProductListing* listing = document.productListing();
+    if (listing != nullptr && listing->answers(productPath, listed)) return listed;
     try {
         return path::isFile(WideString(productPath));
     } catch (const std::bad_alloc&) {
@@ -50,16 +55,15 @@ void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
 void removeComponentsIfFileDoesNotExist(RegistrationDocument& document, const char* name,
                                         const char* productPath, KeyList& removal,
                                         int32_t first, int32_t last) {
-    if (productFileExists(productPath)) return;
+    if (productFileExists(document, productPath)) return;
     removeComponentsOfDeletedProduct(document.handle(), name, productPath, removal, first, last);
 }
 
 HRESULT removeDeletedComponents(IniHandle* registration, RegistrationSteps& steps) {
     KeyList removal;
-    for (ContentsEntry& entry : walkContents(registration)) {
-        steps.removeComponentsIfFileDoesNotExist(entry.name, entry.path, removal, entry.first,
-                                                 entry.last);
-    }
+    ContentsEntries(registration).forEach([&](char* name, char* path, int32_t first, int32_t last) {
+        steps.removeComponentsIfFileDoesNotExist(name, path, removal, first, last);
+    });
     removeContentsKeys(registration, removal);
     // An uninstall reaches the disk with the merge: were the removal left to
     // the next write that something else asks for, every reader of the file

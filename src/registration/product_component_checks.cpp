@@ -128,128 +128,70 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
     return listed;
 }
 
-namespace {
-
-// The identifiers of every component the file registers that own does not
-// name: the first of each in the list's order.
-std::map<GUID, std::string> walkOwners(IniHandle* registration,
-                                       const std::set<std::string>& own) {
-    std::map<GUID, std::string> owners;
-    forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
-        if (own.count(key) != 0) return;
-        const GUID identifier = registeredIdentifier(registration, key);
-        if (identifier != k_NoIdentifier) owners.emplace(identifier, key);
-    });
-    return owners;
-}
-
-}  // namespace
-
-void ComponentIdentifierIndex::build(IniHandle* registration) {
-    m_built = true;
-    m_usable = true;
-    m_byIdentifier.clear();
-    m_spellings.clear();
-    forEachSectionEntry(registration, k_ComponentsSection, [&](int32_t, const char* key, char*) {
-        // A name with white space at an end compares with others in ways
-        // the walk does not; one listed twice leaves the walk's order.
-        if (!isRegistrableComponentName(key) || !m_spellings.emplace(key, key).second) {
-            m_usable = false;
-            return;
-        }
-        note(registration, key);
-    });
-}
-
-void ComponentIdentifierIndex::note(IniHandle* registration, const std::string& spelling) {
-    const GUID identifier = registeredIdentifier(registration, spelling.c_str());
+void IdentifierOwners::note(IniHandle* registration, const char* name) {
+    const GUID identifier = registeredIdentifier(registration, name);
     if (identifier == k_NoIdentifier) return;
-    std::vector<std::string>& names = m_byIdentifier[identifier];
-    for (const std::string& name : names) {
-        if (name == spelling) return;
+    std::vector<std::string>& names = m_names[identifier];
+    for (const std::string& known : names) {
+        if (known == name) return;
     }
-    names.push_back(spelling);
+    names.emplace_back(name);
 }
 
-void ComponentIdentifierIndex::noteMerged(IniHandle* registration, IniHandle* product) {
-    if (!m_built || !m_usable) return;
-    bool sure = true;
-    forEachSectionEntry(product, k_ComponentsSection, [&](int32_t, const char* key, char*) {
-        if (!sure || IniEntryExists(registration, k_ComponentsSection, key) != 1) return;
-        // A name listed before keeps its spelling unless a drop removed it
-        // in between, which the index does not see.
-        const auto spelled = m_spellings.emplace(key, key);
-        if (spelled.first->second != key) {
-            sure = false;
-            return;
-        }
-        note(registration, spelled.first->second);
-    });
+void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
+    if (!m_filled) {
+        m_filled = true;
+        forEachSectionEntry(registration, k_ComponentsSection,
+                            [&](int32_t, const char* key, char*) { note(registration, key); });
+        return;
+    }
+    // A component gets an identifier only through an "Identifier" the
+    // product wrote in a section of the component's name, or through the
+    // "ZULComponents" entry that lists the component.
     const int32_t count = IniGetNumSections(product);
-    for (int32_t position = 1; sure && position <= count; ++position) {
+    for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
-        if (IniGetSectionName(product, position, &section) != 1) continue;
-        if (IniEntryExists(registration, k_ComponentsSection, section) != 1) continue;
-        const auto spelled = m_spellings.find(section);
-        if (spelled == m_spellings.end()) {
-            sure = false;
-        } else {
-            note(registration, spelled->second);
-        }
+        if (IniGetSectionName(product, position, &section) == 1) note(registration, section);
     }
-    if (!sure) build(registration);
+    forEachSectionEntry(product, k_ComponentsSection,
+                        [&](int32_t, const char* key, char*) { note(registration, key); });
 }
 
-bool ComponentIdentifierIndex::findOwners(IniHandle* registration,
-                                          const std::set<GUID>& identifiers,
-                                          const std::set<std::string>& own,
-                                          std::map<GUID, std::string>& owners) {
-    if (!m_built) build(registration);
-    if (!m_usable) return false;
-    std::map<GUID, std::string> found;
-    for (const GUID& identifier : identifiers) {
-        const auto entry = m_byIdentifier.find(identifier);
-        if (entry == m_byIdentifier.end()) continue;
-        std::vector<std::string>& names = entry->second;
-        size_t kept = 0;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (IniEntryExists(registration, k_ComponentsSection, names[i].c_str()) == 1 &&
-                registeredIdentifier(registration, names[i].c_str()) == identifier) {
-                if (kept != i) names[kept].swap(names[i]);
-                ++kept;
-            }
-        }
-        names.resize(kept);
-        const std::string* other = nullptr;
-        for (const std::string& name : names) {
-            if (own.count(name) != 0) continue;
-            if (other != nullptr) return false;
-            other = &name;
-        }
-        if (other != nullptr) found.emplace(identifier, *other);
+bool IdentifierOwners::mayHaveOtherOwner(const GUID& identifier,
+                                         const std::set<std::string>& own) const {
+    const auto found = m_names.find(identifier);
+    if (found == m_names.end()) return false;
+    for (const std::string& name : found->second) {
+        if (own.count(name) == 0) return true;
     }
-    owners.insert(found.begin(), found.end());
-    return true;
+    return false;
 }
 
 void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
-                                   const char* productPath,
-                                   ComponentIdentifierIndex* identifiers) {
-    if (identifiers != nullptr) identifiers->noteMerged(registration, product);
+                                   const char* productPath, IdentifierOwners* known) {
+    if (known != nullptr) known->noteMerged(registration, product);
     const std::vector<std::pair<std::string, std::string>> taken =
         takenComponents(registration, product);
     if (taken.empty()) return;
 
     std::set<std::string> own;
-    std::set<GUID> asked;
+    for (const auto& component : taken) own.insert(component.first);
+    bool othersMayShare = known == nullptr;
     for (const auto& component : taken) {
-        own.insert(component.first);
-        asked.insert(registeredIdentifier(registration, component.first.c_str()));
+        if (othersMayShare) break;
+        const GUID identifier = registeredIdentifier(registration, component.first.c_str());
+        othersMayShare = identifier != k_NoIdentifier && known->mayHaveOtherOwner(identifier, own);
     }
-    // The identifiers of every other component the file registers.
+    // The identifiers of every other component the file registers, when
+    // one of them may be among the product's.
     std::map<GUID, std::string> owners;
-    if (identifiers == nullptr || !identifiers->findOwners(registration, asked, own, owners)) {
-        owners = walkOwners(registration, own);
+    if (othersMayShare) {
+        forEachSectionEntry(registration, k_ComponentsSection,
+                            [&](int32_t, const char* key, char*) {
+                                if (own.count(key) != 0) return;
+                                const GUID identifier = registeredIdentifier(registration, key);
+                                if (identifier != k_NoIdentifier) owners.emplace(identifier, key);
+                            });
     }
 
     for (const auto& component : taken) {

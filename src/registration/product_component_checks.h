@@ -25,51 +25,9 @@
 
 #include "foundation/guid_order.h"
 #include "ini/ini.h"
+#include "vksutils/vkstypes.h"
 
 namespace vks_registration {
-
-// The identifiers of the components "ZULComponents" lists, kept across the
-// merges of one construction, so that the check of each merged product for
-// identifiers another component has costs what that product holds rather
-// than a walk of every component.  Nothing is read until a check needs it.
-// The index answers only when it is sure of the walk's answer and tells
-// the check to walk otherwise: when two other components share the
-// identifier asked for (the walk names the first of them in the list's
-// order), or when the list holds a name the file cannot hold.  Names are
-// kept spelled as the document spells them.
-class ComponentIdentifierIndex {
-public:
-    // Once the product is merged: notes the identifiers of the components
-    // its sections and its "ZULComponents" entries may have changed.
-    // Entries that a drop removed stay until a lookup finds them gone.
-    void noteMerged(IniHandle* registration, IniHandle* product);
-
-    // For each identifier asked, the component that a walk of the list
-    // finds first with that identifier among those not named in own, if
-    // any, added to owners.  False, with owners as it was, when the index
-    // cannot tell.  Raises std::bad_alloc.
-    bool findOwners(IniHandle* registration, const std::set<GUID>& identifiers,
-                    const std::set<std::string>& own, std::map<GUID, std::string>& owners);
-
-private:
-    // Names compare as the document compares its keys.
-    struct KeyOrder {
-        bool operator()(const std::string& a, const std::string& b) const {
-            return IniCompareNoCase(a.c_str(), b.c_str()) < 0;
-        }
-    };
-
-    void build(IniHandle* registration);
-    void note(IniHandle* registration, const std::string& spelling);
-
-    bool m_built = false;
-    bool m_usable = true;
-    // Every listed name -> its spelling in the document.
-    std::map<std::string, std::string, KeyOrder> m_spellings;
-    // Identifier -> components that had it when noted, as the document
-    // spells them; some may have changed or gone since.
-    std::map<GUID, std::vector<std::string>> m_byIdentifier;
-};
 
 // Whether the merge takes the entry key = value of the product's section:
 // every entry but those of "ZULComponents" whose key or value is a name the
@@ -84,13 +42,35 @@ bool takesProductEntry(const char* section, const char* key, const char* value,
 // merge refuses.
 bool isSectionOfRefusedComponent(IniHandle* product, const char* section);
 
+// The identifiers of the registered components, kept across the products
+// of one merge: a merge of many products then looks, for each product, at
+// the components that may share one of its identifiers rather than at every
+// component.  It may hold names that no longer have an identifier (they
+// only make the check look at every component), never misses one that has
+// it: it is filled by one look at every component, then kept up to date
+// with the names each merged product may have given an identifier, its
+// sections and its "ZULComponents" keys.
+class IdentifierOwners {
+public:
+    // Notes what the product just merged may have changed.  Raises
+    // std::bad_alloc.
+    void noteMerged(IniHandle* registration, IniHandle* product);
+    // Whether a component whose name is not among own may have identifier.
+    bool mayHaveOtherOwner(const GUID& identifier, const std::set<std::string>& own) const;
+
+private:
+    void note(IniHandle* registration, const char* name);
+
+    bool m_filled = false;
+    std::map<GUID, std::vector<std::string>> m_names;
+};
+
 // Once the product is merged: warns of each of its components that the
 // registry will not hold as written (identifier, shared identifier, name
-// the contents walk misreads).  With an index of the construction's merge,
-// other components' identifiers are looked up there, else walked.
+// the contents walk misreads).  owners, when given, is the merge's record
+// of identifiers, which it keeps up to date.
 void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
-                                   const char* productPath,
-                                   ComponentIdentifierIndex* identifiers = nullptr);
+                                   const char* productPath, IdentifierOwners* owners = nullptr);
 
 }  // namespace vks_registration
 

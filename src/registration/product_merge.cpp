@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <memory>
+#include <new>
 
 #include "foundation/osdep/path.h"
 #include "foundation/guid_text.h"
@@ -185,7 +185,7 @@ void dropProductContributions(IniHandle* registration, const char* productPath) 
 
 void mergeProductDocument(IniHandle* registration, const char* directory,
                           const char* productPath, IniHandle* product, RegistrationSteps& steps,
-                          ContentsIndex* index) {
+                          ContentsIndex* index, IdentifierOwners* owners) {
     const int32_t count = IniGetNumSections(product);
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
@@ -193,13 +193,12 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
         if (isSectionOfRefusedComponent(product, section)) continue;
         mergeSection(registration, directory, productPath, product, section, steps, index);
     }
-    warnOfUnregistrableComponents(registration, product, productPath,
-                                  index != nullptr ? &index->identifiers() : nullptr);
+    warnOfUnregistrableComponents(registration, product, productPath, owners);
 }
 
 bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
                   const Timestamp128& lastWrite, RegistrationSteps& steps,
-                  ContentsIndex& index) {
+                  ContentsIndex& index, IdentifierOwners* owners) {
     IniHandle* registration = document.handle();
     const NarrowString key(productPath);
     const RegistrationStamp stamp = stampOf(lastWrite);
@@ -233,7 +232,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     index.dropContributions(registration, key.c_str());
     const NarrowString directory(document.directory());
     mergeProductDocument(registration, directory.c_str(), key.c_str(), product.handle(), steps,
-                         &index);
+                         &index, owners);
     char text[32];
     formatStamp(stamp, text, sizeof text);
     vks_registration::setString(registration, k_RegistrationSection, key.c_str(), text);
@@ -246,9 +245,31 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     return true;
 }
 
+namespace {
+
+// Lends the merge's listing to the document for the length of the merge.
+class ListingLent {
+public:
+    ListingLent(RegistrationDocument& document, const ProductListing& listing)
+        : m_document(document) {
+        m_document.setProductListing(&listing);
+    }
+    ~ListingLent() { m_document.setProductListing(nullptr); }
+    ListingLent(const ListingLent&) = delete;
+    ListingLent& operator=(const ListingLent&) = delete;
+
+private:
+    RegistrationDocument& m_document;
+};
+
+}  // namespace
+
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps) {
-    std::unique_ptr<ContentsIndex> index;
-    for (const ProductFile& product : findProductFiles(document.directory())) {
+    const ProductListing listing(document.directory());
+    const ListingLent lent(document, listing);
+    ContentsIndex index;
+    IdentifierOwners owners;
+    for (const ProductFile& product : listing.products()) {
         const NarrowString key(product.path);
         if (!isWritableKey(key.c_str())) {
             traceWarning("Warning: Product registration file %s skipped: its name cannot be "
@@ -256,10 +277,7 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
                          key.c_str());
             continue;
         }
-        // Made for the first product that is merged: an unchanged
-        // construction has no use for it.
-        if (!index) index = std::make_unique<ContentsIndex>(document.handle());
-        mergeProduct(document, product.path, product.lastWrite, steps, *index);
+        mergeProduct(document, product.path, product.lastWrite, steps, index, &owners);
     }
     steps.removeDeletedComponents();
     return S_OK;

@@ -27,6 +27,7 @@
 #include "foundation/string_base.h"
 #include "ini/ini.h"
 #include "registration/contents_index.h"
+#include "registration/product_component_checks.h"
 #include "registration/registration_document.h"
 #include "registration/registration_steps.h"
 #include "vksutils/vkstypes.h"
@@ -42,7 +43,7 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
 // whether the product was merged (false when it was unchanged or damaged).
 bool mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
                   const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps,
-                  ContentsIndex& index);
+                  ContentsIndex& index, IdentifierOwners* owners = nullptr);
 
 // Removes the sections, "ZULComponents" entries and contents entries that
 // earlier merges of the product file at productPath contributed, found by a
@@ -55,7 +56,7 @@ void dropProductContributions(IniHandle* registration, const char* productPath);
 // entries it stores are noted in the index, when one is given.
 void mergeProductDocument(IniHandle* registration, const char* directory,
                           const char* productPath, IniHandle* product, RegistrationSteps& steps,
-                          ContentsIndex* index = nullptr);
+                          ContentsIndex* index = nullptr, IdentifierOwners* owners = nullptr);
 
 // Completes a component's "FileName": a product file may name a component
 // file bare ("dict"), with an extension ("expert.vke") or as a path

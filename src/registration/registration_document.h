@@ -24,6 +24,8 @@
 
 namespace vks_registration {
 
+class ProductListing;
+
 class RegistrationDocument {
 public:
     // An empty document for the file at path (a path of the board).  Raises
@@ -38,6 +40,11 @@ public:
 
     // The directory of the file with "/" appended: where product files lie.
     const zq::vyn::WideString& directory() const { return m_directory; }
+
+    // The listing of the product files while a merge runs: it answers
+    // whether the files it covers exist (product_files.h).  Null otherwise.
+    const ProductListing* productListing() const { return m_productListing; }
+    void setProductListing(const ProductListing* listing) { m_productListing = listing; }
 
     // Reads the file into the document.  0 or the INI library's result code;
     // running out of memory raises std::bad_alloc, as the file may be whole.
@@ -69,6 +76,7 @@ private:
     zq::vyn::WideString m_directory;
     // False for a file read in part that could not be kept (read()).
     bool m_mayWriteOver = true;
+    const ProductListing* m_productListing = nullptr;
     bool m_held = false;
     // A held write was asked for since the hold began.
     bool m_behind = false;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -94,6 +96,31 @@ TEST_F(CreateGuid, WithoutTheModuleAnswersNotLoadedUntilItIsThere) {
     // Each call tries again.
     install(VKS_ZQRPCS_PATH);
     GUID guid = k_Marker;
+    EXPECT_EQ(vksCreateGuid(&guid), S_OK);
+    expectVersionFour(guid);
+}
+
+// An RPC module that others may change makes no GUIDs; one error line per
+// call names it, and once its mode is mended it serves.
+TEST_F(CreateGuid, AModuleOthersMayChangeIsNotLoadedAndTheLineSaysWhatToFix) {
+    install(VKS_ZQRPCS_PATH);
+    m_root.writeFile("/c/zq-rt/system/vkstrace.txt", "1");
+    const std::string module = m_root.hostPath(k_RpcModule);
+    ASSERT_EQ(chmod(module.c_str(), 0666), 0);
+    GUID guid = k_Marker;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vksCreateGuid(&guid), static_cast<HRESULT>(0x80040325));
+    const std::string traced = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(same(guid, k_Marker));
+    const std::string expected =
+        ": Error: module /c/zq-rt/system/zqrpcs.out is not loaded: its group or others may "
+        "write it (mode 0666); remove that permission (chmod go-w "
+        "/c/zq-rt/system/zqrpcs.out)\n";
+    ASSERT_GE(traced.size(), expected.size()) << traced;
+    EXPECT_EQ(traced.substr(traced.size() - expected.size()), expected);
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
+
+    ASSERT_EQ(chmod(module.c_str(), 0755), 0);
     EXPECT_EQ(vksCreateGuid(&guid), S_OK);
     expectVersionFour(guid);
 }

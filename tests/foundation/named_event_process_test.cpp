@@ -1,12 +1,14 @@
 // Named locks shared by processes: a holder that is killed does not wedge
-// the others, a live holder is never taken over, and processes that take
-// and give the lock in turn keep out of each other, also while some of them
-// are killed at any moment.
+// the others, a live holder is never taken over, a waiter whose lock file is
+// removed does not come in beside the one who made it again, and processes
+// that take and give the lock in turn keep out of each other, also while
+// some of them are killed at any moment.
 
 #include <signal.h>
 #include <sched.h>
 #include <time.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 
 #include "foundation/osdep/named_event.h"
 #include "platform/process_support.h"
+#include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "thread_test_support.h"
 #include "zqrt/zqrt_named_sem.h"
@@ -33,6 +36,9 @@ constexpr bool k_set = true;
 
 const WCHAR k_lockName[] = u"CZQ-RTSYSTEMZULINI";
 const char k_narrowLockName[] = "CZQ-RTSYSTEMZULINI";  // the same, as the stand-in sees it
+
+// How long a test gives a woken waiter to come in where it must not.
+constexpr int k_comeInMs = 300;
 
 // Memory shared with the children, zeroed, and unmapped afterwards.
 template <typename T>
@@ -159,6 +165,38 @@ TEST_F(NamedLocksAcrossProcesses, LiveHolderInAnotherProcessIsNeverTakenOver) {
     EXPECT_TRUE(m_lock.tryWait());
     EXPECT_FALSE(m_lock.tryWait());
     m_lock.set();
+}
+
+// A waiter that opened the lock before its file was removed, and a
+// newcomer who then made the file again and took it: once the holder gives
+// back the old file, the waiter must not come in beside the newcomer.
+TEST_F(NamedLocksAcrossProcesses, AWaiterOnARemovedLockFileWaitsForTheFileUnderTheName) {
+    ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs));
+    ChildProcess waiter([](ChildProcess& self) {
+        NamedEvent lock(k_lockName, k_automatic, k_set);
+        self.say('o');
+        lock.wait();
+        self.say('h');
+        if (self.listen() != 'g') return 1;
+        lock.set();
+        return 0;
+    });
+    ASSERT_TRUE(waiter.started());
+    ASSERT_EQ(waiter.hear(), 'o');
+    ASSERT_EQ(unlink(vks_test::lockFilePath(k_narrowLockName).c_str()), 0);
+    NamedEvent newcomer(k_lockName, k_automatic, k_set);
+    ASSERT_TRUE(newcomer.tryWait());
+    m_lock.set();
+    // Long enough for a waiter woken by the give to come in.
+    ASSERT_EQ(waiter.hearWithin(k_comeInMs), 0) << "the waiter came in beside the newcomer";
+
+    newcomer.set();
+    ASSERT_EQ(waiter.hear(), 'h');
+    EXPECT_FALSE(newcomer.tryWait()) << "the waiter holds the file under the name";
+    ASSERT_TRUE(waiter.tell('g'));
+    EXPECT_TRUE(waiter.endedWell());
+    EXPECT_TRUE(newcomer.tryWait());
+    newcomer.set();
 }
 
 // What the children of the turn-taking tests share.  counter is guarded by

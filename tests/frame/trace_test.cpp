@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/process_support.h"
+#include "support/special_files.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_task.h"
@@ -119,5 +121,31 @@ TEST(TraceMessage, NullTextsAreEmpty) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "(7) : trace 0 " + std::to_string(zqrtCallerId()) + ": \n");
 }
+
+// A trace-control file that is no regular file reads as one that cannot be
+// opened: the word is 0 at once, and the first trace line is never held up.
+// The calls run in a child, so that a read that blocks fails the test
+// instead of hanging it.
+class TraceFileNotRegular : public testing::TestWithParam<vks_test::SpecialFile> {};
+
+TEST_P(TraceFileNotRegular, GivesTheWordZeroWithoutWaiting) {
+    vks_test::TempRoot root;
+    vks_test::plantSpecialFile(root.hostPath(k_TraceFile), GetParam(), 0);
+    zqrt_test::ChildProcess child([](zqrt_test::ChildProcess&) {
+        TraceMessage(TRACE_ERROR, "unit.cpp", 1, "first line");
+        return vksGetTraceFlags() == 0 ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_TRUE(child.endedWell());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TraceFileNotRegular,
+                         testing::Values(vks_test::SpecialFile::Fifo,
+                                         vks_test::SpecialFile::DevZeroLink,
+                                         vks_test::SpecialFile::DevNullLink,
+                                         vks_test::SpecialFile::Directory),
+                         [](const testing::TestParamInfo<vks_test::SpecialFile>& info) {
+                             return std::string(vks_test::nameOf(info.param));
+                         });
 
 }  // namespace

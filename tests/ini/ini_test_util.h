@@ -36,7 +36,8 @@ inline std::string fixture(const std::string& name) {
 }
 
 // Every section with its header line, every entry with its line and a "q"
-// when quoted, in list order.
+// when quoted, in list order.  Values are taken by the length the entry
+// keeps, so a length that went wrong shows as a wrong value.
 inline std::string dump(const IniHandle* handle, bool withLines = true) {
     std::string out;
     for (uint32_t s = 0; s < iniSectionCount(handle); ++s) {
@@ -46,7 +47,7 @@ inline std::string dump(const IniHandle* handle, bool withLines = true) {
         out += "\n";
         for (uint32_t e = 0; e < iniEntryCount(section); ++e) {
             const IniEntry* entry = iniEntryAt(section, e);
-            out += std::string(entry->key) + "=" + entry->value;
+            out += std::string(entry->key) + "=" + std::string(entry->value, iniEntryValueLength(*entry));
             if (entry->quoted) out += " q";
             if (withLines) out += "@" + std::to_string(entry->line);
             out += "\n";

@@ -129,4 +129,73 @@ TEST(IniLookupIndex, LargeSectionsStayCorrectAcrossChanges) {
     EXPECT_EQ(IniEntryExists(doc.get(), "big", "key8"), 1);
 }
 
+// Names of every length up to and past the two prefix words, each the one
+// before with a byte more, so that a lookup must tell a name from its own
+// prefixes and from a name that differs in the last byte only; looked up in
+// another case, often enough that lists of the document take their indexes.
+TEST(IniLookupIndex, NamesOfEveryLengthAreToldApart) {
+    constexpr int k_Longest = 20;
+    for (int32_t sorted : {0, 1}) {
+        auto doc = newDoc(sorted);
+        std::string text;
+        std::string name;
+        for (int length = 1; length <= k_Longest; ++length) {
+            name += static_cast<char>('a' + length % 26);
+            text += "[" + name + "]\n";
+            std::string key;
+            for (int keyLength = 1; keyLength <= k_Longest; ++keyLength) {
+                key += static_cast<char>('p' + keyLength % 10);
+                text += key + "=" + std::to_string(length * 100 + keyLength) + "\n";
+            }
+        }
+        ASSERT_EQ(ini_test::readBytes(doc.get(), text), 0);
+        for (int round = 0; round < 8; ++round) {
+            std::string section;
+            for (int length = 1; length <= k_Longest; ++length) {
+                section += static_cast<char>('A' + length % 26);
+                std::string key;
+                for (int keyLength = 1; keyLength <= k_Longest; ++keyLength) {
+                    key += static_cast<char>('P' + keyLength % 10);
+                    int32_t value = -1;
+                    ASSERT_EQ(IniGetInt32(doc.get(), section.c_str(), key.c_str(), &value), 1) << section << "/" << key;
+                    ASSERT_EQ(value, length * 100 + keyLength) << section << "/" << key;
+                    std::string other = key;
+                    other.back() = static_cast<char>(other.back() + 1);
+                    EXPECT_EQ(IniEntryExists(doc.get(), section.c_str(), other.c_str()), 0) << other;
+                    EXPECT_EQ(IniEntryExists(doc.get(), section.c_str(), (key + "~").c_str()), 0);
+                }
+            }
+        }
+        EXPECT_NE(doc->sectionIndex.slots, nullptr);  // the sections' index answered too
+    }
+}
+
+// A sorted list that repeats a name may answer with any element of that
+// name, but with the same one for as long as the list does not change, in
+// either case mode: a document read once reads the same at its hundredth
+// lookup, when its lists have served enough lookups to be indexed, as at
+// its first.
+TEST(IniLookupIndex, ARepeatedNameFindsTheSameElementAtEveryLookup) {
+    std::string repeatedSections;
+    std::string repeatedKeys = "[dup]\n";
+    for (int copy = 0; copy < 40; ++copy) {
+        repeatedSections += "[dup]\nn=" + std::to_string(copy) + "\n";
+        repeatedKeys += "n=" + std::to_string(copy) + "\n";
+    }
+    for (const std::string& text : {repeatedSections, repeatedKeys}) {
+        for (int32_t caseSensitive : {0, 1}) {
+            auto doc = newDoc(1);
+            IniSetCaseSensitive(doc.get(), caseSensitive);
+            ASSERT_EQ(ini_test::readBytes(doc.get(), text), 0);
+            int32_t first = -1;
+            ASSERT_EQ(IniGetInt32(doc.get(), "dup", "n", &first), 1);
+            for (int lookup = 0; lookup < 100; ++lookup) {
+                int32_t value = -1;
+                ASSERT_EQ(IniGetInt32(doc.get(), "dup", "n", &value), 1);
+                ASSERT_EQ(value, first) << text.substr(0, 12) << " lookup " << lookup << " case " << caseSensitive;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,15 +1,20 @@
 // Named semaphores used as locks: the holder recorded by a take, the
 // take-over of a holder that is gone, which only lock handles do and never
-// among the tasks of one process, the liveness of a forked child, and the
-// counts and buffers refused.
+// among the tasks of one process, the liveness of a forked child, a take of
+// a file that is no longer under the lock's name, and the counts and
+// buffers refused.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "process_support.h"
+#include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "task_support.h"
 #include "zqrt/zqrt_named_sem.h"
@@ -131,6 +136,93 @@ TEST_F(NamedSemaphoreLocks, NameMadeAgainIsANewSemaphore) {
     EXPECT_EQ(value(m_first), 1);
     EXPECT_EQ(value(fresh), 0);
     zqrtSemClose(fresh);
+}
+
+// What happens to a lock's name while the lock is held and a second handle,
+// opened before, waits to take it.
+struct NameChange {
+    const char* what;
+    void (*change)(const std::string& path);
+    bool newcomerHolds;    // a newcomer opens the name afterwards and takes it
+    int secondTakeError;   // what the second handle's take then meets; 0: it takes
+    const char* refusal;   // what the refusal says of the name's file, if any
+};
+
+void removeName(const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }
+
+void replaceBySemaphore(const std::string& path) {
+    const std::string fresh = vks_test::semaphoreBytes();
+    vks_test::writeFileWithMode(path + ".new", fresh, 0600);
+    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+}
+
+void replaceByDirectory(const std::string& path) {
+    removeName(path);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+}
+
+// The lock is the file the name leads to.  A take of a file that was
+// removed or replaced meanwhile is given back, and the file under the name
+// is taken instead: so the second handle cannot come in beside a newcomer
+// who took the new file.
+TEST_F(NamedSemaphoreLocks, ATakeOfAFileNoLongerUnderTheNameTakesTheNamesFileInstead) {
+    const NameChange changes[] = {
+        {"removed, then made again by a newcomer", removeName, true, EAGAIN, nullptr},
+        {"replaced by a new semaphore that a newcomer takes", replaceBySemaphore, true, EAGAIN,
+         nullptr},
+        {"removed, and made by nobody", removeName, false, 0, nullptr},
+        {"replaced by a new semaphore that nobody takes", replaceBySemaphore, false, 0, nullptr},
+        {"replaced by a directory", replaceByDirectory, false, EPERM, "a directory"},
+    };
+    int round = 0;
+    for (const NameChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "moved lock " + std::to_string(round++);
+        const std::string path = vks_test::lockFilePath(name.c_str());
+        zqrt_sem_t* holder = zqrtSemOpen(name.c_str(), k_lock, 0, 1);
+        ASSERT_NE(holder, ZQRT_SEM_FAILED);
+        ASSERT_EQ(zqrtSemTrywait(holder), 0);
+        zqrt_sem_t* second = zqrtSemOpen(name.c_str(), k_lock, 0, 1);
+        ASSERT_NE(second, ZQRT_SEM_FAILED);
+        c.change(path);
+        zqrt_sem_t* newcomer = ZQRT_SEM_FAILED;
+        if (c.newcomerHolds) {
+            newcomer = zqrtSemOpen(name.c_str(), k_lock, 0, 1);
+            ASSERT_NE(newcomer, ZQRT_SEM_FAILED);
+            ASSERT_EQ(zqrtSemTrywait(newcomer), 0);
+        }
+        ASSERT_EQ(zqrtSemPost(holder), 0);
+
+        if (c.secondTakeError == 0) {
+            EXPECT_EQ(zqrtSemTrywait(second), 0);
+        } else {
+            errno = 0;
+            EXPECT_EQ(zqrtSemTrywait(second), -1);
+            EXPECT_EQ(errno, c.secondTakeError);
+        }
+        EXPECT_EQ(value(holder), 1) << "the file taken off the name is given back";
+        if (c.refusal != nullptr) {
+            const char* refusal = zqrtSemRefusal();
+            EXPECT_EQ(std::string(refusal != nullptr ? refusal : "none"), path + ": " + c.refusal);
+            vks_test::removePlanted(path);
+        } else {
+            if (c.newcomerHolds) {
+                ASSERT_EQ(zqrtSemPost(newcomer), 0);
+                EXPECT_EQ(zqrtSemTrywait(second), 0);
+                EXPECT_EQ(value(newcomer), 0) << "the second handle holds the newcomer's file";
+            }
+            // What the second handle holds is what any opener of the name finds.
+            zqrt_sem_t* opener = zqrtSemOpen(name.c_str(), k_plain, 0, 1);
+            ASSERT_NE(opener, ZQRT_SEM_FAILED);
+            EXPECT_EQ(value(opener), 0);
+            EXPECT_EQ(zqrtSemPost(second), 0);
+            EXPECT_EQ(value(opener), 1);
+            zqrtSemClose(opener);
+        }
+        if (newcomer != ZQRT_SEM_FAILED) zqrtSemClose(newcomer);
+        zqrtSemClose(second);
+        zqrtSemClose(holder);
+    }
 }
 
 TEST_F(NamedSemaphoreLocks, RefusesCountsBeyondTheLimit) {

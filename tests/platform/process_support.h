@@ -66,7 +66,8 @@ public:
     // The test's side: a byte to the child; the child's next byte, or 0 when
     // none came within the bound (or the child ended without one).
     bool tell(char c) { return write(m_toChild[1], &c, 1) == 1; }
-    char hear() { return readWithin(m_toParent[0], k_processBoundMs); }
+    char hear() { return hearWithin(k_processBoundMs); }
+    char hearWithin(int milliseconds) { return readWithin(m_toParent[0], milliseconds); }
 
     // The child's side: a byte to the test; the test's next byte (0 when the
     // test is gone).

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+
 #include "record_support.h"
 #include "registrar_fixture.h"
+#include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -189,6 +192,43 @@ TEST_F(RegistrarTest, AMotionExpertLeavesItsNameBehindWhenItGoes) {
     ASSERT_EQ(add(vksObjectExpert, u"Motion Expert", guidOf(31)), S_OK);
     EXPECT_EQ(registrar->UnregisterComponent(guidOf(30)), S_OK);
     EXPECT_EQ(nameOf(guidOf(31)), u"Motion Expert");
+}
+
+// A kept reference is the holder's alone: however often callers release,
+// the count stops at it, each Release too many answers that count and says
+// so once, and the object stays whole.
+TEST(KeptReference, StopsTheCountAndEveryReleaseTooManyIsTracedOnce) {
+    vks_test::TempRoot root;
+    root.writeFile("/c/zq-rt/system/vkstrace.txt", "1");
+    std::atomic<bool> destroyed{false};
+    vks_test::TestRegistrar* made = new vks_test::TestRegistrar(&destroyed);
+    IvksRegistrar2* registrar = made;
+    registrar->AddRef();
+    made->KeepReference();
+    EXPECT_EQ(registrar->AddRef(), 2u);  // a caller's
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(registrar->Release(), 1u);
+    const std::string quiet = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(registrar->Release(), 1u);
+    EXPECT_EQ(registrar->Release(), 1u);
+    const std::string refused = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(quiet, "");
+    size_t lines = 0;
+    for (size_t at = refused.find("refused"); at != std::string::npos;
+         at = refused.find("refused", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u) << refused;
+    EXPECT_FALSE(destroyed.load());
+    _vksComponent2 record = makeRecord(vksDataDictionary, u"dd", guidOf(1));
+    EXPECT_EQ(registrar->RegisterComponent(&record), S_OK);
+    EXPECT_EQ(registrar->AddRef(), 2u);
+    EXPECT_EQ(registrar->Release(), 1u);
+    delete made;  // only its holder may end it
+    EXPECT_TRUE(destroyed.load());
 }
 
 }  // namespace

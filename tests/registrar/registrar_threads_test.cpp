@@ -347,4 +347,31 @@ TEST(RegistrarThreads, ATaskInsideAChangeReadsWithoutWaitingForItself) {
     EXPECT_EQ(registrar->Release(), 0u);
 }
 
+// Callers on many threads that each release once too often, all at once:
+// between them they never take the kept reference.
+TEST(RegistrarThreads, ReleasesTooManyAtOnceLeaveTheKeptReference) {
+    std::atomic<bool> destroyed{false};
+    vks_test::TestRegistrar* made = new vks_test::TestRegistrar(&destroyed);
+    IvksRegistrar2* registrar = made;
+    registrar->AddRef();
+    made->KeepReference();
+    constexpr int k_Callers = 8;
+    std::vector<std::thread> callers;
+    std::atomic<bool> go{false};
+    for (int i = 0; i < k_Callers; ++i) {
+        registrar->AddRef();
+        callers.emplace_back([registrar, &go]() {
+            while (!go.load()) std::this_thread::yield();
+            for (int round = 0; round < 3; ++round) registrar->Release();
+        });
+    }
+    go = true;
+    for (std::thread& caller : callers) caller.join();
+    EXPECT_FALSE(destroyed.load());
+    EXPECT_EQ(registrar->AddRef(), 2u);
+    EXPECT_EQ(registrar->Release(), 1u);
+    delete made;
+}
+
 }  // namespace
+

@@ -3,6 +3,7 @@
 // is reported once and changes nothing else.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <mutex>
 #include <string>
@@ -72,6 +73,27 @@ TEST_F(LoadDataDictionaries, LoadsAndLetsGoEveryDictionaryThatExists) {
     EXPECT_EQ(
         traces,
         (std::vector<std::string>{"failed to load dictionary \"/c/zq-rt/system/ghost.out\""}));
+}
+
+TEST_F(LoadDataDictionaries, ADictionaryOthersMayChangeIsNotLoadedAndThePermissionIsNamed) {
+    installModule(VKS_DICTIONARY_ALPHA, systemPath("alpha.out"));
+    installModule(VKS_DICTIONARY_BETA, "/c/zq-rt/dictionaries/beta.out");
+    installModule(VKS_DICTIONARY_ALPHA, systemPath("vksdd.out"));
+    ASSERT_EQ(chmod(m_root.hostPath("/c/zq-rt/dictionaries/beta.out").c_str(), 0664), 0);
+    writeProduct("a.vkr", k_TwoDictionaries);
+
+    HRESULT hr = E_FAIL;
+    const std::vector<std::string> traces = tracedBy([&] { hr = vksLoadDataDictionaries(); });
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(events(), (std::vector<std::string>{"load alpha", "unload alpha", "load alpha",
+                                                  "unload alpha"}));
+    EXPECT_EQ(traces,
+              (std::vector<std::string>{
+                  "Error: module /c/zq-rt/dictionaries/beta.out is not loaded: its group or "
+                  "others may write it (mode 0664); remove that permission (chmod go-w "
+                  "/c/zq-rt/dictionaries/beta.out)",
+                  "failed to load dictionary \"/c/zq-rt/dictionaries/beta.out\"",
+                  "failed to load dictionary \"/c/zq-rt/system/ghost.out\""}));
 }
 
 TEST_F(LoadDataDictionaries, DictionariesThatAllFailGiveOneTraceEachAndSOk) {

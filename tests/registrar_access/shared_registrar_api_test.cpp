@@ -159,6 +159,26 @@ TEST_F(SharedRegistrar, EveryCallerGetsTheSameObjectWhichOutlivesItsCallers) {
     clientRelease(third);
 }
 
+TEST_F(SharedRegistrar, OneReleaseTooManyLeavesTheModulesReferenceAndTheRegistrar) {
+    writeProduct("a.vkr", k_ProductA);
+    IvksRegistrar* careless = get();
+    IvksRegistrar* other = get();
+    EXPECT_EQ(clientRelease(careless), 2u);
+    EXPECT_EQ(clientRelease(other), 1u);
+    ULONG answered = 0;
+    const std::vector<std::string> traces = tracedBy([&] { answered = clientRelease(careless); });
+    EXPECT_EQ(answered, 1u);
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_NE(traces[0].find("Release of the shared registrar refused"), std::string::npos)
+        << traces[0];
+    // The next caller gets the same object, whole.
+    IvksRegistrar* next = get();
+    EXPECT_EQ(next, careless);
+    EXPECT_EQ(namesOf(list(next, vksDataDictionary)),
+              (std::vector<std::string>{"vksdd", "alphadd", "ghostdd"}));
+    EXPECT_EQ(clientRelease(next), 1u);
+}
+
 TEST_F(SharedRegistrar, ProductFilesBringDictionariesAndExpertsInIdentifierOrder) {
     writeProduct("a.vkr", k_ProductA);
     writeProduct("b.vkr", k_ProductB);

@@ -15,6 +15,7 @@
 
 #include "registrar/didevur/merge_run.h"
 #include "registration/contents_index.h"
+#include "registration/product_component_checks.h"
 #include "registration/product_merge.h"
 #include "registration/registration_steps.h"
 
@@ -80,7 +81,8 @@ std::vector<std::string> warningsOf(const Merges& merges, bool indexed) {
         zq::vyn::WideString(vks_test::k_RegistrationFile));
     IniHandle* registration = document.handle();
     MemorySteps steps(document);
-    vks_registration::ContentsIndex index(registration);
+    vks_registration::ContentsIndex index;
+    vks_registration::IdentifierOwners owners;
     std::vector<std::string> warnings;
     for (const auto& merge : merges) {
         const std::string path = dir.path(merge.first);
@@ -93,7 +95,8 @@ std::vector<std::string> warningsOf(const Merges& merges, bool indexed) {
             }
             vks_registration::mergeProductDocument(registration, vks_test::k_System,
                                                    path.c_str(), product, steps,
-                                                   indexed ? &index : nullptr);
+                                                   indexed ? &index : nullptr,
+                                                   indexed ? &owners : nullptr);
         });
         IniDispose(product);
         for (const std::string& line : traced) {

@@ -35,8 +35,8 @@ const std::string k_System = "/c/zq-rt/system";
 // Becomes root of a user namespace of its own (mapped to the caller's ids)
 // and mounts a small tmpfs on directory in a mount namespace of its own.
 bool mountSmallTmpfs(const std::string& directory) {
-    if (!vks_test::enterPrivateMountNamespace()) return false;
-    return mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=128k,nr_inodes=64") == 0;
+    return vks_test::enterPrivateMountNamespace() &&
+           vks_test::mountTmpfs(directory, "size=128k,nr_inodes=64");
 }
 
 struct Report {

@@ -35,6 +35,19 @@ bool mountReadOnly(const std::string& directory) {
            mount(nullptr, directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+bool mountTmpfs(const std::string& directory, const char* options) {
+    return mount("tmpfs", directory.c_str(), "tmpfs", 0, options) == 0;
+}
+
+bool useAllInodes(const std::string& prefix) {
+    for (unsigned n = 0;; ++n) {
+        const int fd = open((prefix + std::to_string(n)).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return errno == ENOSPC;
+        close(fd);
+    }
+}
+
 bool fillFileSystem(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;

@@ -18,8 +18,16 @@ bool enterPrivateMountNamespace();
 // namespace only; whether it worked.
 bool mountReadOnly(const std::string& directory);
 
+// Mounts a tmpfs with the given options ("size=64k") on directory, in the
+// namespaces entered above; whether it could.
+bool mountTmpfs(const std::string& directory, const char* options);
+
 // Writes a file at path until a write finds no room; whether it did.
 bool fillFileSystem(const std::string& path);
+
+// Makes empty files named prefix0, prefix1, ... until no inode is left;
+// whether it came to that.
+bool useAllInodes(const std::string& prefix);
 
 }  // namespace vks_test
 

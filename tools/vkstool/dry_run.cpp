@@ -138,7 +138,7 @@ DryRun dryRunMerge(const std::string& systemDirectory) {
     }
     run.warnings = caught.take();
 
-    vks_registration::ContentsIndex index(registration);
+    vks_registration::ContentsIndex index;
     for (const vks_registration::ProductFile& found : vks_registration::findProductFiles(document->directory())) {
         DryRunProduct product;
         product.file = NarrowString(found.path).c_str();

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/osdep/open_regular.h"
 #include "printable_text.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -16,7 +17,7 @@ namespace vkstool {
 
 namespace {
 
-using FopenCall = FILE* (*)(const char*, const char*);
+using OpenCall = int (*)(const char*, int, mode_t);
 
 // The detail level; the severities below it are errors and warnings.
 constexpr uint32_t k_DetailLevel = 3;
@@ -25,6 +26,7 @@ constexpr uint32_t k_WarningLevel = 2;
 struct TraceState {
     std::mutex lock;
     std::string root;
+    std::string traceFileBoard;
     std::string traceFileHost;
     uint32_t userWord = 0;
     bool userWordRead = false;
@@ -55,36 +57,51 @@ uint32_t parseWord(const std::string& text) {
     return static_cast<uint32_t>(first) | (static_cast<uint32_t>(second) << 4);
 }
 
-uint32_t readUserWord(FopenCall open) {
+// Set while the tool reads the user's own file, whose open goes through the
+// table too and must reach the file itself.
+thread_local bool t_readingUserWord = false;
+
+// The user's word, read as the module reads it: a regular file only,
+// without waiting.
+uint32_t readUserWord() {
     TraceState& s = state();
     if (s.userWordRead) return s.userWord;
     s.userWordRead = true;
-    FILE* file = open(s.traceFileHost.c_str(), "r");
-    if (file == nullptr) return s.userWord = 0;
     char text[4097];
-    const size_t length = fread(text, 1, sizeof text - 1, file);
-    fclose(file);
-    s.userWord = parseWord(std::string(text, length));
+    t_readingUserWord = true;
+    const long length = readRegularFileStart(s.traceFileBoard.c_str(), text, sizeof text - 1);
+    t_readingUserWord = false;
+    if (length < 0) return s.userWord = 0;
+    s.userWord = parseWord(std::string(text, static_cast<size_t>(length)));
     return s.userWord;
 }
 
-// The module's one read of the trace-control file gets the user's word with
-// errors and warnings always on.  Any other file is opened as asked.
-FILE* answerTraceFile(const char* path, const char* mode) {
-    FopenCall open = reinterpret_cast<FopenCall>(zqrtGetSyscall("fopen"));
+}  // namespace
+
+int openAsTheModuleSees(const char* path, int flags, mode_t mode) {
+    OpenCall open = reinterpret_cast<OpenCall>(zqrtGetSyscall("open"));
     TraceState& s = state();
-    if (path == nullptr || mode == nullptr || s.traceFileHost != path || mode[0] != 'r') return open(path, mode);
+    if (t_readingUserWord || path == nullptr || s.traceFileHost != path ||
+        (flags & O_ACCMODE) != O_RDONLY) {
+        return open(path, flags, mode);
+    }
     std::unique_lock<std::mutex> guard(s.lock);
-    uint32_t word = readUserWord(open);
+    uint32_t word = readUserWord();
     guard.unlock();
     if ((word & 3) < k_WarningLevel) word = (word & ~3u) | k_WarningLevel;
     const std::string text = fmt::format("{} {}\n", word & 3, (word >> 4) & 0xFF);
     FILE* answer = tmpfile();
-    if (answer == nullptr) return open(path, mode);
+    if (answer == nullptr) return open(path, flags, mode);
     fputs(text.c_str(), answer);
-    rewind(answer);
-    return answer;
+    fflush(answer);
+    const int fd = dup(fileno(answer));
+    fclose(answer);
+    if (fd < 0) return open(path, flags, mode);
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
+
+namespace {
 
 std::string boardPaths(const std::string& text) {
     const std::string& root = state().root;
@@ -151,8 +168,9 @@ void note(const std::string& severity, const std::string& message) {
 void catchModuleTrace(const Tool& tool) {
     TraceState& s = state();
     s.root = tool.hostPath("");
-    s.traceFileHost = tool.hostPath(std::string(k_SystemDirectory) + "/vkstrace.txt");
-    zqrtSetSyscall("fopen", reinterpret_cast<zqrtSyscallPtr>(&answerTraceFile));
+    s.traceFileBoard = std::string(k_SystemDirectory) + "/vkstrace.txt";
+    s.traceFileHost = tool.hostPath(s.traceFileBoard);
+    zqrtSetSyscall("open", reinterpret_cast<zqrtSyscallPtr>(&openAsTheModuleSees));
     fflush(stdout);
     s.caught = tmpfile();
     if (s.caught == nullptr || dup2(fileno(s.caught), STDOUT_FILENO) < 0) {
@@ -165,7 +183,7 @@ void catchModuleTrace(const Tool& tool) {
 
 uint32_t userTraceWord() {
     std::lock_guard<std::mutex> guard(state().lock);
-    return readUserWord(reinterpret_cast<FopenCall>(zqrtGetSyscall("fopen")));
+    return readUserWord();
 }
 
 std::string collectModuleTrace() {

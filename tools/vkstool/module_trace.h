@@ -10,6 +10,8 @@
 #ifndef VKSTOOL_MODULE_TRACE_H
 #define VKSTOOL_MODULE_TRACE_H
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,13 @@ struct Diagnostic {
 // trace lines from here on.  Call once the root is chosen and the real
 // standard output is kept, before the module's first call.
 void catchModuleTrace(const Tool& tool);
+
+// The stand-in's "open" as the tool answers it to the module: the module's
+// read of the trace-control file gets a file of the tool's own holding the
+// user's word with errors and warnings always on; any other file is opened
+// as asked.  catchModuleTrace puts it into the table; another watch of the
+// table's "open" forwards to it.
+int openAsTheModuleSees(const char* path, int flags, mode_t mode);
 
 // The trace word that "vkstrace.txt" holds, as the module would read it.
 uint32_t userTraceWord();

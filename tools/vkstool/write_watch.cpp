@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "module_trace.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace vkstool {
@@ -38,8 +39,10 @@ void refuse(const char* call, const std::string& path, int cause) {
     s_last = WriteRefusal{call, path, cause};
 }
 
+// Forwards to the tool's answer of the trace-control file, which this watch
+// replaces in the table.
 int watchedOpen(const char* path, int flags, mode_t mode) {
-    const int fd = host<OpenCall>("open")(path, flags, mode);
+    const int fd = openAsTheModuleSees(path, flags, mode);
     const int cause = errno;
     const bool writes = (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
     {

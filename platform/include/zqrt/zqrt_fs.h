@@ -74,6 +74,13 @@ struct dirent* zqrtReaddir(DIR* directory);
 int zqrtClosedir(DIR* directory);
 
 /*
+ * fstatat: a relative path is taken against the directory of the descriptor
+ * (dirfd of a listing, or AT_FDCWD) and is not mapped; an absolute one is
+ * mapped as every other path, and the descriptor is then ignored.
+ */
+int zqrtFstatat(int directoryFd, const char* path, struct stat* info, int flags);
+
+/*
  * The working directory.  One under the root is reported without the root's
  * prefix, so that the module sees the target path; chdir maps its argument.
  */

@@ -44,6 +44,19 @@
  * over: a task that holds the lock and takes it again waits until some task
  * gives it.
  *
+ * A lock is the file its name leads to.  Whoever removes a lock file while
+ * it is held, or puts another in its place, lets the next opener make or
+ * take a new one; a handle opened before, whose take then gets the old
+ * file, would come in beside that opener.  So a lock take looks, once it
+ * has taken, whether the name still leads to the file it took (the device
+ * and inode of its descriptor against a fresh lstat of the path); when it
+ * does not, it gives the old file back at once and starts again on the
+ * file under the name, opened or made as the handle was.
+ *
+ * A new semaphore's file gets its room before it is mapped, so that a full
+ * /dev/shm (no block or no inode left) fails the open with ENOSPC, where a
+ * store into the mapping would raise SIGBUS, and leaves no file behind.
+ *
  * Every semaphore this process creates is remembered until
  * zqrtSemUnlinkAll removes them by name; zqrtSemUnlinkRoot removes every
  * semaphore of the current root, whoever made it.  Fixtures call both when
@@ -97,22 +110,25 @@ int zqrtSemHostPath(const char* name, char* out, size_t size);
  * always read and write, so that a lock created with the bits 0 can be
  * opened again.  Answers ZQRT_SEM_FAILED with errno set on failure: EINVAL
  * for a null name or a value above 0x7FFFFFFF, EPERM for a file of that
- * name that is refused (above; zqrtSemRefusal says why).  Never waits.
+ * name that is refused (above; zqrtSemRefusal says why), ENOSPC when
+ * /dev/shm has no room for a new file.  Never waits.
  */
 zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, unsigned int value);
 
 /*
- * Why this thread's last zqrtSemOpen refused the file of its name: the
- * file's host path, a colon and what is wrong with it ("a directory",
- * "owned by uid 1000, ...").  NULL when that open refused nothing.  Valid
- * until the thread's next zqrtSemOpen.
+ * Why this thread's last zqrtSemOpen, or lock take that followed its name
+ * to a new file, refused the file of the name: the file's host path, a
+ * colon and what is wrong with it ("a directory", "owned by uid 1000,
+ * ...").  NULL when that call refused nothing.  Valid until the thread's
+ * next zqrtSemOpen or lock take.
  */
 const char* zqrtSemRefusal(void);
 
 /* sem_close, sem_post, sem_trywait and sem_getvalue; a null semaphore gives
  * -1 with errno EINVAL.  A post beyond 0x7FFFFFFF gives EOVERFLOW.  A lock
  * take gives ENOLCK when this process cannot get a tag for the file (every
- * tag it drew was another live process's).  Closing frees the handle; the
+ * tag it drew was another live process's), and, when it follows its name to
+ * a new file, the errors of zqrtSemOpen.  Closing frees the handle; the
  * process keeps the semaphore mapped. */
 int zqrtSemClose(zqrt_sem_t* semaphore);
 int zqrtSemPost(zqrt_sem_t* semaphore);
@@ -135,7 +151,8 @@ void zqrtSemSetTagSource(zqrtSemTagSource source);
  * sem_wait, continued after a signal.  A caller that holds taskLock gives
  * the lock up while it waits.  A lock handle looks at least every 50 ms
  * whether the process recorded as the holder is still there, so a holder
- * that dies is noticed within that time.  ENOLCK as zqrtSemTrywait.
+ * that dies is noticed within that time.  Fails as zqrtSemTrywait, but
+ * for EAGAIN.
  */
 int zqrtSemWait(zqrt_sem_t* semaphore);
 

@@ -65,9 +65,14 @@ STATUS symRemove(SYMTAB_ID table, const char* name, SYM_TYPE type);
  * the root as file paths are; a relative path is taken against the working
  * directory, never searched for) with its symbols made global, and answers
  * its handle, or 0 when it does not load (errno ENOENT when there is no such
- * file, ENOEXEC when there is but it does not load, EINVAL for a null or
- * empty path).  Loading a module again answers the same handle; each load
- * needs its own free.  The flags are 0.
+ * file, ENOEXEC when there is but it is no regular file or does not load,
+ * EINVAL for a null or empty path).  Only a file that only trusted users can
+ * change is loaded: it must belong to root, to the calling user or to the
+ * owner of its directory, and neither it nor its directory (unless sticky)
+ * may be writable by the group or others; otherwise the answer is 0 with
+ * errno EPERM and zqrtLoaderError names the file and the permission to fix.
+ * A FIFO or device is refused without being opened.  Loading a module again
+ * answers the same handle; each load needs its own free.  The flags are 0.
  */
 typedef intptr_t (*zqrtLoadLibraryFunc)(const char* path, int flags);
 
@@ -79,7 +84,8 @@ typedef intptr_t (*zqrtLoadLibraryFunc)(const char* path, int flags);
 typedef STATUS (*zqrtFreeLibraryFunc)(intptr_t handle, int flags);
 
 /* Why the calling thread's last failed load failed, in the host loader's
- * words; "" when there was none. */
+ * words or, for a file refused before loading, in one sentence naming it;
+ * "" when there was none. */
 const char* zqrtLoaderError(void);
 
 #ifdef __cplusplus

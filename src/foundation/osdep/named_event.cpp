@@ -20,6 +20,15 @@ constexpr mode_t k_SemaphoreMode = S_IRUSR | S_IWUSR;
 
 constexpr uint32_t k_PollMilliseconds = 50;
 
+// Raises what the failing call of the stand-in says: the refusal of a file
+// of the name, when it refused one, or the system's error.
+[[noreturn]] void raiseFailure() {
+    if (errno == EPERM) {
+        if (const char* refusal = zqrtSemRefusal()) throw RefusedNamedEvent(refusal);
+    }
+    throw PosixError();
+}
+
 }  // namespace
 
 RefusedNamedEvent::RefusedNamedEvent(const char* reason) : PosixError(reason, EPERM) {}
@@ -43,10 +52,7 @@ NamedEvent::NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet)
         const int flags = O_CREAT | (!manualReset && initiallySet ? ZQRT_SEM_LOCK : 0);
         m_state->semaphore =
             zqrtSemOpen(narrow.c_str(), flags, k_SemaphoreMode, initiallySet ? 1 : 0);
-        if (m_state->semaphore == ZQRT_SEM_FAILED) {
-            if (const char* refusal = zqrtSemRefusal()) throw RefusedNamedEvent(refusal);
-            throw PosixError();
-        }
+        if (m_state->semaphore == ZQRT_SEM_FAILED) raiseFailure();
     } catch (...) {
         delete m_state;
         throw;
@@ -63,7 +69,7 @@ void NamedEvent::set() {
 }
 
 void NamedEvent::reset() {
-    if (zqrtSemTrywait(m_state->semaphore) != 0 && errno != EAGAIN) throw PosixError();
+    if (zqrtSemTrywait(m_state->semaphore) != 0 && errno != EAGAIN) raiseFailure();
 }
 
 bool NamedEvent::isSet() const {
@@ -76,7 +82,7 @@ bool NamedEvent::tryWait() {
     if (m_state->manualReset) return isSet();
     if (zqrtSemTrywait(m_state->semaphore) == 0) return true;
     if (errno == EAGAIN) return false;
-    throw PosixError();
+    raiseFailure();
 }
 
 bool NamedEvent::wait(uint32_t timeout) {
@@ -85,7 +91,7 @@ bool NamedEvent::wait(uint32_t timeout) {
             while (!tryWait()) Sleep(k_PollMilliseconds);
             return true;
         }
-        if (zqrtSemWait(m_state->semaphore) != 0) throw PosixError();
+        if (zqrtSemWait(m_state->semaphore) != 0) raiseFailure();
         return true;
     }
     for (;;) {

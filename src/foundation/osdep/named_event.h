@@ -9,7 +9,10 @@
 // others, since the next task that waits for it in another process finds
 // the holder gone and takes the lock over.  Among the tasks of one process
 // it stays as on the board: a task that holds it and waits again waits
-// until some task sets it.
+// until some task sets it.  The lock is the file its name leads to: a take
+// of a file that was removed or replaced meanwhile gives it back and takes
+// the file under the name instead, so it never comes in beside whoever
+// made or took that file.
 //
 // The semaphore outlives every object that opened it: it keeps its value in
 // the system, and is never removed by name.  Opening a name that exists
@@ -33,7 +36,8 @@ constexpr uint32_t k_WaitForever = 0xFFFFFFFFu;
 // What opening raises when a file of the event's name is there that the
 // platform refuses to take for a semaphore (another user's, no regular
 // file, a symbolic link, another layout): what() names the file and what is
-// wrong with it, and the code is EPERM.  Nothing waits on such a file.
+// wrong with it, and the code is EPERM.  Nothing waits on such a file.  A
+// lock's take raises it too when the name came to lead to such a file.
 class RefusedNamedEvent : public PosixError {
 public:
     explicit RefusedNamedEvent(const char* reason);
@@ -45,7 +49,8 @@ public:
     // Opens, or creates readable and writable by its owner only, the
     // semaphore of the name narrowed to 8-bit text (units above 0xFF become
     // "?").  Raises RefusedNamedEvent for a file of the name that is
-    // refused, PosixError when it cannot be opened for another reason.
+    // refused, PosixError when it cannot be opened for another reason (with
+    // ENOSPC when there is no room for a new one).
     NamedEvent(const WideString& name, bool manualReset, bool initiallySet);
     NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet);
 
@@ -56,7 +61,8 @@ public:
     NamedEvent(const NamedEvent&) = delete;
     NamedEvent& operator=(const NamedEvent&) = delete;
 
-    // Each raises PosixError when the system call fails.
+    // Each raises PosixError when the system call fails (RefusedNamedEvent
+    // as above).
     void set();
     // Clears one signal; an event that is not set stays as it is.
     void reset();

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/types.h>
 
 #include "foundation/trace_sink.h"
 #include "zqrt/zqrt_fs.h"
@@ -20,6 +21,12 @@ void traceNotRegular(const char* path) {
 }  // namespace
 
 OpenedFile openRegularFile(const char* path, int* fd, struct stat* status) {
+    const OpenedFile opened = openRegularFileQuietly(path, fd, status);
+    if (opened == OpenedFile::NotRegular) traceNotRegular(path);
+    return opened;
+}
+
+OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status) {
     *fd = -1;
     const int opened = zqrtOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) return errno == ENOENT ? OpenedFile::Missing : OpenedFile::Failed;
@@ -29,9 +36,23 @@ OpenedFile openRegularFile(const char* path, int* fd, struct stat* status) {
     }
     if (!S_ISREG(status->st_mode)) {
         zqrtClose(opened);
-        traceNotRegular(path);
         return OpenedFile::NotRegular;
     }
     *fd = opened;
     return OpenedFile::Regular;
+}
+
+long readRegularFileStart(const char* path, char* buffer, size_t capacity) {
+    int fd = -1;
+    struct stat status;
+    if (openRegularFileQuietly(path, &fd, &status) != OpenedFile::Regular) return -1;
+    size_t length = 0;
+    while (length < capacity) {
+        const ssize_t got = zqrtRead(fd, buffer + length, capacity - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<size_t>(got);
+    }
+    zqrtClose(fd);
+    return static_cast<long>(length);
 }

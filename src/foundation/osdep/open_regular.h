@@ -11,6 +11,7 @@
 #ifndef VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H
 #define VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H
 
+#include <stddef.h>
 #include <sys/stat.h>
 
 enum class OpenedFile {
@@ -23,5 +24,16 @@ enum class OpenedFile {
 // Opens path (a path of the board) for reading.  Unless the answer is
 // Regular, *fd is -1 and nothing stays open.
 OpenedFile openRegularFile(const char* path, int* fd, struct stat* status);
+
+// The same without the warning, for the reader of the trace word, whose
+// warning would ask for the trace word it is reading.
+OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status);
+
+// Reads the start of the regular file at path (a board path), quietly: up
+// to capacity bytes into buffer, going on after short or interrupted
+// reads.  Answers the number of bytes read, or -1 when path names no
+// regular file or it cannot be opened; a read that fails half way ends the
+// text there.
+long readRegularFileStart(const char* path, char* buffer, size_t capacity);
 
 #endif  // VKSUTILS_FOUNDATION_OSDEP_OPEN_REGULAR_H

@@ -137,6 +137,24 @@ Timestamp128 lastWriteTime(const WideString& path);
 // The entries "." and ".." are names like any other.
 Vector<WideString> findFiles(const WideString& pattern);
 
+// An entry of a listing with what one stat of it told, made as it was
+// listed: its modification time as lastWriteTime gives it (the no-time value
+// when the stat failed) and whether it is a regular file.
+struct ListedFile {
+    WideString path;
+    Timestamp128 lastWrite;
+    bool isFile;
+};
+
+// The entries of findFiles, each stat'ed once relative to the listed
+// directory.  complete is false when the directory could not be opened or a
+// read of it failed: the entries then do not say which names are absent.
+struct FileListing {
+    Vector<ListedFile> files;
+    bool complete;
+};
+FileListing listFiles(const WideString& pattern);
+
 // --- The working directory of the calling task ------------------------------
 
 // The working directory as a path of the board.  It must fit the board's

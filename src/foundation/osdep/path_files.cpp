@@ -9,14 +9,11 @@
 
 #include "foundation/exception.h"
 #include "foundation/osdep/binary_file.h"
+#include "foundation/osdep/file_time.h"
 #include "foundation/osdep/os_exception.h"
 #include "foundation/osdep/path.h"
 #include "foundation/osdep/path_system_text.h"
 #include "zqrt/zqrt_fs.h"
-
-// The host's time_t must hold times after 2038 (the build asks for 64 bits
-// everywhere), or lastWriteTime would give wrong times for them.
-static_assert(sizeof(time_t) >= 8, "file times need a 64-bit time_t");
 
 namespace zq {
 namespace vyn {
@@ -152,18 +149,10 @@ void moveFile(const WideString& source, const WideString& destination) {
     if (zqrtRename(from.c_str(), to.c_str()) != 0) throw PosixError();
 }
 
-// The file's time in whole seconds, from the host's full time_t: a file
-// dated after 2038 gets its true time.  A time too late for the 64-bit whole
-// part (which no file system records) is held at the latest one.
 Timestamp128 lastWriteTime(const WideString& path) {
     struct stat info;
     if (!statPath(path, info)) return Timestamp128::noTime();
-    int64_t seconds;
-    if (__builtin_add_overflow(static_cast<int64_t>(info.st_mtime),
-                               Timestamp128::k_UnixEpochSeconds, &seconds)) {
-        seconds = INT64_MAX;
-    }
-    return Timestamp128{seconds, 0};
+    return path_detail::modificationTime(info);
 }
 
 }  // namespace path

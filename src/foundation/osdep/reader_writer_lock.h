@@ -63,7 +63,7 @@ private:
     bool noReaders() const noexcept;
 
     Counter m_counters[k_Counters];
-    char m_apart[k_LineBytes];
+    [[maybe_unused]] char m_apart[k_LineBytes];
     // Set from the moment a writer asks for the lock until it gives it back.
     std::atomic<bool> m_writer{false};
     // Guards nothing but the waits: who waits for what is told by the

@@ -1,8 +1,12 @@
 #include "foundation/osdep/shared_library.h"
 
+#include <errno.h>
+#include <stdio.h>
+
 #include "foundation/osdep/os_exception.h"
 #include "foundation/osdep/path.h"
 #include "foundation/osdep/path_system_text.h"
+#include "foundation/trace_sink.h"
 #include "zqrt/zqrt_sym.h"
 
 namespace zq {
@@ -43,11 +47,27 @@ char* requireSymbol(const char* name, const LoaderTexts& texts) {
     return value;
 }
 
+// Calls the loader.  A module file that others than trusted users could
+// change is refused by the loader (EPERM); that refusal is told here, once,
+// in the loader's words, which name the file and the permission to fix:
+// unlike a missing module, it is a fault only the operator can mend, and
+// the callers' own lines say only that the module did not load.
+intptr_t callLoader(zqrtLoadLibraryFunc loader, const char* path) {
+    errno = 0;
+    const intptr_t handle = loader(path, 0);
+    if (handle == 0 && errno == EPERM) {
+        char message[k_TraceLineCapacity];
+        snprintf(message, sizeof message, "Error: %s", zqrtLoaderError());
+        VKS_SINK_TRACE(TRACE_ERROR, message);
+    }
+    return handle;
+}
+
 // Loads the module at a narrow path; 0 when the loader does not load it.
 intptr_t loadModule(const char* path, const LoaderTexts& texts) {
     const zqrtLoadLibraryFunc loader =
         reinterpret_cast<zqrtLoadLibraryFunc>(requireSymbol(k_LoaderName, texts));
-    return loader(path, 0);
+    return callLoader(loader, path);
 }
 
 // A last component without any "." names a module by its bare name.
@@ -122,7 +142,7 @@ void SharedLibrary::load() {
         reinterpret_cast<zqrtLoadLibraryFunc>(requireSymbol(k_LoaderName, k_LoadTexts));
     NarrowString text;
     if (!path_detail::toSystemText(m_path, text)) return;
-    m_handle = loader(text.c_str(), 0);
+    m_handle = callLoader(loader, text.c_str());
 }
 
 // The handle is forgotten once the unloader has been called, whatever it
