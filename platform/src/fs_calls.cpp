@@ -281,11 +281,17 @@ int zqrtClosedir(DIR* directory) {
 int zqrtFstatat(int directoryFd, const char* path, struct stat* info, int flags) {
     using Fstatat = int (*)(int, const char*, struct stat*, int);
     if (path != nullptr && path[0] != '/') {
-        return entry<Fstatat>(k_fstatat)(directoryFd, path, info, flags);
+        // Relative to the descriptor's directory, which the mapping placed
+        // already: the name is passed as it is.
+        const int result = entry<Fstatat>(k_fstatat)(directoryFd, path, info, flags);
+        report(k_fstatat, result, result != 0, path, directoryFd, flags);
+        return result;
     }
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<Fstatat>(k_fstatat)(directoryFd, host.text, info, flags);
+    const int result = entry<Fstatat>(k_fstatat)(directoryFd, host.text, info, flags);
+    report(k_fstatat, result, result != 0, host.text, directoryFd, flags);
+    return result;
 }
 
 char* zqrtGetcwd(char* buffer, size_t size) {
