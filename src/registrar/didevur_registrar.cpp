@@ -98,17 +98,25 @@ void CvksDidevurRegistrar::Initialise() {
     UpdateRegistrationFile();
 
     // The keys are taken first: reading a component may change the document.
-    std::vector<WideString> names;
+    // They lie one behind the other in one block, each ending in a 0 unit,
+    // rather than in a string of their own each: the block is live while the
+    // registry fills, when the heap holds the most.
+    std::vector<WCHAR> names;
+    std::vector<uint32_t> starts;
     IniHandle* handle = m_document->handle();
     const int32_t count = IniGetNumEntries(handle, layout::k_ComponentsSection);
+    starts.reserve(count > 0 ? static_cast<size_t>(count) : 0);
     for (int32_t position = 1; position <= count; ++position) {
         const char* key = nullptr;
         if (IniGetEntryName(handle, layout::k_ComponentsSection, position, &key) == 1) {
-            names.push_back(WideString(key));
+            const WideString name(key);
+            starts.push_back(static_cast<uint32_t>(names.size()));
+            names.insert(names.end(), name.c_str(), name.c_str() + name.size() + 1);
         }
     }
+    names.shrink_to_fit();
     m_readingComponents = true;
-    for (WideString& name : names) ReadComponent(name.begin());
+    for (const uint32_t start : starts) ReadComponent(names.data() + start);
     m_readingComponents = false;
     m_componentFiles.reset();
     held.release();
