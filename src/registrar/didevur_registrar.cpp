@@ -96,6 +96,8 @@ void CvksDidevurRegistrar::Initialise() {
     layout::HeldWrites held(*m_document);
     if (m_document->read() < 0) ApplyDefaults();
     UpdateRegistrationFile();
+    // The merge's sets are over, and nothing holds a text of the document.
+    IniCompact(m_document->handle());
 
     // The keys are taken first: reading a component may change the document.
     // They lie one behind the other in one block, each ending in a 0 unit,
