@@ -48,10 +48,10 @@ void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidText
     text[zq::vyn::k_BareGuidTextLength] = '\0';
 }
 
-// Replaces an owned string by a copy made beforehand.  A name that its
-// component keeps for good is never released.
-void replaceString(WCHAR*& field, WCHAR* copy, bool keep) {
-    if (!keep) vksFree(field);
+// Replaces an owned string of a component by a copy made beforehand.  A name
+// that its component keeps for good is never released.
+void replaceString(CvksComponent& component, WCHAR*& field, WCHAR* copy, bool keep) {
+    if (!keep) component.ReleaseString(field);
     field = copy;
 }
 
@@ -369,11 +369,11 @@ void CvksDidevurRegistrar::UpdateRegisteredDictionary(const _vksComponent2& reco
             throw std::bad_alloc();
         }
         const bool keepsName = CvksComponent::KeepsName(component.name);
-        replaceString(component.name, name, keepsName);
-        replaceString(component.fileName, fileName, false);
+        replaceString(component, component.name, name, keepsName);
+        replaceString(component, component.fileName, fileName, false);
         _vksDataDictionaryDetail& detail = component.detail.dictionary;
         if (component.type == vksDataDictionary) {
-            replaceString(detail.prefix, prefix, false);
+            replaceString(component, detail.prefix, prefix, false);
         } else {
             // A component of another type owns no prefix; it is given one
             // only as a dictionary.
