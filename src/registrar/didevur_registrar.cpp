@@ -100,10 +100,11 @@ void CvksDidevurRegistrar::Initialise() {
     IniCompact(m_document->handle());
 
     // The keys are taken first: reading a component may change the document.
-    // They lie one behind the other in one block, each ending in a 0 unit,
-    // rather than in a string of their own each: the block is live while the
-    // registry fills, when the heap holds the most.
-    std::vector<WCHAR> names;
+    // They lie one behind the other in one block as the document holds them,
+    // each ending in a 0 byte, rather than in a wide string of their own
+    // each: the block is live while the registry fills, when the heap holds
+    // the most.  Each is widened only when its component is read.
+    std::vector<char> names;
     std::vector<uint32_t> starts;
     IniHandle* handle = m_document->handle();
     const int32_t count = IniGetNumEntries(handle, layout::k_ComponentsSection);
@@ -111,14 +112,16 @@ void CvksDidevurRegistrar::Initialise() {
     for (int32_t position = 1; position <= count; ++position) {
         const char* key = nullptr;
         if (IniGetEntryName(handle, layout::k_ComponentsSection, position, &key) == 1) {
-            const WideString name(key);
             starts.push_back(static_cast<uint32_t>(names.size()));
-            names.insert(names.end(), name.c_str(), name.c_str() + name.size() + 1);
+            names.insert(names.end(), key, key + strlen(key) + 1);
         }
     }
     names.shrink_to_fit();
     m_readingComponents = true;
-    for (const uint32_t start : starts) ReadComponent(names.data() + start);
+    for (const uint32_t start : starts) {
+        WideString name(names.data() + start);
+        ReadComponent(name.begin());
+    }
     m_readingComponents = false;
     m_componentFiles.reset();
     held.release();
