@@ -22,8 +22,8 @@ PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 
 SETUP_STAMP := build/.setup-done
 
-.PHONY: setup build test check check-native check-asan check-tsan check-ppc check-fuzz \
-        fuzz soak bench demo docs clean
+.PHONY: setup build test check check-native check-asan check-tsan check-ppc check-clang \
+        check-fuzz fuzz soak bench demo docs clean
 
 setup: $(SETUP_STAMP)
 
@@ -53,20 +53,24 @@ build: setup
 test: build
 	ctest --preset native -j $(CTEST_JOBS)
 
-# One CI leg: configure, build, run, and say how long it took.
+# One CI leg: configure, build (and the targets that the second argument
+# names, which no test runs), run, and say how long it took.
 define leg
 	@start=$$(date +%s); \
 	echo "=== leg $(1)"; \
 	cmake --preset $(1) >/dev/null && \
 	cmake --build --preset $(1) -j $(JOBS) && \
+	$(if $(2),cmake --build --preset $(1) -j $(JOBS) --target $(2) && )\
 	ctest --preset $(1) -j $(CTEST_JOBS); \
 	status=$$?; \
 	echo "=== leg $(1): $$(( $$(date +%s) - start )) s, status $$status"; \
 	exit $$status
 endef
 
+# The native leg compiles the benchmarks too, so that they cannot rot
+# unseen; only `make bench` runs them.
 check-native: setup
-	$(call leg,native)
+	$(call leg,native,benchmarks)
 
 check-asan: setup
 	$(call leg,asan)
@@ -76,6 +80,11 @@ check-tsan: setup
 
 check-ppc: setup
 	$(call leg,ppc)
+
+# Everything, tests included, built by clang with warnings as errors, and the
+# tests run without sanitizers (the asan and tsan legs have them).
+check-clang: setup
+	$(call leg,clang)
 
 check-fuzz: setup
 	@start=$$(date +%s); \
@@ -91,7 +100,7 @@ fuzz: setup
 	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_LONG_SECONDS) FUZZ_BUDGET=0 bash fuzz/run.sh build/fuzz
 
-check: check-native check-asan check-tsan check-ppc check-fuzz
+check: check-native check-asan check-tsan check-ppc check-clang check-fuzz
 
 # Soak: every test that uses threads, processes, locks or timing, each run
 # SOAK_RUNS times in a row under every leg on two cores, as CI may have them,

@@ -3,24 +3,31 @@
 #ifndef VKSUTILS_INI_MGR_INI_MGR_DOCUMENT_H
 #define VKSUTILS_INI_MGR_INI_MGR_DOCUMENT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
-#include <map>
 #include <string>
+#include <string_view>
+
+#include "ini_mgr/ini_mgr_sorted_map.h"
 
 struct IniMgrEntry {
+    IniMgrEntry() = default;
+    IniMgrEntry(const char* text, size_t length, int32_t quotedFlag)
+        : value(text, length), quoted(quotedFlag) {}
+
     std::string value;  // stored without enclosing double quotes
     int32_t quoted = 0;
 };
 
-using IniMgrSection = std::map<std::string, IniMgrEntry>;
-using IniMgrSections = std::map<std::string, IniMgrSection>;
+using IniMgrSection = IniMgrSortedMap<IniMgrEntry>;
+using IniMgrSections = IniMgrSortedMap<IniMgrSection>;
 
 // Sets an entry as SetValue and the reader do: a value text of two or more
 // characters enclosed in double quotes is stored without them; the flag is
 // stored as given.  An existing entry keeps its place.  Raises
 // std::bad_alloc with the section as it was.
-void iniMgrSetEntry(IniMgrSection& section, const std::string& key, const char* text, size_t length,
+void iniMgrSetEntry(IniMgrSection& section, std::string_view key, const char* text, size_t length,
                     int32_t quoted);
 
 // Reads the dialect from bytes into sections.  S_OK when the whole text was

@@ -12,6 +12,8 @@
 
 #include <string.h>
 
+#include <string_view>
+
 #include "ini_mgr/ini_mgr_document.h"
 #include "ini_mgr/ini_mgr_words.h"
 #include "vksutils/vkstypes.h"
@@ -48,14 +50,14 @@ private:
             if (got == Word::Fault) return E_FAIL;
             if (length >= 2 && word[0] == '[' && word[length - 1] == ']') {
                 flushRun();
-                IniMgrSection& section = m_sections[std::string(word + 1, length - 2)];
+                IniMgrSection& section = m_sections[std::string_view(word + 1, length - 2)];
                 // A repeated header starts its section afresh.
                 section.clear();
                 m_current = &section;
                 continue;
             }
             if (m_current == nullptr) return E_FAIL;
-            const std::string key(word, length);
+            const std::string_view key(word, length);
             const char* equals;
             size_t equalsLength;
             if (nextWord(&equals, &equalsLength) != Word::Read || equalsLength != 1 || equals[0] != '=') {
@@ -101,12 +103,12 @@ private:
         return true;
     }
 
-    bool takeEntry(const std::string& key, const char* value, size_t length) {
+    bool takeEntry(std::string_view key, const char* value, size_t length) {
         const bool quoted = isEnclosedInQuotes(value, length);
         if (iniMgrIsPieceKey(key.data(), key.size())) {
             // Consecutive pieces are joined whatever their names and numbers,
             // under the name of the last one.
-            m_runName.assign(key, 0, key.size() - k_IniMgrPieceSuffix);
+            m_runName.assign(key.data(), key.size() - k_IniMgrPieceSuffix);
             m_haveRun = true;
             const char* text = quoted ? value + 1 : value;
             const size_t textLength = quoted ? length - 2 : length;
@@ -139,6 +141,8 @@ private:
     const char* m_pos;
     const char* const m_end;
     IniMgrSections& m_sections;
+    // Points into m_sections, which only a header changes (moving its
+    // sections), and each header points it afresh.
     IniMgrSection* m_current = nullptr;
     bool m_haveRun = false;
     bool m_runQuoted = false;

@@ -2,23 +2,18 @@
 
 #include "ini_mgr/ini_mgr_document.h"
 
-void iniMgrSetEntry(IniMgrSection& section, const std::string& key, const char* text, size_t length,
+void iniMgrSetEntry(IniMgrSection& section, std::string_view key, const char* text, size_t length,
                     int32_t quoted) {
     if (length >= 2 && text[0] == '"' && text[length - 1] == '"') {
         ++text;
         length -= 2;
     }
-    // The value is made before the entry, so that running out of memory at
-    // either step leaves the section as it was: no entry with an empty value.
+    // A new entry is made whole before it is placed; an existing one gets
+    // a value made before anything changes.  Running out of memory at either
+    // step leaves the section as it was: no entry with an empty value.
+    const auto placed = section.tryEmplace(key, text, length, quoted);
+    if (placed.second) return;
     std::string value(text, length);
-    const auto found = section.find(key);
-    if (found != section.end()) {
-        found->second.value.swap(value);
-        found->second.quoted = quoted;
-        return;
-    }
-    IniMgrEntry entry;
-    entry.value.swap(value);
-    entry.quoted = quoted;
-    section.emplace(key, std::move(entry));
+    placed.first->second.value.swap(value);
+    placed.first->second.quoted = quoted;
 }

@@ -207,9 +207,7 @@ HRESULT CvksIniMgr::GetEntryName(const char* section, int32_t position, char* bu
     if (found == m_sections.end()) return E_FAIL;
     const size_t index = position < 1 ? 0 : static_cast<size_t>(position) - 1;
     if (index >= found->second.size()) return E_FAIL;
-    auto entry = found->second.begin();
-    std::advance(entry, static_cast<std::ptrdiff_t>(index));
-    copyBounded(entry->first, buffer, size);
+    copyBounded((found->second.begin() + static_cast<std::ptrdiff_t>(index))->first, buffer, size);
     return S_OK;
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/c_heap.h"
 #include "registrar/component_record.h"
+#include "registrar/kept_texts.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -88,14 +89,25 @@ CvksComponent::CvksComponent(const _vksComponent2& record, bool takeOver) : _vks
 
 CvksComponent::~CvksComponent() {
     const bool keepName = KeepsName(name);
-    if (!keepName) ReleaseString(name);
+    // A kept text is always a block of its own: Copy lays out behind itself
+    // neither a name that is kept nor a resource expert's pnp, and a name set
+    // later is a block of its own.
+    if (keepName) {
+        KeepTextForGood(name);
+    } else {
+        ReleaseString(name);
+    }
     ReleaseString(fileName);
     if (type == vksDataDictionary) {
         ReleaseString(detail.dictionary.reservedText1);
         ReleaseString(detail.dictionary.prefix);
         ReleaseString(detail.dictionary.reservedText2);
-    } else if (type == vksResourceExpert && !keepName) {
-        ReleaseString(detail.resource.pnp);
+    } else if (type == vksResourceExpert) {
+        if (keepName) {
+            KeepTextForGood(detail.resource.pnp);
+        } else {
+            ReleaseString(detail.resource.pnp);
+        }
     }
     type = static_cast<_vksComponentType>(0);
     name = nullptr;
@@ -127,7 +139,10 @@ void CvksComponent::ReleaseString(WCHAR* text) noexcept {
 }
 
 std::unique_ptr<CvksComponent> CvksComponent::Copy(const _vksComponent2& record) {
-    if (KeepsName(record.name)) return std::unique_ptr<CvksComponent>(new CvksComponent(record, false));
+    // Texts that may be kept for good stay blocks of their own.
+    if (KeepsName(record.name) || record.type == vksResourceExpert) {
+        return std::unique_ptr<CvksComponent>(new CvksComponent(record, false));
+    }
     WCHAR* const* owned[k_MostOwnedStrings];
     const size_t count = ownedStrings(record, owned);
     size_t units = 0;

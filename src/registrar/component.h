@@ -35,7 +35,8 @@ public:
     // name contains both "Motion" and "Expert" (case-sensitive) keeps its name
     // for good, and a resource expert of that name its pnp too: some expert
     // modules go on using those texts after the registrar has let the
-    // component go.  Then clears the common fields.
+    // component go.  The texts kept join the list of registrar/kept_texts.h.
+    // Then clears the common fields.
     virtual ~CvksComponent();
 
     CvksComponent(const CvksComponent&) = delete;
@@ -47,9 +48,10 @@ public:
 
     // A component with deep copies of the record's strings, as the
     // constructor with takeOver false makes it, but with the strings behind
-    // the object in its block.  A component whose name is kept for good
-    // keeps each string in a block of its own, so that its name can outlive
-    // it.  Raises std::bad_alloc when the heap has no room.
+    // the object in its block.  A component whose name is kept for good, and
+    // a resource expert (whose pnp is kept with such a name), keep each
+    // string in a block of its own, so that a kept text can outlive the
+    // component.  Raises std::bad_alloc when the heap has no room.
     static std::unique_ptr<CvksComponent> Copy(const _vksComponent2& record);
 
     // Releases a string that one of the component's fields held (null is

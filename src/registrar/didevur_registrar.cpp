@@ -13,6 +13,7 @@
 #include "frame/wide_result.h"
 #include "registrar/component.h"
 #include "registrar/component_record.h"
+#include "registrar/kept_texts.h"
 #include "registrar/previous_dictionaries.h"
 #include "registrar/store_settings.h"
 #include "registration/component_name_rule.h"
@@ -51,7 +52,11 @@ void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidText
 // Replaces an owned string of a component by a copy made beforehand.  A name
 // that its component keeps for good is never released.
 void replaceString(CvksComponent& component, WCHAR*& field, WCHAR* copy, bool keep) {
-    if (!keep) component.ReleaseString(field);
+    if (keep) {
+        KeepTextForGood(field);
+    } else {
+        component.ReleaseString(field);
+    }
     field = copy;
 }
 

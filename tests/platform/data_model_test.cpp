@@ -34,6 +34,11 @@ TEST(DataModel, MatchesTheLeg) {
     ADD_FAILURE() << "the tsan leg is not built with ThreadSanitizer";
 #endif
 #endif
+#if defined(VKS_LEG_CLANG)
+#if !defined(__clang__)
+    ADD_FAILURE() << "the clang leg is not built with clang";
+#endif
+#endif
 }
 
 TEST(DataModel, FileTimesAndOffsetsAre64Bits) {

@@ -81,9 +81,11 @@ TEST_P(ComponentCopy, HoldsTheRecordOfTheCopyingConstructorInOneBlock) {
     const uint32_t blocks = counter.allocations();
     expectSameRecord(*copy, constructed);
     EXPECT_NE(copy->name, record.name);
-    // A kept name keeps a block of its own, as do the component's other
-    // strings then: the object, name, file name and pnp.
-    EXPECT_EQ(blocks, CvksComponent::KeepsName(record.name) ? 4u : 1u);
+    // Texts that may be kept for good (a kept name, a resource expert's
+    // pnp) keep blocks of their own, as do the component's other strings
+    // then: the object, name, file name and pnp.
+    const bool separate = CvksComponent::KeepsName(record.name) || record.type == vksResourceExpert;
+    EXPECT_EQ(blocks, separate ? 4u : 1u);
 
     // What a caller is handed is a copy of its own.
     _vksComponent2 handed;

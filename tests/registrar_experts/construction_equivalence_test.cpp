@@ -145,8 +145,8 @@ protected:
                   m_referenceRoot.readFile(vks_test::k_Registration));
         for (TempRoot* root : {&m_registrarRoot, &m_referenceRoot}) {
             use(*root);
-            vks_registration::RegistrationDocument document(
-                zq::vyn::WideString(vks_test::k_RegistrationWide));
+            const zq::vyn::WideString path(vks_test::k_RegistrationWide);
+            vks_registration::RegistrationDocument document(path);
             ASSERT_GE(document.read(), 0);
             for (const std::vector<std::string>& entry : entries) {
                 IniSetString(document.handle(), entry[0].c_str(), entry[1].c_str(),

@@ -15,6 +15,13 @@
 #include "foundation/trace_sink.h"
 #include "zqrt/zqrt_fs.h"
 
+namespace {
+
+// What a file that grows while it is read is read on by.
+constexpr size_t k_ReadChunk = 4096;
+
+}  // namespace
+
 bool writeAllBytes(int fd, const char* bytes, size_t size) {
     while (size > 0) {
         const ssize_t written = zqrtWrite(fd, bytes, size);
@@ -40,24 +47,34 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
     case OpenedFile::Failed:
         return WholeFileRead::Failed;
     }
+    // The room is the size the open descriptor told, and one byte more: a
+    // read of a regular file answers fewer bytes than asked only at its end,
+    // so a read that fills the told size and leaves the spare byte has met
+    // the end, and a file read in one call needs no second read to learn it.
+    // A file that grew since fills the spare byte and is read on to its end.
+    const size_t told = static_cast<size_t>(status.st_size);
+    size_t have = 0;
     WholeFileRead result = WholeFileRead::Read;
-    char chunk[4096];
     try {
+        bytes.resize(told + 1);
         for (;;) {
-            const ssize_t got = zqrtRead(fd, chunk, sizeof chunk);
+            if (have == bytes.size()) bytes.resize(have + k_ReadChunk);
+            const ssize_t got = zqrtRead(fd, &bytes[have], bytes.size() - have);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 result = WholeFileRead::Failed;
                 break;
             }
             if (got == 0) break;
-            bytes.append(chunk, static_cast<size_t>(got));
+            have += static_cast<size_t>(got);
+            if (have == told && have < bytes.size()) break;
         }
     } catch (...) {
         zqrtClose(fd);
         throw;
     }
     zqrtClose(fd);
+    bytes.resize(have);
     return result;
 }
 
