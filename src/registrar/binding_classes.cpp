@@ -78,7 +78,8 @@ void parseBindingClasses(const char* text, BindingClassTable& table) {
             classes.push_back(guidOfField(text, classField));
             position = after(classField, length);
         }
-        table[identifier] = classes;
+        // Swapped in rather than copied: the list read is not needed again.
+        table[identifier].swap(classes);
         if (ended) return;
     }
 }

@@ -17,6 +17,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <string>
 
 #include "foundation/guid_order.h"
 #include "foundation/string_base.h"
@@ -36,10 +37,23 @@ typedef std::map<GUID, BindingClassList> BindingClassTable;
 // range of equal keys).
 typedef std::multimap<GUID, GUID> BindingClassIndex;
 
-// File names compare exactly, without folding case.
+// File names compare exactly, without folding case.  A terminated name
+// compares as the string of its units, so that a lookup needs no copy.
 struct FileNameOrder {
+    using is_transparent = void;
     bool operator()(const zq::vyn::WideString& a, const zq::vyn::WideString& b) const {
         return a.compare(b) < 0;
+    }
+    bool operator()(const zq::vyn::WideString& a, const WCHAR* b) const {
+        return zq::vyn::string_detail::compareUnits(a.c_str(), a.size(), b, unitsOf(b)) < 0;
+    }
+    bool operator()(const WCHAR* a, const zq::vyn::WideString& b) const {
+        return zq::vyn::string_detail::compareUnits(a, unitsOf(a), b.c_str(), b.size()) < 0;
+    }
+
+private:
+    static uint32_t unitsOf(const WCHAR* text) {
+        return static_cast<uint32_t>(std::char_traits<WCHAR>::length(text));
     }
 };
 
