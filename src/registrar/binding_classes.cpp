@@ -78,8 +78,7 @@ void parseBindingClasses(const char* text, BindingClassTable& table) {
             classes.push_back(guidOfField(text, classField));
             position = after(classField, length);
         }
-        // Swapped in rather than copied: the list read is not needed again.
-        table[identifier].swap(classes);
+        table[identifier] = classes;
         if (ended) return;
     }
 }
