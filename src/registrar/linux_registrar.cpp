@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -273,15 +274,16 @@ HRESULT CvksLinuxRegistrar::PopulateBindingClasses(_vksComponent2* record) {
     if (record == nullptr || record->fileName == nullptr) return E_FAIL;
     BindingClassIndexes& classes = BindingClasses();
     const WCHAR* fileName = record->fileName;
+    const FileNameKey key{fileName, static_cast<uint32_t>(std::char_traits<WCHAR>::length(fileName))};
     HRESULT result = S_OK;
     // The search's place is where a table read goes, and its key is made
     // once, in the cache, only when the file is new.
-    BindingClassCache::iterator table = classes.cache.lower_bound(fileName);
-    if (table == classes.cache.end() || classes.cache.key_comp()(fileName, table->first)) {
+    BindingClassCache::iterator table = classes.cache.lower_bound(key);
+    if (table == classes.cache.end() || classes.cache.key_comp()(key, table->first)) {
         BindingClassTable read;
         if (!ReadBindingClasses(fileName, read)) return E_FAIL;
         table = classes.cache.emplace_hint(table, std::piecewise_construct,
-                                           std::forward_as_tuple(fileName),
+                                           std::forward_as_tuple(key.text, key.length),
                                            std::forward_as_tuple(std::move(read)));
     }
     if (record->type == vksResourceExpert) {
