@@ -18,13 +18,18 @@ set(k_Layers
   "src/ini_mgr|foundation frame platform"
   "src/registration|ini foundation"
   "src/api|registration ini frame foundation"
-  "src/settings|ini_mgr api frame foundation"
+  # settings_keys: the names of the settings files, their keys and the
+  # offline endpoints; a header that uses nothing.
+  "src/settings_keys|"
+  "src/settings|settings_keys ini_mgr api frame foundation"
   "src/registrar|registration api ini frame foundation"
   # foundation: registration's interfaces take its strings, paths and times,
   # and the tool replaces its files with the foundation's writer.
-  # platform: the tool answers the module's read of the trace-control file
-  # and watches refused writes through the stand-in's file-call table.
-  "tools/vkstool|registration ini ini_mgr/plain_reader foundation platform")
+  # platform: the tool is a host program of the stand-in (zqrt_host.h): it
+  # answers the module's read of the trace-control file and watches refused
+  # writes; it maps paths with zqrtHostPath.
+  # settings_keys: the tool reads the settings files and the jar itself.
+  "tools/vkstool|registration ini ini_mgr/plain_reader settings_keys foundation platform")
 
 # Every folder may include the public headers, but the platform: it stands
 # for the operating system, below the module.

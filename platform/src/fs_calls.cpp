@@ -1,8 +1,11 @@
 // The stand-in's file calls: each maps its paths and then calls the host
 // through the fault-injection table, never directly, so that a test can make
-// any single call fail.
+// any single call fail; then it tells a host program's observers how the
+// call answered (zqrt/zqrt_host.h).
 
 #include "zqrt/zqrt_fs.h"
+
+#include "host_hooks.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -91,6 +94,31 @@ struct HostPath {
     explicit HostPath(const char* target) : ok(zqrtHostPath(target, text, sizeof text) == 0) {}
 };
 
+// Tells the observers, if any, how a call answered; errno stays the call's.
+void report(SyscallIndex index, long long result, bool failed, const char* path = nullptr,
+            int fd = -1, int flags = 0, size_t count = 0, const char* toPath = nullptr) {
+    if (!zqrtObserving()) return;
+    const zqrtFileCall call{s_syscalls[index].name, path, toPath, fd, flags, count, result,
+                            failed ? 1 : 0, failed ? errno : 0};
+    zqrtReportFileCall(call);
+}
+
+// The calls that answer 0 or -1 on one descriptor or one path.
+int onDescriptor(SyscallIndex index, int fd, int result) {
+    report(index, result, result != 0, nullptr, fd);
+    return result;
+}
+
+int onPath(SyscallIndex index, const HostPath& host, int result) {
+    report(index, result, result != 0, host.text);
+    return result;
+}
+
+// A stream's descriptor, looked up only for the observers.
+int descriptorOf(FILE* stream) {
+    return zqrtObserving() && stream != nullptr ? fileno(stream) : -1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -121,115 +149,161 @@ int zqrtOpen(const char* path, int flags, ...) {
     }
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*, int, mode_t)>(k_open)(host.text, flags, mode);
+    int fd = -1;
+    const bool readOnly = (flags & O_ACCMODE) == O_RDONLY && (flags & (O_CREAT | O_TRUNC)) == 0;
+    if (!readOnly || !zqrtAnsweredOpen(host.text, flags, &fd))
+        fd = entry<int (*)(const char*, int, mode_t)>(k_open)(host.text, flags, mode);
+    report(k_open, fd, fd < 0, host.text, fd, flags);
+    return fd;
 }
 
-int zqrtClose(int fd) { return entry<int (*)(int)>(k_close)(fd); }
+int zqrtClose(int fd) {
+    const int result = entry<int (*)(int)>(k_close)(fd);
+    report(k_close, result, result != 0, nullptr, fd);
+    return result;
+}
 
 ssize_t zqrtRead(int fd, void* buffer, size_t count) {
-    return entry<ssize_t (*)(int, void*, size_t)>(k_read)(fd, buffer, count);
+    const ssize_t result = entry<ssize_t (*)(int, void*, size_t)>(k_read)(fd, buffer, count);
+    report(k_read, result, result < 0, nullptr, fd, 0, count);
+    return result;
 }
 
 ssize_t zqrtWrite(int fd, const void* buffer, size_t count) {
-    return entry<ssize_t (*)(int, const void*, size_t)>(k_write)(fd, buffer, count);
+    const ssize_t result = entry<ssize_t (*)(int, const void*, size_t)>(k_write)(fd, buffer, count);
+    report(k_write, result, result < 0, nullptr, fd, 0, count);
+    return result;
 }
 
 off_t zqrtLseek(int fd, off_t offset, int whence) {
-    return entry<off_t (*)(int, off_t, int)>(k_lseek)(fd, offset, whence);
+    const off_t result = entry<off_t (*)(int, off_t, int)>(k_lseek)(fd, offset, whence);
+    report(k_lseek, result, result < 0, nullptr, fd);
+    return result;
 }
 
-int zqrtFsync(int fd) { return entry<int (*)(int)>(k_fsync)(fd); }
+int zqrtFsync(int fd) { return onDescriptor(k_fsync, fd, entry<int (*)(int)>(k_fsync)(fd)); }
 
 int zqrtFtruncate(int fd, off_t length) {
-    return entry<int (*)(int, off_t)>(k_ftruncate)(fd, length);
+    return onDescriptor(k_ftruncate, fd, entry<int (*)(int, off_t)>(k_ftruncate)(fd, length));
 }
 
 int zqrtFstat(int fd, struct stat* info) {
-    return entry<int (*)(int, struct stat*)>(k_fstat)(fd, info);
+    return onDescriptor(k_fstat, fd, entry<int (*)(int, struct stat*)>(k_fstat)(fd, info));
 }
 
-int zqrtFchmod(int fd, mode_t mode) { return entry<int (*)(int, mode_t)>(k_fchmod)(fd, mode); }
+int zqrtFchmod(int fd, mode_t mode) {
+    return onDescriptor(k_fchmod, fd, entry<int (*)(int, mode_t)>(k_fchmod)(fd, mode));
+}
 
 int zqrtFchown(int fd, uid_t owner, gid_t group) {
-    return entry<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, owner, group);
+    return onDescriptor(k_fchown, fd, entry<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, owner, group));
 }
 
-uid_t zqrtGeteuid(void) { return entry<uid_t (*)(void)>(k_geteuid)(); }
+uid_t zqrtGeteuid(void) {
+    const uid_t result = entry<uid_t (*)(void)>(k_geteuid)();
+    report(k_geteuid, result, false);
+    return result;
+}
 
 int zqrtStat(const char* path, struct stat* info) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*, struct stat*)>(k_stat)(host.text, info);
+    return onPath(k_stat, host, entry<int (*)(const char*, struct stat*)>(k_stat)(host.text, info));
 }
 
 int zqrtAccess(const char* path, int mode) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*, int)>(k_access)(host.text, mode);
+    const int result = entry<int (*)(const char*, int)>(k_access)(host.text, mode);
+    report(k_access, result, result != 0, host.text, -1, mode);
+    return result;
 }
 
 int zqrtChmod(const char* path, mode_t mode) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*, mode_t)>(k_chmod)(host.text, mode);
+    return onPath(k_chmod, host, entry<int (*)(const char*, mode_t)>(k_chmod)(host.text, mode));
 }
 
 int zqrtRename(const char* from, const char* to) {
     HostPath hostFrom(from);
     HostPath hostTo(to);
     if (!hostFrom.ok || !hostTo.ok) return -1;
-    return entry<int (*)(const char*, const char*)>(k_rename)(hostFrom.text, hostTo.text);
+    const int result = entry<int (*)(const char*, const char*)>(k_rename)(hostFrom.text, hostTo.text);
+    report(k_rename, result, result != 0, hostFrom.text, -1, 0, 0, hostTo.text);
+    return result;
 }
 
 int zqrtUnlink(const char* path) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*)>(k_unlink)(host.text);
+    return onPath(k_unlink, host, entry<int (*)(const char*)>(k_unlink)(host.text));
 }
 
 int zqrtMkdir(const char* path, mode_t mode) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*, mode_t)>(k_mkdir)(host.text, mode);
+    return onPath(k_mkdir, host, entry<int (*)(const char*, mode_t)>(k_mkdir)(host.text, mode));
 }
 
 int zqrtRmdir(const char* path) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*)>(k_rmdir)(host.text);
+    return onPath(k_rmdir, host, entry<int (*)(const char*)>(k_rmdir)(host.text));
 }
 
 DIR* zqrtOpendir(const char* path) {
     HostPath host(path);
     if (!host.ok) return nullptr;
-    return entry<DIR* (*)(const char*)>(k_opendir)(host.text);
+    DIR* result = entry<DIR* (*)(const char*)>(k_opendir)(host.text);
+    report(k_opendir, result != nullptr, result == nullptr, host.text);
+    return result;
 }
 
 struct dirent* zqrtReaddir(DIR* directory) {
-    return entry<struct dirent* (*)(DIR*)>(k_readdir)(directory);
+    // The end of the entries is no failure: readdir tells them apart by
+    // errno alone.
+    const int before = errno;
+    errno = 0;
+    struct dirent* result = entry<struct dirent* (*)(DIR*)>(k_readdir)(directory);
+    const bool failed = result == nullptr && errno != 0;
+    if (!failed) errno = before;
+    report(k_readdir, result != nullptr, failed);
+    return result;
 }
 
-int zqrtClosedir(DIR* directory) { return entry<int (*)(DIR*)>(k_closedir)(directory); }
+int zqrtClosedir(DIR* directory) {
+    const int result = entry<int (*)(DIR*)>(k_closedir)(directory);
+    report(k_closedir, result, result != 0);
+    return result;
+}
 
 int zqrtFstatat(int directoryFd, const char* path, struct stat* info, int flags) {
     using Fstatat = int (*)(int, const char*, struct stat*, int);
     if (path != nullptr && path[0] != '/') {
-        return entry<Fstatat>(k_fstatat)(directoryFd, path, info, flags);
+        // Relative to the descriptor's directory, which the mapping placed
+        // already: the name is passed as it is.
+        const int result = entry<Fstatat>(k_fstatat)(directoryFd, path, info, flags);
+        report(k_fstatat, result, result != 0, path, directoryFd, flags);
+        return result;
     }
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<Fstatat>(k_fstatat)(directoryFd, host.text, info, flags);
+    const int result = entry<Fstatat>(k_fstatat)(directoryFd, host.text, info, flags);
+    report(k_fstatat, result, result != 0, host.text, directoryFd, flags);
+    return result;
 }
 
 char* zqrtGetcwd(char* buffer, size_t size) {
     char* result = entry<char* (*)(char*, size_t)>(k_getcwd)(buffer, size);
+    report(k_getcwd, result != nullptr, result == nullptr, result);
     return result ? zqrtStripRoot(result) : nullptr;
 }
 
 int zqrtChdir(const char* path) {
     HostPath host(path);
     if (!host.ok) return -1;
-    return entry<int (*)(const char*)>(k_chdir)(host.text);
+    return onPath(k_chdir, host, entry<int (*)(const char*)>(k_chdir)(host.text));
 }
 
 int zqrtSyncDirectory(const char* path) {
@@ -245,36 +319,66 @@ int zqrtSyncDirectory(const char* path) {
 FILE* zqrtFopen(const char* path, const char* mode) {
     HostPath host(path);
     if (!host.ok) return nullptr;
-    return entry<FILE* (*)(const char*, const char*)>(k_fopen)(host.text, mode);
+    FILE* result = nullptr;
+    const bool readOnly = mode != nullptr && mode[0] == 'r' && strchr(mode, '+') == nullptr;
+    if (!readOnly || !zqrtAnsweredFopen(host.text, &result))
+        result = entry<FILE* (*)(const char*, const char*)>(k_fopen)(host.text, mode);
+    report(k_fopen, result != nullptr, result == nullptr, host.text, result ? fileno(result) : -1);
+    return result;
 }
 
-int zqrtFclose(FILE* stream) { return entry<int (*)(FILE*)>(k_fclose)(stream); }
+int zqrtFclose(FILE* stream) {
+    const int fd = descriptorOf(stream);
+    const int result = entry<int (*)(FILE*)>(k_fclose)(stream);
+    report(k_fclose, result, result != 0, nullptr, fd);
+    return result;
+}
 
 size_t zqrtFread(void* buffer, size_t size, size_t count, FILE* stream) {
-    return entry<size_t (*)(void*, size_t, size_t, FILE*)>(k_fread)(buffer, size, count, stream);
+    const size_t result =
+        entry<size_t (*)(void*, size_t, size_t, FILE*)>(k_fread)(buffer, size, count, stream);
+    report(k_fread, static_cast<long long>(result), result < count && ferror(stream), nullptr,
+           descriptorOf(stream), 0, size * count);
+    return result;
 }
 
 size_t zqrtFwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
-    return entry<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(buffer, size, count,
-                                                                           stream);
+    const size_t result = entry<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(
+        buffer, size, count, stream);
+    report(k_fwrite, static_cast<long long>(result), result < count, nullptr, descriptorOf(stream),
+           0, size * count);
+    return result;
 }
 
 char* zqrtFgets(char* buffer, int size, FILE* stream) {
-    return entry<char* (*)(char*, int, FILE*)>(k_fgets)(buffer, size, stream);
+    char* result = entry<char* (*)(char*, int, FILE*)>(k_fgets)(buffer, size, stream);
+    report(k_fgets, result != nullptr, result == nullptr && ferror(stream), nullptr,
+           descriptorOf(stream));
+    return result;
 }
 
 int zqrtFputs(const char* text, FILE* stream) {
-    return entry<int (*)(const char*, FILE*)>(k_fputs)(text, stream);
+    const int result = entry<int (*)(const char*, FILE*)>(k_fputs)(text, stream);
+    report(k_fputs, result, result == EOF, nullptr, descriptorOf(stream));
+    return result;
 }
 
-int zqrtFflush(FILE* stream) { return entry<int (*)(FILE*)>(k_fflush)(stream); }
+int zqrtFflush(FILE* stream) {
+    const int result = entry<int (*)(FILE*)>(k_fflush)(stream);
+    report(k_fflush, result, result != 0, nullptr, descriptorOf(stream));
+    return result;
+}
 
 int zqrtVfprintf(FILE* stream, const char* format, va_list args) {
-    return entry<int (*)(FILE*, const char*, va_list)>(k_vfprintf)(stream, format, args);
+    const int result = entry<int (*)(FILE*, const char*, va_list)>(k_vfprintf)(stream, format, args);
+    report(k_vfprintf, result, result < 0, nullptr, descriptorOf(stream));
+    return result;
 }
 
 int zqrtVfscanf(FILE* stream, const char* format, va_list args) {
-    return entry<int (*)(FILE*, const char*, va_list)>(k_vfscanf)(stream, format, args);
+    const int result = entry<int (*)(FILE*, const char*, va_list)>(k_vfscanf)(stream, format, args);
+    report(k_vfscanf, result, result == EOF && ferror(stream), nullptr, descriptorOf(stream));
+    return result;
 }
 
 int zqrtFprintf(FILE* stream, const char* format, ...) {

@@ -13,7 +13,7 @@
 #include "frame/entry_frame.h"
 #include "frame/switches.h"
 #include "settings/settings_file.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "settings/settings_values.h"
 #include "vksutils/vksutils.h"
 

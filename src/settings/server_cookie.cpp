@@ -7,7 +7,7 @@
 #include "foundation/c_numbers.h"
 #include "frame/entry_frame.h"
 #include "settings/settings_file.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "vksutils/vksutils.h"
 
 namespace zq {

@@ -10,7 +10,7 @@
 #include "frame/entry_frame.h"
 #include "frame/trace.h"
 #include "settings/settings_file.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "settings/settings_paths.h"
 #include "vksutils/vksutils.h"
 

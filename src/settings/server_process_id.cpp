@@ -4,7 +4,7 @@
 
 #include "frame/entry_frame.h"
 #include "settings/settings_file.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "settings/settings_names.h"
 #include "vksutils/vksutils.h"
 

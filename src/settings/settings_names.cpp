@@ -6,7 +6,7 @@
 #include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_lock_name.h"
 #include "ini_mgr/ini_mgr_words.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "settings/settings_paths.h"
 
 namespace zq {

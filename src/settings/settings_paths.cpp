@@ -1,7 +1,7 @@
 #include "settings/settings_paths.h"
 
 #include "frame/system_paths.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "settings/settings_names.h"
 
 namespace zq {

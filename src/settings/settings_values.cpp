@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "foundation/c_numbers.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 
 namespace zq {
 namespace vyn {

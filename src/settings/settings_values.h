@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "settings/settings_file.h"
-#include "settings/settings_keys.h"
+#include "settings_keys/settings_keys.h"
 #include "settings/settings_outputs.h"
 #include "vksutils/vkstypes.h"
 

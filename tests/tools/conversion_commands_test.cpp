@@ -148,6 +148,29 @@ TEST(ToolTrace, WritesTheControlFileTheModuleReadsNextTime) {
     EXPECT_EQ(root.files().readFile(file), "0 0\n");
 }
 
+// The word the tool shows is the one the module reads from the same file,
+// numbers past 32 bits included.
+struct ShownWordCase {
+    std::string contents;
+    std::string word;
+};
+
+class ToolTraceWord : public ::testing::TestWithParam<ShownWordCase> {};
+
+TEST_P(ToolTraceWord, IsTheWordTheModuleReads) {
+    ToolRoot root;
+    root.files().writeFile(root.systemFile("vkstrace.txt"), GetParam().contents);
+    const ToolRun run = root.run({"--json", "trace"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out)["word"], GetParam().word) << GetParam().contents;
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, ToolTraceWord,
+                         ::testing::Values(ShownWordCase{"4294967296 0", "0xFFFFFFFF"},
+                                           ShownWordCase{"0 4294967296", "0xFFFFFFF0"},
+                                           ShownWordCase{"-1", "0xFFFFFFFF"},
+                                           ShownWordCase{"2 junk", "0x00000002"}));
+
 TEST(ToolTrace, AFileThatCannotBeReplacedIsAFailure) {
     ToolRoot root;
     // A directory in the file's place cannot be renamed over.

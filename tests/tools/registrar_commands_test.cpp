@@ -248,6 +248,23 @@ TEST_F(ToolRegistrar, LoadDictionariesThatAllLoadSucceeds) {
     EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  loaded\n"), std::string::npos) << run.out;
 }
 
+// The tool looks for a dictionary's file where the module loads it from: a
+// path that climbs above the root stays under it, as every board path does.
+TEST_F(ToolRegistrar, LoadDictionariesFindsEachFileWhereTheModuleLoadsIt) {
+    const std::string product = m_root.systemFile("io.vkr");
+    std::string text = m_root.files().readFile(product);
+    const std::string plain = "FileName = iodd.out";
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(), "FileName = /../../c/zq-rt/system/iodd.out");
+    m_root.files().writeFile(product, text);
+    m_root.files().writeFile(m_root.systemFile("vkstrace.txt"), "0 0\n");
+
+    const ToolRun run = m_root.run({"load-dictionaries"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("iodd      /../../c/zq-rt/system/iodd.out  loaded\n"), std::string::npos) << run.out;
+}
+
 TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"resource", "motionexperts.vke", "DisplayName"}, "Axis\n"},

@@ -13,16 +13,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include "doctor_commands.h"
 #include "failure.h"
-#include "help_format.h"
-#include "module_stdout.h"
-#include "module_trace.h"
-#include "printable_text.h"
-#include "reader_trace.h"
 #include "tool.h"
-#include "usage_errors.h"
-#include "write_watch.h"
+#include "vkstool/commands/doctor_commands.h"
+#include "vkstool/module/module_stdout.h"
+#include "vkstool/module/module_trace.h"
+#include "vkstool/module/reader_trace.h"
+#include "vkstool/module/write_watch.h"
+#include "vkstool/output/help_format.h"
+#include "vkstool/output/printable_text.h"
+#include "vkstool/output/usage_errors.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         traceReadersToStandardError();
         // From here on the module may write; its standard output is stderr.
         tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
-        catchModuleTrace(tool);
+        catchModuleTrace();
         watchWrites();
         chosenAction()(tool);
         tool.out().flush();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "failure.h"
+#include "zqrt/zqrt_fs.h"
 
 namespace vkstool {
 
@@ -28,16 +29,22 @@ void Tool::selectRoot(const std::string& requested) {
             m_root = requested;
             m_missingRoot = requested;
         }
+        // The processes the tool starts stand on the same disk.
         setenv("ZQRT_ROOT", m_root.c_str(), 1);
+        zqrtSetRoot(m_root.c_str());
         return;
     }
-    const char* fromEnvironment = getenv("ZQRT_ROOT");
-    m_root = fromEnvironment ? fromEnvironment : "";
-    while (m_root.size() > 1 && m_root.back() == '/') m_root.pop_back();
+    zqrtSetRoot(nullptr);
+    m_root = zqrtRoot();
     if (m_root == "/") m_root.clear();
 }
 
-std::string Tool::hostPath(const std::string& targetPath) const { return m_root + targetPath; }
+std::string Tool::hostPath(const std::string& targetPath) const {
+    char host[ZQRT_HOST_PATH_MAX];
+    if (zqrtHostPath(targetPath.c_str(), host, sizeof host) != 0)
+        throw ToolFailure("the host path of " + targetPath + " is too long");
+    return host;
+}
 
 void Tool::requireSystemDirectory() const {
     if (!m_missingRoot.empty()) throw UsageError("no such root directory: " + m_missingRoot);

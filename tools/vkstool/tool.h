@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "output.h"
+#include "vkstool/output/output.h"
 
 namespace vkstool {
 
@@ -24,7 +24,9 @@ public:
     // uses the disk.
     void selectRoot(const std::string& requested);
 
-    // The host path of a target path such as "/c/zq-rt/system/vks.vkr".
+    // The host path of a target path such as "/c/zq-rt/system/vks.vkr", as
+    // the stand-in maps the module's own: "." and ".." resolved, never above
+    // the root; a relative path is the host's.
     std::string hostPath(const std::string& targetPath) const;
     std::string hostSystemDirectory() const { return hostPath(k_SystemDirectory); }
 

@@ -12,7 +12,8 @@
  * its system calls), so that a test can make any of them fail -- a write that
  * stops half way, a full disk, a refused rename -- without touching the
  * module.  The calls set errno and answer exactly as the POSIX call they stand
- * for.
+ * for.  The table is the tests' own: a host program that runs the module and
+ * wants to watch or shape its file calls uses zqrt_host.h instead.
  */
 #ifndef ZQRT_FS_H
 #define ZQRT_FS_H

@@ -1,0 +1,117 @@
+// check: a read-only doctor of the system directory.  It changes no file,
+// creates none and takes no lock, so it may run beside a store that runs;
+// each finding names the file, the section or key, and what to do.
+// check --product FILE.vkr vets a package's product file before it is
+// copied onto a controller; merge --dry-run shows what a merge would do.
+
+#include <memory>
+
+#include "check_findings.h"
+#include "doctor_commands.h"
+#include "vkstool/module/dry_run.h"
+#include "vkstool/tool.h"
+
+namespace vkstool {
+
+namespace {
+
+struct CheckOptions {
+    bool strict = false;
+    std::string product;
+};
+
+Json productJson(const DryRunProduct& product) {
+    return Json{{"file", product.file},
+                {"status", product.status},
+                {"components", product.components},
+                {"warnings", product.warnings}};
+}
+
+std::string namesJoined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+int checkProduct(Tool& tool, const CheckOptions& options) {
+    const DryRunProduct product = dryRunProduct(k_SystemDirectory, options.product);
+    Findings findings;
+    for (const std::string& warning : product.warnings) {
+        findings.add(Severity::Warning, options.product, "", warning,
+                     "mend the product file: the merge skips what it cannot record");
+    }
+    if (!tool.out().json()) {
+        tool.out().line("as " + product.file + " (" + product.status + "), a merge records: " +
+                        (product.components.empty() ? "no component" : namesJoined(product.components)));
+    }
+    return findings.report(tool, options.strict, Json{{"product", productJson(product)}});
+}
+
+int checkSystem(Tool& tool, const CheckOptions& options) {
+    Findings findings;
+    checkRegistration(k_SystemDirectory, tool.hostSystemDirectory(), findings);
+    checkSettingsFiles(tool.hostSystemDirectory(), k_SystemDirectory, findings);
+    checkLeftovers(tool.hostSystemDirectory(), k_SystemDirectory, findings);
+    return findings.report(tool, options.strict);
+}
+
+}  // namespace
+
+namespace {
+
+int runCheck(Tool& tool, const std::string& product, bool strict) {
+    tool.requireSystemDirectory();
+    const CheckOptions options{strict, product};
+    return product.empty() ? checkSystem(tool, options) : checkProduct(tool, options);
+}
+
+}  // namespace
+
+void runMergeDryRun(Tool& tool) {
+    tool.requireSystemDirectory();
+    const DryRun run = dryRunMerge(k_SystemDirectory);
+    std::vector<std::string> warnings = run.warnings;
+    for (const DryRunProduct& product : run.products)
+        warnings.insert(warnings.end(), product.warnings.begin(), product.warnings.end());
+    if (tool.out().json()) {
+        Json list = Json::array();
+        for (const DryRunProduct& product : run.products) list.push_back(productJson(product));
+        tool.out().document(Json{{"registration_file", std::string(k_SystemDirectory) + "/vks.vkr"},
+                                 {"dry_run", true},
+                                 {"would_create", !run.existed},
+                                 {"products", list},
+                                 {"awaiting_acknowledgement", run.awaitingAcknowledgement},
+                                 {"warnings", warnings}});
+        return;
+    }
+    tool.out().line("dry run: nothing is written");
+    if (!run.existed) tool.out().line("vks.vkr does not exist: a merge creates it with the store's defaults");
+    std::vector<Row> rows;
+    for (const DryRunProduct& product : run.products)
+        rows.push_back({product.file, product.status, namesJoined(product.components)});
+    tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
+    tool.out().line(run.awaitingAcknowledgement.empty()
+                        ? "no dictionary would await acknowledgement"
+                        : "would await acknowledgement: " + namesJoined(run.awaitingAcknowledgement));
+    for (const std::string& warning : warnings) tool.out().line(warning);
+}
+
+void addCheckCommand(CLI::App& app) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* check = addCommand(
+        app, "check",
+        "look the system directory over without changing, creating or locking anything:\n"
+        "the registration file, the product files a start would merge, the settings\n"
+        "files and the jar, and files left by stopped writers.  Exit status 1 when an\n"
+        "error was found (with --strict also for a warning).",
+        [options](Tool& tool) {
+            const int status = runCheck(tool, options->product, options->strict);
+            if (status != 0) throw QuietExit{status};
+        });
+    check->add_flag("--strict", options->strict, "exit with status 1 also when only warnings were found");
+    check->add_option("--product", options->product,
+                      "vet this product file (a host path) as a merge would take it, instead")
+        ->type_name("FILE.vkr");
+}
+
+}  // namespace vkstool

@@ -1,0 +1,57 @@
+// What `vkstool check` found in a system directory: each finding with its
+// severity, the file (a board path), the section or key it concerns, what
+// is wrong and what to do about it.  Errors keep the store from working as
+// installed; warnings are faults that a merge or a start passes over; notes
+// say what the next start will do (merge a product, wait for an
+// acknowledgement) and are no fault at all.
+#ifndef VKSTOOL_CHECK_FINDINGS_H
+#define VKSTOOL_CHECK_FINDINGS_H
+
+#include <string>
+#include <vector>
+
+#include "vkstool/tool.h"
+
+namespace vkstool {
+
+enum class Severity { Error, Warning, Note };
+
+struct Finding {
+    Severity severity;
+    std::string file;
+    std::string where;  // the section, key or line; empty for the whole file
+    std::string problem;
+    std::string action;
+};
+
+class Findings {
+public:
+    void add(Severity severity, const std::string& file, const std::string& where,
+             const std::string& problem, const std::string& action) {
+        m_found.push_back({severity, file, where, problem, action});
+    }
+    const std::vector<Finding>& all() const { return m_found; }
+    bool has(Severity severity) const;
+
+    // Prints them (a table, or "findings" in JSON beside `extra`) and answers
+    // the exit status: 1 for an error, or for a warning when strict.
+    int report(Tool& tool, bool strict, const Json& extra = Json::object()) const;
+
+private:
+    std::vector<Finding> m_found;
+};
+
+const char* severityName(Severity severity);
+
+// The findings of the system directory (its board path and its host path),
+// read without a lock and without writing or creating a file.
+void checkRegistration(const std::string& systemDirectory, const std::string& hostSystemDirectory,
+                       Findings& findings);
+void checkSettingsFiles(const std::string& hostSystemDirectory, const std::string& systemDirectory,
+                        Findings& findings);
+void checkLeftovers(const std::string& hostSystemDirectory, const std::string& systemDirectory,
+                    Findings& findings);
+
+}  // namespace vkstool
+
+#endif  // VKSTOOL_CHECK_FINDINGS_H

@@ -1,0 +1,76 @@
+// The registrar's commands on the command line.  Each builds the shared
+// registrar first, which merges the product registration files into
+// "vks.vkr" exactly as the store does when it starts.
+
+#include <memory>
+
+#include "doctor_commands.h"
+#include "registrar_commands.h"
+#include "vkstool/module/registrar_session.h"
+
+namespace vkstool {
+
+namespace {
+
+const char* k_Merges =
+    "\nBuilds the registrar first, which merges new and changed product files into vks.vkr.";
+
+std::string withMerge(const std::string& text) { return text + k_Merges; }
+
+}  // namespace
+
+void addRegistrarCommands(CLI::App& app) {
+    auto kind = std::make_shared<std::string>();
+    CLI::App* components = addCommand(app, "components",
+                                       withMerge("the registered components as a table."),
+                                       [kind](Tool& tool) { listComponents(tool, *kind); });
+    components->add_option("--type", *kind, "only components of this kind")
+        ->check(CLI::IsMember(k_KindNames))
+        ->type_name("KIND");
+
+    auto which = std::make_shared<std::string>();
+    CLI::App* component = addCommand(app, "component",
+                                     withMerge("one component in full, with its string resources."),
+                                     [which](Tool& tool) { showComponent(tool, *which); });
+    component->add_option("ID-or-NAME", *which, "the component's identifier or its name")->required();
+
+    auto dryRun = std::make_shared<bool>(false);
+    CLI::App* merge = addCommand(
+        app, "merge",
+        "merge the product registration files (*.vkr) into vks.vkr and report which were new,\n"
+        "changed, unchanged or gone, and which dictionaries now await acknowledgement.\n"
+        "Rewrites vks.vkr when a product was merged (and creates it when it is missing).",
+        [dryRun](Tool& tool) { *dryRun ? runMergeDryRun(tool) : runMerge(tool); });
+    merge->add_flag("--dry-run", *dryRun, "only show what the merge would do and warn of; write nothing");
+
+    addCommand(app, "acknowledge",
+               withMerge("acknowledge the dictionaries a merge brought in (ResetDDUpdatedFlags), as the\n"
+                         "store does once their schema fragments are registered; rewrites vks.vkr."),
+               [](Tool& tool) { acknowledge(tool); });
+
+    auto bindingKind = std::make_shared<std::string>();
+    auto bindingClass = std::make_shared<std::string>();
+    CLI::App* binding = addCommand(app, "binding", withMerge("the experts that serve a binding class."),
+                                   [bindingKind, bindingClass](Tool& tool) {
+                                       listBinding(tool, *bindingKind, *bindingClass);
+                                   });
+    binding->add_option("KIND", *bindingKind, "object-expert or resource-expert")
+        ->required()
+        ->check(CLI::IsMember({"object-expert", "resource-expert"}));
+    binding->add_option("CLASS-GUID", *bindingClass, "the binding class")->required();
+
+    CLI::App* previous = addGroup(app, "previous",
+                                  withMerge("the dictionaries of a previous installation, in Last/ of the\n"
+                                            "system directory (created when it is missing)."));
+    addCommand(*previous, "list", "list them", [](Tool& tool) { listPrevious(tool); });
+    addCommand(*previous, "remove",
+               "delete them, and then Last/vks.vkr; other files in Last/ stay",
+               [](Tool& tool) { removePrevious(tool); });
+
+    addCommand(app, "load-dictionaries",
+               withMerge("load each registered data dictionary as a module, and unload it again, as the\n"
+                         "store does when it starts; reports each."),
+               [](Tool& tool) { loadDictionaries(tool); });
+}
+
+}  // namespace vkstool

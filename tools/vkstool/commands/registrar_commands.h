@@ -1,0 +1,22 @@
+// The commands over the registrar, each in a file of its own.
+#ifndef VKSTOOL_REGISTRAR_COMMANDS_H
+#define VKSTOOL_REGISTRAR_COMMANDS_H
+
+#include <string>
+
+#include "vkstool/tool.h"
+
+namespace vkstool {
+
+void listComponents(Tool& tool, const std::string& kind);
+void showComponent(Tool& tool, const std::string& idOrName);
+void runMerge(Tool& tool);
+void acknowledge(Tool& tool);
+void listBinding(Tool& tool, const std::string& kind, const std::string& bindingClass);
+void listPrevious(Tool& tool);
+void removePrevious(Tool& tool);
+void loadDictionaries(Tool& tool);
+
+}  // namespace vkstool
+
+#endif  // VKSTOOL_REGISTRAR_COMMANDS_H

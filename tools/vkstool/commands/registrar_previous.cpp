@@ -1,0 +1,55 @@
+// previous list|remove: the data dictionaries of the installation before an
+// upgrade or downgrade, in the folder Last/ of the system directory.
+
+#include "registrar_commands.h"
+#include "vkstool/failure.h"
+#include "vkstool/module/registrar_session.h"
+#include "vkstool/module/wide_text.h"
+#include "vksutils/vksguids.h"
+#include "vksutils/vksutils.h"
+
+namespace vkstool {
+
+namespace {
+
+std::vector<std::string> previousDictionaries(IvksDowngradeRegistrar* downgrade) {
+    ULONG count = 0;
+    WCHAR** paths = nullptr;
+    check(downgrade->GetPreviousDictionaries(nullptr, &count, &paths), "GetPreviousDictionaries");
+    ModuleBlock<WCHAR*> array(paths);
+    std::vector<std::string> list;
+    for (ULONG i = 0; i < count && paths != nullptr; ++i) list.push_back(takeText(paths[i]));
+    return list;
+}
+
+void report(Tool& tool, const char* key, const std::vector<std::string>& paths, const std::string& empty) {
+    if (tool.out().json()) {
+        tool.out().document(Json{{key, paths}});
+        return;
+    }
+    if (paths.empty()) tool.out().line(empty);
+    for (const std::string& path : paths) tool.out().line(path);
+}
+
+}  // namespace
+
+void listPrevious(Tool& tool) {
+    tool.requireSystemDirectory();
+    Registrar registrar;
+    Held<IvksDowngradeRegistrar> downgrade(registrar.query<IvksDowngradeRegistrar>(
+        IID_IvksDowngradeRegistrar, "QueryInterface(IvksDowngradeRegistrar)"));
+    report(tool, "previous_dictionaries", previousDictionaries(downgrade.get()),
+           "no dictionaries of a previous installation");
+}
+
+void removePrevious(Tool& tool) {
+    tool.requireSystemDirectory();
+    Registrar registrar;
+    Held<IvksDowngradeRegistrar> downgrade(registrar.query<IvksDowngradeRegistrar>(
+        IID_IvksDowngradeRegistrar, "QueryInterface(IvksDowngradeRegistrar)"));
+    const std::vector<std::string> listed = previousDictionaries(downgrade.get());
+    check(downgrade->RemovePreviousDictionaries(nullptr), "RemovePreviousDictionaries");
+    report(tool, "removed", listed, "no dictionaries of a previous installation to remove");
+}
+
+}  // namespace vkstool

@@ -1,0 +1,94 @@
+// settings client --peek: what a storage holds, read with the manager's
+// plain reader, without the module's answer, which allocates an endpoint
+// for a storage the jar does not know, creates a missing settings file and
+// takes the files' locks.  It shows the settings file's entries as stored
+// and the storage's endpoint in the jar, or the one a call would hand out.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doctor_commands.h"
+#include "ini_mgr/plain_reader.h"
+#include "settings_keys/settings_keys.h"
+#include "settings_names.h"
+#include "vkstool/failure.h"
+
+namespace vkstool {
+
+namespace {
+
+namespace keys = zq::vyn::settings;
+
+const char* readWord(PlainRead read) {
+    switch (read) {
+        case PlainRead::Read:
+            return "read";
+        case PlainRead::ReadInPart:
+            return "read in part";
+        case PlainRead::Missing:
+            return "missing";
+        case PlainRead::NotRegular:
+            return "not a regular file";
+        case PlainRead::Failed:
+            return "unreadable";
+    }
+    return "unreadable";
+}
+
+std::optional<std::string> entryOf(const IniMgrSections& sections, const std::string& section,
+                                   const std::string& key) {
+    const auto found = sections.find(section);
+    if (found == sections.end()) return std::nullopt;
+    const auto entry = found->second.find(key);
+    if (entry == found->second.end()) return std::nullopt;
+    return entry->second.value;
+}
+
+}  // namespace
+
+void peekClientSettings(Tool& tool, const std::string& storage) {
+    tool.requireSystemDirectory();
+    const std::string file = settingsFilePath(storage);
+    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
+    IniMgrSections settings;
+    const PlainRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
+    IniMgrSections jar;
+    const PlainRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
+
+    std::optional<std::string> endpoint;
+    std::optional<std::string> next = entryOf(jar, keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
+    if (!storage.empty()) endpoint = entryOf(jar, keys::k_OfflineStorageSection, storage);
+
+    Json entries = Json::object();
+    std::vector<Field> fields{{"settings file", file + " (" + readWord(settingsRead) + ")"},
+                              {"jar", jarFile + " (" + readWord(jarRead) + ")"}};
+    for (const auto& [section, keys] : settings) {
+        for (const auto& [key, entry] : keys) {
+            entries[section][key] = entry.value;
+            fields.emplace_back("[" + section + "] " + key, entry.value);
+        }
+    }
+    if (!storage.empty()) {
+        fields.emplace_back("offline endpoint",
+                            endpoint ? *endpoint
+                                     : "(none: a local client call would be handed " +
+                                           (next ? std::string(keys::k_NextEndpointKey) + " " + *next
+                                                 : std::to_string(keys::k_FirstOfflineEndpoint)) +
+                                           ")");
+    }
+    if (tool.out().json()) {
+        tool.out().document(Json{{"file", file},
+                                 {"file_read", readWord(settingsRead)},
+                                 {"entries", entries},
+                                 {"jar", jarFile},
+                                 {"jar_read", readWord(jarRead)},
+                                 {"storage", storage.empty() ? Json(nullptr) : Json(storage)},
+                                 {"offline_endpoint", endpoint ? Json(*endpoint) : Json(nullptr)},
+                                 {"next_endpoint", next ? Json(*next) : Json(nullptr)}});
+        return;
+    }
+    tool.out().fields(fields);
+}
+
+}  // namespace vkstool
