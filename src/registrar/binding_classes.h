@@ -36,10 +36,24 @@ typedef std::map<GUID, BindingClassList> BindingClassTable;
 // range of equal keys).
 typedef std::multimap<GUID, GUID> BindingClassIndex;
 
-// File names compare exactly, without folding case.
+// A file name looked up in the cache without a string made of it.
+struct FileNameKey {
+    const WCHAR* text;
+    uint32_t length;
+};
+
+// File names compare exactly, without folding case; a key compares as the
+// string of its units.
 struct FileNameOrder {
+    using is_transparent = void;
     bool operator()(const zq::vyn::WideString& a, const zq::vyn::WideString& b) const {
         return a.compare(b) < 0;
+    }
+    bool operator()(const zq::vyn::WideString& a, const FileNameKey& b) const {
+        return zq::vyn::string_detail::compareUnits(a.c_str(), a.size(), b.text, b.length) < 0;
+    }
+    bool operator()(const FileNameKey& a, const zq::vyn::WideString& b) const {
+        return zq::vyn::string_detail::compareUnits(a.text, a.length, b.c_str(), b.size()) < 0;
     }
 };
 

@@ -3,6 +3,9 @@
 #include <string.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "foundation/guid_text.h"
 #include "foundation/osdep/path.h"
@@ -42,11 +45,10 @@ public:
 
     bool has(const char* key) const { return IniEntryExists(m_document, m_section, key) > 0; }
 
-    // The value unescaped, cut at 259 characters; empty when absent.
-    NarrowString text(const char* key) const {
-        char buffer[k_SectionValueBufferSize];
-        IniGetStringBuffer(m_document, m_section, key, buffer, sizeof buffer);
-        return NarrowString(buffer);
+    // The value unescaped, cut at 259 characters, into the first
+    // k_SectionValueBufferSize bytes of buffer; empty when absent.
+    void read(const char* key, char* buffer) const {
+        IniGetStringBuffer(m_document, m_section, key, buffer, k_SectionValueBufferSize);
     }
 
     // The unsigned value, or the fallback when there is none that reads as
@@ -61,8 +63,14 @@ private:
     const char* m_section;
 };
 
-bool holdsSeparator(const NarrowString& value) {
-    return value.find('/') != NarrowString::npos || value.find('\\') != NarrowString::npos;
+bool holdsSeparator(const char* value) { return strpbrk(value, "/\\") != nullptr; }
+
+// Puts the system directory before the name the buffer holds; the buffer
+// has room for both.
+void completeInSystemDirectory(char* name) {
+    constexpr size_t k_DirectoryLength = sizeof k_SystemDirectory - 1;
+    memmove(name + k_DirectoryLength, name, strlen(name) + 1);
+    memcpy(name, k_SystemDirectory, k_DirectoryLength);
 }
 
 // Replaces an owned string of a registered component by a copy (null for a
@@ -126,17 +134,20 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     const bool expert = type != vksDataDictionary;
 
     // The record points into these texts; the component copies them all.
-    const NarrowString identifier = reader.text(layout::k_IdentifierKey);
-    NarrowString fileName = reader.text(layout::k_FileNameKey);
+    // They are read into buffers of the stack: a construction reads every
+    // component, and strings of their own would cost the heap a block each.
+    char identifier[k_SectionValueBufferSize];
+    reader.read(layout::k_IdentifierKey, identifier);
+    char fileName[sizeof k_SystemDirectory - 1 + k_SectionValueBufferSize];
+    reader.read(layout::k_FileNameKey, fileName);
     bool completed = false;
-    if (expert && !fileName.empty() && !holdsSeparator(fileName)) {
-        NarrowString inSystemDirectory(k_SystemDirectory);
-        inSystemDirectory += fileName;
-        fileName = inSystemDirectory;
-        layout::setString(document, section.c_str(), layout::k_FileNameKey, fileName.c_str());
+    if (expert && fileName[0] != '\0' && !holdsSeparator(fileName)) {
+        completeInSystemDirectory(fileName);
+        layout::setString(document, section.c_str(), layout::k_FileNameKey, fileName);
         completed = true;
     }
     WideString fileNameText(fileName);
+    char detailValue[k_SectionValueBufferSize];
     WideString detailText;
 
     _vksComponent2 record;
@@ -145,18 +156,20 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     record.revision = expert ? k_ExpertRevision : k_DictionaryRevision;
     record.type = type;
     record.name = name;
-    record.identifier = identifierFromText(identifier.c_str(), identifier.size());
+    record.identifier = identifierFromText(identifier);
     record.fileName = fileNameText.begin();
     if (type == vksDataDictionary) {
         _vksDataDictionaryDetail& detail = record.detail.dictionary;
-        detailText = WideString(reader.text(layout::k_PrefixKey));
+        reader.read(layout::k_PrefixKey, detailValue);
+        detailText = WideString(detailValue);
         detail.prefix = detailText.begin();
         detail.schemaVersion = reader.number(layout::k_SchemaVersionKey, 0);
         detail.fragmentRegistered = reader.number(layout::k_FragmentRegisteredKey, 0);
         detail.lastInstalledSchemaVersion =
             reader.number(layout::k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion);
     } else if (type == vksResourceExpert) {
-        detailText = WideString(reader.text(layout::k_PnPKey));
+        reader.read(layout::k_PnPKey, detailValue);
+        detailText = WideString(detailValue);
         record.detail.resource.pnp = detailText.begin();
     }
     std::unique_ptr<CvksComponent> component = CvksComponent::Copy(record);
@@ -240,29 +253,38 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
 // what that file's sections cost.  A file of the previous installation is
 // described by that installation's registration file, which is asked afresh.
 
-std::string CvksLinuxRegistrar::BindingClassesText(const WCHAR* fileName) {
+bool CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, BindingClassTable& table) {
     const std::unique_ptr<char[]> narrow(
         zq::vyn::osdep::WideToAnsi(fileName, zq::vyn::osdep::k_DefaultLocale));
     if (strstr(narrow.get(), layout::k_PreviousInstallationMarker) != nullptr) {
-        return previousInstallationText(fileName);
+        const std::string text = previousInstallationText(fileName);
+        if (text.empty()) return false;
+        parseBindingClasses(text.c_str(), table);
+        return true;
     }
+    // Parsed where it was collected, without a copy of the text.
     layout::CollectedText collected(k_BindingClassesTextLimit);
     ComponentFiles().collect(k_GroupSeparator, narrow.get(), k_BindingClassesKey, collected);
-    return collected.text();
+    if (collected.empty()) return false;
+    parseBindingClasses(collected.text().c_str(), table);
+    return true;
 }
 
 HRESULT CvksLinuxRegistrar::PopulateBindingClasses(_vksComponent2* record) {
     if (record == nullptr || record->fileName == nullptr) return E_FAIL;
     BindingClassIndexes& classes = BindingClasses();
-    const WideString fileName(record->fileName);
+    const WCHAR* fileName = record->fileName;
+    const FileNameKey key{fileName, static_cast<uint32_t>(std::char_traits<WCHAR>::length(fileName))};
     HRESULT result = S_OK;
-    BindingClassCache::iterator table = classes.cache.find(fileName);
-    if (table == classes.cache.end()) {
-        const std::string text = BindingClassesText(record->fileName);
-        if (text.empty()) return E_FAIL;
+    // The search's place is where a table read goes, and its key is made
+    // once, in the cache, only when the file is new.
+    BindingClassCache::iterator table = classes.cache.lower_bound(key);
+    if (table == classes.cache.end() || classes.cache.key_comp()(key, table->first)) {
         BindingClassTable read;
-        parseBindingClasses(text.c_str(), read);
-        table = classes.cache.emplace(fileName, std::move(read)).first;
+        if (!ReadBindingClasses(fileName, read)) return E_FAIL;
+        table = classes.cache.emplace_hint(table, std::piecewise_construct,
+                                           std::forward_as_tuple(key.text, key.length),
+                                           std::forward_as_tuple(std::move(read)));
     }
     if (record->type == vksResourceExpert) {
         indexBindingClasses(table->second, record->identifier, classes.resourceExperts);

@@ -35,9 +35,10 @@ public:
 
 private:
     HRESULT RegisterExpert(_vksComponent2* record, bool resourceExpert);
-    // The "BINDING_CLASSES" values of every section of the component file,
-    // joined with ":" and cut at 1023 characters; empty when there are none.
-    std::string BindingClassesText(const WCHAR* fileName);
+    // Parses the "BINDING_CLASSES" values of every section of the component
+    // file, joined with ":" and cut at 1023 characters, into the table.
+    // False, with the table untouched, when there are none.
+    bool ReadBindingClasses(const WCHAR* fileName, BindingClassTable& table);
 };
 
 #endif  // VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H
