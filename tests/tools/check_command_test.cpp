@@ -38,6 +38,7 @@ class InstalledSystem {
 public:
     InstalledSystem() {
         m_root.layExampleSystem();
+        m_root.layRpcModule();
         const ToolRun merge = m_root.run({"merge"});
         EXPECT_EQ(merge.status, 0) << merge.err;
         const ToolRun acknowledge = m_root.run({"acknowledge"});
@@ -347,11 +348,13 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     EXPECT_EQ(answer["findings"][0]["severity"], "warning");
     EXPECT_EQ(system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status, 1);
 
-    // Neither a missing file nor a directory (nor a FIFO) is read.
+    // Neither a missing file nor a directory (nor a FIFO) is read, and a
+    // package that cannot be read does not pass.
     for (const std::string& path : {package.hostPath("/none.vkr"), package.hostRoot()}) {
         const ToolRun unreadable = system.root().run({"check", "--product", path});
-        EXPECT_EQ(unreadable.status, 0) << unreadable.out;
+        EXPECT_EQ(unreadable.status, 1) << unreadable.out;
         EXPECT_NE(unreadable.out.find("(unreadable)"), std::string::npos) << unreadable.out;
+        EXPECT_NE(unreadable.out.find("error[product-unreadable]"), std::string::npos) << unreadable.out;
     }
 }
 
