@@ -173,7 +173,8 @@ std::vector<Damage> damages() {
         {"NamesAMergeSkippedBefore",
          [](const InstalledSystem& s) {
              layLongProduct(s);
-             EXPECT_EQ(s.root().run({"merge"}).status, 0);
+             // The merge tells that the product lost a component.
+             EXPECT_EQ(s.root().run({"merge"}).status, 1);
          },
          {{"warning", k_System + "long.vkr", ""}},
          0},

@@ -162,6 +162,7 @@ DryRun dryRunMerge(const std::string& systemDirectory) {
         const std::string folded = vks_registration::foldedPath(product.file.c_str());
         present.insert(folded);
         product.futureDate = found.lastWrite.seconds > now;
+        product.stamp = vks_registration::stampOf(found.lastWrite);
         if (!vks_registration::isWritableKey(product.file.c_str())) {
             traceSkipped(product.file);
             product.status = "skipped";

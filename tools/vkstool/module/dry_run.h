@@ -16,6 +16,7 @@
 #include "registration/contents_index.h"
 #include "registration/product_component_checks.h"
 #include "registration/registration_document.h"
+#include "registration/registration_stamp.h"
 
 namespace vkstool {
 
@@ -29,6 +30,8 @@ struct DryRunProduct {
     std::string reason;
     std::vector<std::string> components;
     std::vector<std::string> warnings;
+    // The stamp a merge records for the file (none for a gone one).
+    vks_registration::RegistrationStamp stamp{};
     // The file's time is ahead of the clock.
     bool futureDate = false;
     // Its digest is recorded after the merge: the file is too recent for
