@@ -122,17 +122,16 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
     bool storeDictionary = false;
     std::map<std::string, std::string> owners;  // identifier bytes -> component
     ProductsOfComponents products(document);
+    // The others own their identifiers first, for the components judged.
     for (const std::string& name : components) {
-        if (only && !only(name)) {
-            // Still an owner of its identifier, for the components judged.
-            if (const std::optional<std::string> identifier =
-                    sectionValue(document, name.c_str(), layout::k_IdentifierKey)) {
-                const GUID guid = identifierFromText(identifier->c_str());
-                if (!isZeroGuid(guid)) owners.emplace(guidKey(guid), name);
-            }
-            if (sameName(name, "vksdd")) storeDictionary = true;
-            continue;
+        if (!only || only(name)) continue;
+        if (const std::optional<std::string> identifier = sectionValue(document, name.c_str(), layout::k_IdentifierKey)) {
+            const GUID guid = identifierFromText(identifier->c_str());
+            if (!isZeroGuid(guid)) owners.emplace(guidKey(guid), name);
         }
+    }
+    for (const std::string& name : components) {
+        if (only && !only(name)) continue;
         if (sameName(name, "vksdd")) storeDictionary = true;
         const std::string where = "[" + name + "]";
         if (IniSectionExists(document, name.c_str()) != 1) {
@@ -222,7 +221,9 @@ bool isRegularFile(const std::string& hostPath) {
 }  // namespace
 
 void addProductFindings(const DryRunProduct& product, Findings& findings) {
-    for (const std::string& warning : product.warnings) {
+    // A product not merged has its reason told below, and nothing else.
+    const bool taken = product.reason.empty();
+    for (const std::string& warning : taken ? product.warnings : std::vector<std::string>()) {
         findings.add(Severity::Warning, finding::k_MergeWarning, product.file, "", warning,
                      "mend the product file: the merge skips what it cannot record");
     }

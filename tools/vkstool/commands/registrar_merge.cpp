@@ -5,6 +5,7 @@
 // after it to tell which components each product brought and whether the
 // file was kept.
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -75,8 +76,10 @@ std::string forcedProductPath(const std::string& named) {
 
 // Drops the stamps (and digests) of the forced products from vks.vkr, so the
 // start's merge takes them again whatever their file times.
-void forgetStamps(const std::vector<std::string>& forced) {
-    if (forced.empty()) return;
+// Answers the paths whose stamps were dropped.
+std::vector<std::string> forgetStamps(const std::vector<std::string>& forced) {
+    std::vector<std::string> paths;
+    if (forced.empty()) return paths;
     vks_registration::RegistrationDocument document(zq::vyn::WideString(k_RegistrationFile.c_str()));
     document.read();
     bool dropped = false;
@@ -87,9 +90,11 @@ void forgetStamps(const std::vector<std::string>& forced) {
         if (!stamped) throw UsageError("--force " + named + ": " + path + " has no stamp in vks.vkr to drop");
         IniRemoveEntry(document.handle(), vks_registration::k_RegistrationSection, path.c_str());
         IniRemoveEntry(document.handle(), vks_registration::k_DigestSection, path.c_str());
+        paths.push_back(path);
         dropped = true;
     }
     if (dropped && !document.write()) reportNotSaved(k_RegistrationFile, refusalCause("the stamps were not dropped"));
+    return paths;
 }
 
 // A product the merge did not take whole, and why; empty when it did.
@@ -102,7 +107,7 @@ std::string notTakenReason(const DryRunProduct& product) {
 
 void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     tool.requireSystemDirectory();
-    forgetStamps(forced);
+    const std::vector<std::string> forgotten = forgetStamps(forced);
     const RegistrationView before(k_SystemDirectory);
     const DryRun predicted = dryRunMerge(k_SystemDirectory);
 
@@ -114,7 +119,10 @@ void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     std::vector<std::pair<std::string, std::string>> notTaken;
     for (const DryRunProduct& product : predicted.products) {
         const bool gone = product.status == "gone";
-        reports.push_back({product.file, product.status,
+        // A forced product had its stamp: merged again, it changed.
+        const bool wasForced = std::any_of(forgotten.begin(), forgotten.end(),
+                                           [&](const std::string& path) { return sameName(path, product.file); });
+        reports.push_back({product.file, wasForced && product.status == "new" ? "changed" : product.status,
                            gone ? before.componentsOf(product.file) : after.componentsOf(product.file),
                            product.stamp});
         const std::string reason = notTakenReason(product);
