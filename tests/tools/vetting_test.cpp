@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "installed_system.h"
 #include "tool_root.h"
 
 namespace vks_test {
@@ -29,34 +30,6 @@ namespace fs = std::filesystem;
 
 const std::string k_System = "/c/zq-rt/system/";
 
-// The example system merged and acknowledged, with its RPC module.
-class Installed {
-public:
-    Installed() {
-        m_root.layExampleSystem();
-        m_root.layRpcModule();
-        EXPECT_EQ(m_root.run({"merge"}).status, 0);
-        EXPECT_EQ(m_root.run({"acknowledge"}).status, 0);
-    }
-    const ToolRoot& root() const { return m_root; }
-    fs::path host(const std::string& name) const { return m_root.files().hostPath(m_root.systemFile(name)); }
-    void write(const std::string& name, const std::string& bytes) const {
-        m_root.files().writeFile(m_root.systemFile(name), bytes);
-    }
-    std::string read(const std::string& name) const { return m_root.files().readFile(m_root.systemFile(name)); }
-    // Rewrites a file and gives it back the time it had.
-    void rewriteKeepingTime(const std::string& name, const std::string& bytes) const {
-        const fs::file_time_type time = fs::last_write_time(host(name));
-        write(name, bytes);
-        fs::last_write_time(host(name), time);
-    }
-    void age(const std::string& name, std::chrono::seconds by) const {
-        fs::last_write_time(host(name), fs::last_write_time(host(name)) - by);
-    }
-
-private:
-    ToolRoot m_root;
-};
 
 std::map<std::string, Json> productsOf(const Json& answer) {
     std::map<std::string, Json> products;
@@ -78,32 +51,32 @@ const std::string k_Utf16Product = std::string("\xFF\xFE[\0Z\0", 6);
 
 struct Fault {
     const char* name;
-    std::function<void(const Installed&)> apply;
+    std::function<void(const InstalledSystem&)> apply;
     std::vector<Coded> expected;  // sorted
 };
 
 std::vector<Fault> faults() {
     return {
         {"RegistrationFileIsADirectory",
-         [](const Installed& s) {
+         [](const InstalledSystem& s) {
              fs::remove(s.host("vks.vkr"));
              fs::create_directory(s.host("vks.vkr"));
          },
          {{"not-a-regular-file", "error", k_System + "vks.vkr"}}},
         {"RegistrationFileIsAFifo",
-         [](const Installed& s) {
+         [](const InstalledSystem& s) {
              fs::remove(s.host("vks.vkr"));
              ASSERT_EQ(mkfifo(s.host("vks.vkr").c_str(), 0600), 0);
          },
          {{"not-a-regular-file", "error", k_System + "vks.vkr"}}},
-        {"RpcModuleMissing", [](const Installed& s) { fs::remove(s.host("zqrpcs.out")); },
+        {"RpcModuleMissing", [](const InstalledSystem& s) { fs::remove(s.host("zqrpcs.out")); },
          {{"rpc-module-missing", "error", k_System + "zqrpcs.out"}}},
-        {"DictionaryThatDoesNotLoad", [](const Installed& s) { s.rewriteKeepingTime("iodd.out", "not a module"); },
+        {"DictionaryThatDoesNotLoad", [](const InstalledSystem& s) { s.rewriteKeepingTime("iodd.out", "not a module"); },
          {{"dictionary-not-loadable", "error", k_System + "iodd.out"}}},
         // Changed, but in an encoding the reader does not take: a start
         // keeps what it brought and tries it again.
         {"ProductDamaged",
-         [](const Installed& s) {
+         [](const InstalledSystem& s) {
              s.write("motion.vkr", k_Utf16Product);
              s.age("motion.vkr", std::chrono::hours(2));
          },
@@ -111,7 +84,7 @@ std::vector<Fault> faults() {
         // Dated ahead of the clock: merged, and read whole at each start
         // until its digest settles.
         {"ProductDatedAheadOfTheClock",
-         [](const Installed& s) { s.age("safety.vkr", -std::chrono::hours(3)); },
+         [](const InstalledSystem& s) { s.age("safety.vkr", -std::chrono::hours(3)); },
          {{"awaits-acknowledgement", "note", k_System + "vks.vkr"},
           {"digest-awaits-settled-stamp", "note", k_System + "safety.vkr"},
           {"product-pending", "note", k_System + "safety.vkr"},
@@ -119,7 +92,7 @@ std::vector<Fault> faults() {
         // The registry after the merge: the product's new section has no
         // "FileName", and its identifier is that of an installed expert.
         {"ProductSectionWithoutItsKeys",
-         [](const Installed& s) {
+         [](const InstalledSystem& s) {
              s.write("line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
                                  "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\n");
              s.age("line.vkr", std::chrono::hours(1));
@@ -136,7 +109,7 @@ std::vector<Fault> faults() {
 class VettingFinds : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(VettingFinds, TheFindingWithItsCode) {
-    Installed system;
+    InstalledSystem system;
     GetParam().apply(system);
     const ToolRun run = system.root().run({"--json", "check"});
     const Json answer = Json::parse(run.out);
@@ -155,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, VettingFinds, ::testing::ValuesIn(faults()),
                          [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
 
 TEST(Vetting, EveryFindingHasAStableCode) {
-    Installed system;
+    InstalledSystem system;
     system.write("vks.vkr", "\xFF\xFE[ZUL]\r\n");
     system.write("ini$$3.TMP", "[Half");
     const Json answer = Json::parse(system.root().run({"--json", "check"}).out);
@@ -167,7 +140,7 @@ TEST(Vetting, EveryFindingHasAStableCode) {
 }
 
 TEST(Vetting, ARecentProductRewrittenUnderItsStampIsMergedAgain) {
-    Installed system;
+    InstalledSystem system;
     // Recent when it is merged, so its digest is recorded beside its stamp.
     fs::last_write_time(system.host("safety.vkr"), fs::file_time_type::clock::now() + std::chrono::minutes(1));
     ASSERT_EQ(system.root().run({"merge"}).status, 0);
@@ -183,7 +156,7 @@ TEST(Vetting, ARecentProductRewrittenUnderItsStampIsMergedAgain) {
 }
 
 TEST(Vetting, ADamagedProductIsPredictedKeptAndFailsTheMerge) {
-    Installed system;
+    InstalledSystem system;
     const std::string before = system.read("vks.vkr");
     system.write("motion.vkr", k_Utf16Product);
     system.age("motion.vkr", std::chrono::hours(2));
@@ -204,7 +177,7 @@ TEST(Vetting, ADamagedProductIsPredictedKeptAndFailsTheMerge) {
 }
 
 TEST(Vetting, TheDryRunTellsTheMergesWarningsOnStandardError) {
-    Installed system;
+    InstalledSystem system;
     const std::string longName(90, 'K');
     system.write("long.vkr", "[ZULComponents]\n" + longName + " = " + longName + "\n[" + longName +
                                  "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = longexperts.vke\n");
@@ -223,7 +196,7 @@ TEST(Vetting, TheDryRunTellsTheMergesWarningsOnStandardError) {
 }
 
 TEST(Vetting, ForceMergesAProductWhoseFileKeptItsTime) {
-    Installed system;
+    InstalledSystem system;
     system.rewriteKeepingTime("safety.vkr", system.read("safety.vkr") + "\n[SafetyNote]\nText = kept time\n");
     EXPECT_EQ(productsOf(Json::parse(system.root().run({"--json", "merge"}).out)).at(k_System + "safety.vkr")["status"],
               "unchanged");
@@ -257,7 +230,7 @@ TEST(Vetting, APackageIsVettedAloneWithoutASystemDirectory) {
 // Against the installed base: an identifier an installed component has,
 // naming it.
 TEST(Vetting, APackageThatReusesAnInstalledIdentifierNamesTheComponent) {
-    Installed system;
+    InstalledSystem system;
     const TempRoot package;
     package.writeFile("/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
                                    "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\nFileName = lineexperts\n");
