@@ -69,6 +69,10 @@ std::vector<Fault> faults() {
              ASSERT_EQ(mkfifo(s.host("vks.vkr").c_str(), 0600), 0);
          },
          {{"not-a-regular-file", "error", k_System + "vks.vkr"}}},
+        // A component named as one of the file's own sections.
+        {"ComponentNameTheFileCannotHold",
+         [](const InstalledSystem& s) { s.addComponent("Registration", ""); },
+         {{"component-name-unholdable", "error", k_System + "vks.vkr"}}},
         {"RpcModuleMissing", [](const InstalledSystem& s) { fs::remove(s.host("zqrpcs.out")); },
          {{"rpc-module-missing", "error", k_System + "zqrpcs.out"}}},
         {"DictionaryThatDoesNotLoad", [](const InstalledSystem& s) { s.rewriteKeepingTime("iodd.out", "not a module"); },

@@ -132,6 +132,16 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
     }
     for (const std::string& name : components) {
         if (only && !only(name)) continue;
+        // A name written by an earlier merge that the file cannot hold
+        // as a component's: what follows it is not the component's own.
+        const vks_registration::ComponentNameFault fault = vks_registration::componentNameFault(name.c_str());
+        if (fault != vks_registration::ComponentNameFault::None) {
+            findings.add(Severity::Error, finding::k_ComponentNameUnholdable, file, "[ZULComponents] " + name,
+                         std::string("the component's name cannot be held by the file: its name ") +
+                             vks_registration::componentNameFaultText(fault),
+                         "rename the component in its product file, then remove the entry");
+            continue;
+        }
         if (sameName(name, "vksdd")) storeDictionary = true;
         const std::string where = "[" + name + "]";
         if (IniSectionExists(document, name.c_str()) != 1) {
