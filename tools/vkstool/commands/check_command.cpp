@@ -4,8 +4,6 @@
 // check --product FILE.vkr vets a package's product file before it is
 // copied onto a controller; merge --dry-run shows what a merge would do.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -33,11 +31,6 @@ Json productJson(const DryRunProduct& product) {
                 {"reason", product.reason},
                 {"components", product.components},
                 {"warnings", product.warnings}};
-}
-
-bool isRegularOrAbsent(const std::string& hostPath) {
-    struct stat status {};
-    return ::stat(hostPath.c_str(), &status) != 0 || S_ISREG(status.st_mode);
 }
 
 std::string namesJoined(const std::vector<std::string>& names) {
@@ -110,7 +103,7 @@ std::string diagnosticLine(const std::string& line) {
 
 void runMergeDryRun(Tool& tool) {
     tool.requireSystemDirectory();
-    if (!isRegularOrAbsent(tool.hostSystemDirectory() + "/vks.vkr"))
+    if (isSpecialFile(tool.hostSystemDirectory() + "/vks.vkr"))
         throw ToolFailure("error: " + std::string(k_SystemDirectory) + "/vks.vkr is no regular file: a start can neither read "
                                                            "nor replace it");
     const DryRun run = dryRunMerge(k_SystemDirectory);

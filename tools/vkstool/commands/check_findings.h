@@ -52,6 +52,10 @@ const char* severityName(Severity severity);
 // read without a lock and without writing or creating a file.
 void checkRegistration(const std::string& systemDirectory, const std::string& hostSystemDirectory,
                        Findings& findings);
+// A directory, a FIFO or a device where the store keeps a file of its own:
+// the store cannot replace it, and a FIFO would keep a reader waiting.
+bool isSpecialFile(const std::string& hostPath);
+
 // The platform's RPC module, which the store loads to make identifiers.
 constexpr char k_RpcModuleName[] = "zqrpcs.out";
 

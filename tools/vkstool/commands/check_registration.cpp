@@ -216,19 +216,17 @@ void addMergeFindings(const DryRun& run, const std::string& file, Findings& find
     }
 }
 
-// A directory, a FIFO or a device where the store keeps a file of its own:
-// the store cannot replace it, and a FIFO would keep a reader waiting.
-bool isSpecialFile(const std::string& hostPath) {
-    struct stat status {};
-    return ::stat(hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
-}
-
 bool isRegularFile(const std::string& hostPath) {
     struct stat status {};
     return ::stat(hostPath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
+
+bool isSpecialFile(const std::string& hostPath) {
+    struct stat status {};
+    return ::stat(hostPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 void addProductFindings(const DryRunProduct& product, Findings& findings) {
     // A product not merged has its reason told below, and nothing else.
