@@ -10,13 +10,10 @@
 
 namespace vks_registration {
 
-namespace {
-
-// Paths are compared as IniCompareNoCase compares them: white space at the
-// ends ignored, ASCII letters in upper case.  Two paths that compare equal
-// have the same folded form; the comparison itself decides among the keys
-// filed under one form.
-std::string pathKey(const char* path) {
+// Paths are compared as IniCompareNoCase compares them.  Two paths that
+// compare equal have the same folded form; the comparison itself decides
+// among the keys filed under one form.
+std::string foldedPath(const char* path) {
     const unsigned char* begin = reinterpret_cast<const unsigned char*>(path);
     while (iniIsSpace(*begin)) ++begin;
     const unsigned char* end = begin + strlen(reinterpret_cast<const char*>(begin));
@@ -28,6 +25,16 @@ std::string pathKey(const char* path) {
     }
     return folded;
 }
+
+ComponentsByProduct componentsByProduct(IniHandle* registration) {
+    ComponentsByProduct components;
+    forEachContentsEntry(registration, [&](const ContentsEntry& entry) {
+        components[foldedPath(entry.path)].emplace_back(entry.name);
+    });
+    return components;
+}
+
+namespace {
 
 // Whether a walk would take the key for a piece of a continuation run: it
 // looks at the key cut at its limit.
@@ -50,7 +57,7 @@ void ContentsIndex::noteStored(const char* key, const char* productPath) {
         m_keysByProduct.clear();
         return;
     }
-    m_keysByProduct[pathKey(productPath)].emplace_back(key);
+    m_keysByProduct[foldedPath(productPath)].emplace_back(key);
 }
 
 void ContentsIndex::dropContributions(IniHandle* registration, const char* productPath) {
@@ -59,7 +66,7 @@ void ContentsIndex::dropContributions(IniHandle* registration, const char* produ
         dropProductContributions(registration, productPath);
         return;
     }
-    const auto found = m_keysByProduct.find(pathKey(productPath));
+    const auto found = m_keysByProduct.find(foldedPath(productPath));
     if (found == m_keysByProduct.end()) return;
     const std::vector<std::string> keys = std::move(found->second);
     m_keysByProduct.erase(found);

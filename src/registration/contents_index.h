@@ -24,6 +24,16 @@
 
 namespace vks_registration {
 
+// A path in the form that the section's comparison of paths folds it to:
+// white space at the ends dropped, ASCII letters in upper case.
+std::string foldedPath(const char* path);
+
+// The components each product file brought, by one walk of the section:
+// the folded path of the product -> its components in document order.
+// Raises std::bad_alloc.
+using ComponentsByProduct = std::unordered_map<std::string, std::vector<std::string>>;
+ComponentsByProduct componentsByProduct(IniHandle* registration);
+
 class ContentsIndex {
 public:
     // Nothing is walked yet: a construction that merges nothing never needs
@@ -46,7 +56,7 @@ private:
 
     bool m_built = false;
     bool m_usable = true;
-    // Product path, in the folded form of pathKey -> keys whose value named
+    // Product path, in the folded form of foldedPath -> keys whose value named
     // it when they were seen.
     std::unordered_map<std::string, std::vector<std::string>> m_keysByProduct;
 };

@@ -50,20 +50,7 @@ public:
     IniHandle* handle() const { return m_handle.get(); }
     int32_t result() const { return m_result; }
 
-    // Why the document cannot stand for the product, or null when it can.
-    // A file read in part, one in an encoding the reader does not take, one
-    // that cannot be read and one without a single section say nothing
-    // about what the product holds now (a copy cut short, a file being
-    // written), so merging them would uninstall the product.
-    const char* damage() const {
-        if (m_result == IniErrUnsupportedEncoding) {
-            return "its encoding (UTF-16 or UTF-32) is not one the reader takes";
-        }
-        if (IniWasReadInPart(m_result)) return "it could not be read to its end";
-        if (m_result < 0) return "it cannot be read";
-        if (IniGetNumSections(m_handle.get()) == 0) return "it holds no section";
-        return nullptr;
-    }
+    const char* damage() const { return productDamage(m_result, m_handle.get()); }
 
 private:
     OwnedIniHandle m_handle;
@@ -151,6 +138,16 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
 
 }  // namespace
 
+const char* productDamage(int32_t readResult, IniHandle* product) {
+    if (readResult == IniErrUnsupportedEncoding) {
+        return "its encoding (UTF-16 or UTF-32) is not one the reader takes";
+    }
+    if (IniWasReadInPart(readResult)) return "it could not be read to its end";
+    if (readResult < 0) return "it cannot be read";
+    if (IniGetNumSections(product) == 0) return "it holds no section";
+    return nullptr;
+}
+
 void completeFileName(const char* directory, const char* value, bool dictionary, char* out,
                       uint32_t size) {
     if (size == 0) return;
@@ -196,7 +193,7 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
     warnOfUnregistrableComponents(registration, product, productPath, owners);
 }
 
-bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
+ProductMergeOutcome mergeProduct(RegistrationDocument& document, const WideString& productPath,
                   const Timestamp128& lastWrite, RegistrationSteps& steps,
                   ContentsIndex& index, IdentifierOwners* owners) {
     IniHandle* registration = document.handle();
@@ -204,7 +201,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     const RegistrationStamp stamp = stampOf(lastWrite);
     const bool settled = stampIsSettled(lastWrite, currentSecond());
     const RecordedProduct recorded = recordedProduct(registration, key.c_str(), stamp);
-    if (recorded.stampMatches && !recorded.hasDigest) return false;
+    if (recorded.stampMatches && !recorded.hasDigest) return {};
 
     // Taken before the file is read as a document: a change in between
     // then shows as a digest that differs at the next construction.
@@ -216,7 +213,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
             IniRemoveEntry(registration, k_DigestSection, key.c_str());
             steps.writeRegistrationFile();
         }
-        return false;
+        return {};
     }
 
     ProductDocument product(key.c_str());
@@ -226,7 +223,7 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
     if (damage == nullptr && !settled && !digested) damage = "it cannot be read";
     if (damage != nullptr) {
         traceNotMerged(key.c_str(), damage, product.result());
-        return false;
+        return {ProductMergeResult::Damaged, damage};
     }
 
     index.dropContributions(registration, key.c_str());
@@ -242,27 +239,8 @@ bool mergeProduct(RegistrationDocument& document, const WideString& productPath,
         vks_registration::setString(registration, k_DigestSection, key.c_str(), digest);
     }
     steps.writeRegistrationFile();
-    return true;
+    return {ProductMergeResult::Merged, nullptr};
 }
-
-namespace {
-
-// Lends the merge's listing to the document for the length of the merge.
-class ListingLent {
-public:
-    ListingLent(RegistrationDocument& document, const ProductListing& listing)
-        : m_document(document) {
-        m_document.setProductListing(&listing);
-    }
-    ~ListingLent() { m_document.setProductListing(nullptr); }
-    ListingLent(const ListingLent&) = delete;
-    ListingLent& operator=(const ListingLent&) = delete;
-
-private:
-    RegistrationDocument& m_document;
-};
-
-}  // namespace
 
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps) {
     const ProductListing listing(document.directory());

@@ -38,10 +38,32 @@ namespace vks_registration {
 // Always S_OK: no failure stops it.
 HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps& steps);
 
+// What the merge did with one product file.
+enum class ProductMergeResult {
+    // Its stamp (or, for a recent file, its digest) is the one recorded.
+    Unchanged,
+    // Merged: new, changed, or a recent file rewritten under its stamp.
+    Merged,
+    // Not merged: the file cannot stand for the product (damage says why).
+    Damaged,
+};
+
+struct ProductMergeOutcome {
+    ProductMergeResult result = ProductMergeResult::Unchanged;
+    // Why a damaged file is not merged, in words that complete "not merged: ".
+    const char* damage = nullptr;
+};
+
+// Why a product file read with result into product cannot stand for the
+// product, or null when it can: read in part, in an encoding the reader does
+// not take, unreadable, or without a single section.  A copy cut short or a
+// file being written says nothing about what the product holds now, so
+// merging it would uninstall the product.
+const char* productDamage(int32_t readResult, IniHandle* product);
+
 // One product file: steps from the stamp comparison to the write, with the
-// index of the contents section that the whole merge keeps.  Answers
-// whether the product was merged (false when it was unchanged or damaged).
-bool mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
+// index of the contents section that the whole merge keeps.
+ProductMergeOutcome mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
                   const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps,
                   ContentsIndex& index, IdentifierOwners* owners = nullptr);
 

@@ -84,6 +84,20 @@ private:
 
 // Holds a document's writes for a scope: released by release(), dropped when
 // the scope is left by an exception.
+// Lends a merge's listing to the document for the length of the merge.
+class ListingLent {
+public:
+    ListingLent(RegistrationDocument& document, const ProductListing& listing) : m_document(document) {
+        m_document.setProductListing(&listing);
+    }
+    ~ListingLent() { m_document.setProductListing(nullptr); }
+    ListingLent(const ListingLent&) = delete;
+    ListingLent& operator=(const ListingLent&) = delete;
+
+private:
+    RegistrationDocument& m_document;
+};
+
 class HeldWrites {
 public:
     explicit HeldWrites(RegistrationDocument& document) : m_document(document) {

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "installed_system.h"
 #include "tool_root.h"
 #include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_named_sem.h"
@@ -33,39 +34,6 @@ namespace fs = std::filesystem;
 
 const std::string k_System = "/c/zq-rt/system/";
 
-// An example system, merged and acknowledged as a started store leaves it.
-class InstalledSystem {
-public:
-    InstalledSystem() {
-        m_root.layExampleSystem();
-        const ToolRun merge = m_root.run({"merge"});
-        EXPECT_EQ(merge.status, 0) << merge.err;
-        const ToolRun acknowledge = m_root.run({"acknowledge"});
-        EXPECT_EQ(acknowledge.status, 0) << acknowledge.err;
-    }
-    const ToolRoot& root() const { return m_root; }
-    void write(const std::string& name, const std::string& bytes) const {
-        m_root.files().writeFile(m_root.systemFile(name), bytes);
-    }
-    void append(const std::string& name, const std::string& bytes) const {
-        write(name, m_root.files().readFile(m_root.systemFile(name)) + bytes);
-    }
-    void replace(const std::string& name, const std::string& from, const std::string& to) const {
-        std::string text = m_root.files().readFile(m_root.systemFile(name));
-        const std::string::size_type at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        write(name, text.replace(at, from.size(), to));
-    }
-    // A component entry in "ZULComponents" and, at the end, its section.
-    void addComponent(const std::string& name, const std::string& section) const {
-        replace("vks.vkr", "[ZULComponents]\r\n", "[ZULComponents]\r\n" + name + " = \"" + name + "\"\r\n");
-        if (!section.empty()) append("vks.vkr", "[" + name + "]\r\n" + section);
-    }
-    fs::path host(const std::string& name) const { return m_root.files().hostPath(m_root.systemFile(name)); }
-
-private:
-    ToolRoot m_root;
-};
 
 // severity, file, where
 using Found = std::tuple<std::string, std::string, std::string>;
@@ -172,7 +140,8 @@ std::vector<Damage> damages() {
         {"NamesAMergeSkippedBefore",
          [](const InstalledSystem& s) {
              layLongProduct(s);
-             EXPECT_EQ(s.root().run({"merge"}).status, 0);
+             // The merge tells that the product lost a component.
+             EXPECT_EQ(s.root().run({"merge"}).status, 1);
          },
          {{"warning", k_System + "long.vkr", ""}},
          0},
@@ -347,11 +316,13 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     EXPECT_EQ(answer["findings"][0]["severity"], "warning");
     EXPECT_EQ(system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status, 1);
 
-    // Neither a missing file nor a directory (nor a FIFO) is read.
+    // Neither a missing file nor a directory (nor a FIFO) is read, and a
+    // package that cannot be read does not pass.
     for (const std::string& path : {package.hostPath("/none.vkr"), package.hostRoot()}) {
         const ToolRun unreadable = system.root().run({"check", "--product", path});
-        EXPECT_EQ(unreadable.status, 0) << unreadable.out;
+        EXPECT_EQ(unreadable.status, 1) << unreadable.out;
         EXPECT_NE(unreadable.out.find("(unreadable)"), std::string::npos) << unreadable.out;
+        EXPECT_NE(unreadable.out.find("error[product-unreadable]"), std::string::npos) << unreadable.out;
     }
 }
 

@@ -41,16 +41,17 @@ struct WarningCase {
     void (*prepare)(const ToolRoot&);
     std::vector<std::string> arguments;
     std::string expected;  // the one line on standard error
+    int status;            // a product that lost a component fails the merge
 };
 
 const std::string k_LongName(300, 'L');
 
 const WarningCase k_WarningCases[] = {
     {"a name too long to be recorded", [](const ToolRoot& root) { layLongName(root, k_LongName); }, {"merge"},
-     "vkstool: warning: Component " + k_LongName + " cannot be recorded in VKRContentsSection"},
+     "vkstool: warning: Component " + k_LongName + " cannot be recorded in VKRContentsSection", 1},
     {"a jar read in part", &layUnreadableJar, {"cookie", "set", "5"},
      "vkstool: error: settings file /c/zq-rt/system/vksjar.ini was not read to its end; it is kept as "
-     "/c/zq-rt/system/vksjar.ini.bad before it is saved"},
+     "/c/zq-rt/system/vksjar.ini.bad before it is saved", 0},
 };
 
 // Tracing off, errors only, and everything: the line is there once each
@@ -66,7 +67,7 @@ TEST(ToolModuleWarnings, ReachTheUserOnceWhateverTheTraceFileSays) {
             root.files().writeFile(root.systemFile("vkstrace.txt"), word);
             warning.prepare(root);
             const ToolRun run = root.run(warning.arguments);
-            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.status, warning.status) << run.err;
             EXPECT_EQ(occurrences(run.err, warning.expected + "\n"), 1u) << run.err;
             // No host path and no raw byte of a file reaches the terminal.
             EXPECT_EQ(run.err.find(root.root()), std::string::npos) << run.err;
@@ -82,7 +83,7 @@ TEST(ToolModuleWarnings, JsonAnswersCarryThem) {
     root.files().writeFile(root.systemFile("vkstrace.txt"), "0 0\n");
     layLongName(root, k_LongName);
     const ToolRun run = root.run({"--json", "merge"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 1) << run.err;
     const Json warnings = Json::parse(run.out)["warnings"];
     ASSERT_TRUE(warnings.is_array());
     EXPECT_EQ(warnings[0], Json({{"severity", "warning"},

@@ -56,6 +56,8 @@ void Tool::requireSystemDirectory() const {
     }
 }
 
+bool Tool::hasSystemDirectory() const { return m_missingRoot.empty() && isDirectory(hostSystemDirectory()); }
+
 Action& chosenAction() {
     static Action s_chosen;
     return s_chosen;

@@ -34,6 +34,8 @@ public:
     // root without a system directory is a usage error, not a reason for the
     // module to create files in the wrong place.
     void requireSystemDirectory() const;
+    // Whether the root (or the host, without one) has a system directory.
+    bool hasSystemDirectory() const;
 
     void setOutput(std::unique_ptr<Output> output) { m_output = std::move(output); }
     Output& out() { return *m_output; }

@@ -4,11 +4,16 @@
 // check --product FILE.vkr vets a package's product file before it is
 // copied onto a controller; merge --dry-run shows what a merge would do.
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "check_findings.h"
 #include "doctor_commands.h"
+#include "vkstool/failure.h"
 #include "vkstool/module/dry_run.h"
+#include "vkstool/module/registration_view.h"
+#include "vkstool/output/printable_text.h"
 #include "vkstool/tool.h"
 
 namespace vkstool {
@@ -23,6 +28,7 @@ struct CheckOptions {
 Json productJson(const DryRunProduct& product) {
     return Json{{"file", product.file},
                 {"status", product.status},
+                {"reason", product.reason},
                 {"components", product.components},
                 {"warnings", product.warnings}};
 }
@@ -33,15 +39,30 @@ std::string namesJoined(const std::vector<std::string>& names) {
     return text;
 }
 
+// With a system directory, the file against the base installed there;
+// without one, the file alone.
 int checkProduct(Tool& tool, const CheckOptions& options) {
-    const DryRunProduct product = dryRunProduct(k_SystemDirectory, options.product);
+    const bool alone = !tool.hasSystemDirectory();
+    const DryRunProduct product = dryRunProduct(k_SystemDirectory, options.product, alone);
     Findings findings;
+    if (product.status != "new" && product.status != "changed") addProductFindings(product, findings);
     for (const std::string& warning : product.warnings) {
-        findings.add(Severity::Warning, options.product, "", warning,
-                     "mend the product file: the merge skips what it cannot record");
+        if (product.status == "new" || product.status == "changed")
+            findings.add(Severity::Warning, finding::k_MergeWarning, options.product, "", warning,
+                         "mend the product file: the merge skips what it cannot record");
+    }
+    if (product.merged) {
+        const std::vector<std::string>& own = product.components;
+        checkComponents(product.merged->handle(), product.file, tool.hostSystemDirectory(),
+                        [&own](const std::string& name) {
+                            return std::any_of(own.begin(), own.end(),
+                                               [&name](const std::string& mine) { return sameName(mine, name); });
+                        },
+                        findings);
     }
     if (!tool.out().json()) {
-        tool.out().line("as " + product.file + " (" + product.status + "), a merge records: " +
+        tool.out().line("as " + product.file + " (" + product.status + (alone ? ", alone" : "") +
+                        "), a merge records: " +
                         (product.components.empty() ? "no component" : namesJoined(product.components)));
     }
     return findings.report(tool, options.strict, Json{{"product", productJson(product)}});
@@ -60,28 +81,50 @@ int checkSystem(Tool& tool, const CheckOptions& options) {
 namespace {
 
 int runCheck(Tool& tool, const std::string& product, bool strict) {
-    tool.requireSystemDirectory();
+    if (product.empty()) tool.requireSystemDirectory();
     const CheckOptions options{strict, product};
     return product.empty() ? checkSystem(tool, options) : checkProduct(tool, options);
 }
 
 }  // namespace
 
+// A line of the module's trace as the real merge prints it.
+std::string diagnosticLine(const std::string& line) {
+    for (const char* severity : {"Warning: ", "Error: "}) {
+        const std::string mark(severity);
+        if (line.rfind(mark, 0) == 0) {
+            std::string name = mark.substr(0, mark.size() - 2);
+            name[0] = static_cast<char>(name[0] - 'A' + 'a');
+            return "vkstool: " + name + ": " + line.substr(mark.size());
+        }
+    }
+    return "vkstool: " + line;
+}
+
 void runMergeDryRun(Tool& tool) {
     tool.requireSystemDirectory();
+    if (isSpecialFile(tool.hostSystemDirectory() + "/vks.vkr"))
+        throw ToolFailure("error: " + std::string(k_SystemDirectory) + "/vks.vkr is no regular file: a start can neither read "
+                                                           "nor replace it");
     const DryRun run = dryRunMerge(k_SystemDirectory);
     std::vector<std::string> warnings = run.warnings;
-    for (const DryRunProduct& product : run.products)
+    Findings findings;
+    for (const DryRunProduct& product : run.products) {
         warnings.insert(warnings.end(), product.warnings.begin(), product.warnings.end());
+        addProductFindings(product, findings);
+    }
+    for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", printable(diagnosticLine(warning)).c_str());
+    std::fflush(stderr);
     if (tool.out().json()) {
         Json list = Json::array();
         for (const DryRunProduct& product : run.products) list.push_back(productJson(product));
-        tool.out().document(Json{{"registration_file", std::string(k_SystemDirectory) + "/vks.vkr"},
-                                 {"dry_run", true},
-                                 {"would_create", !run.existed},
-                                 {"products", list},
-                                 {"awaiting_acknowledgement", run.awaitingAcknowledgement},
-                                 {"warnings", warnings}});
+        findings.report(tool, false,
+                        Json{{"registration_file", std::string(k_SystemDirectory) + "/vks.vkr"},
+                             {"dry_run", true},
+                             {"would_create", !run.existed},
+                             {"products", list},
+                             {"awaiting_acknowledgement", run.awaitingAcknowledgement},
+                             {"warnings", warnings}});
         return;
     }
     tool.out().line("dry run: nothing is written");
@@ -90,10 +133,12 @@ void runMergeDryRun(Tool& tool) {
     for (const DryRunProduct& product : run.products)
         rows.push_back({product.file, product.status, namesJoined(product.components)});
     tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
+    for (const DryRunProduct& product : run.products) {
+        if (!product.reason.empty()) tool.out().line(product.file + " is not merged: " + product.reason);
+    }
     tool.out().line(run.awaitingAcknowledgement.empty()
                         ? "no dictionary would await acknowledgement"
                         : "would await acknowledgement: " + namesJoined(run.awaitingAcknowledgement));
-    for (const std::string& warning : warnings) tool.out().line(warning);
 }
 
 void addCheckCommand(CLI::App& app) {

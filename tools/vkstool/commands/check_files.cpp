@@ -54,7 +54,7 @@ void checkJarEndpoints(const std::string& file, const IniMgrSections& jar, Findi
             long number = 0;
             if (!wholeNumber(entry.value, number) || number < keys::k_FirstOfflineEndpoint ||
                 number > keys::k_LastOfflineEndpoint) {
-                findings.add(Severity::Warning, file, where,
+                findings.add(Severity::Warning, finding::k_EndpointOutOfRange, file, where,
                              "the next endpoint \"" + entry.value + "\" is outside " + first + "-" +
                                  std::to_string(keys::k_LastOfflineEndpoint),
                              "the store starts again at " + first + "; set it to an endpoint no storage holds");
@@ -63,7 +63,7 @@ void checkJarEndpoints(const std::string& file, const IniMgrSections& jar, Findi
         }
         auto [known, fresh] = holders.emplace(entry.value, key);
         if (!fresh) {
-            findings.add(Severity::Error, file, where,
+            findings.add(Severity::Error, finding::k_EndpointShared, file, where,
                          "the storage holds endpoint " + entry.value + ", as " + known->second + " does",
                          "give one of them an endpoint of its own");
         }
@@ -81,13 +81,13 @@ void checkSettingsFiles(const std::string& hostSystemDirectory, const std::strin
         const PlainRead read = iniMgrReadPlain(file.c_str(), sections);
         const bool jar = name == keys::k_JarFileNameNarrow;
         if (read == PlainRead::ReadInPart) {
-            findings.add(Severity::Error, file, "", "the file was read in part: its text holds a fault",
+            findings.add(Severity::Error, finding::k_SettingsReadInPart, file, "", "the file was read in part: its text holds a fault",
                          std::string("the store keeps it as ") + name + ".bad and " +
                              (jar ? "starts a new jar (a new identity and cookie)"
                                   : "goes on with defaults for what it could not read") +
                              "; mend the file or restore it");
         } else if (read == PlainRead::Failed || read == PlainRead::NotRegular) {
-            findings.add(Severity::Error, file, "", "the file cannot be read",
+            findings.add(Severity::Error, finding::k_SettingsUnreadable, file, "", "the file cannot be read",
                          "make it a readable regular file");
         }
         if (jar) checkJarEndpoints(file, sections, findings);
@@ -100,12 +100,12 @@ void checkLeftovers(const std::string& hostSystemDirectory, const std::string& s
     for (const std::string& name : directoryNames(hostSystemDirectory)) {
         const std::string file = systemDirectory + "/" + name;
         if (nameEndsWith(name, ".bad")) {
-            findings.add(Severity::Warning, file, "",
+            findings.add(Severity::Warning, finding::k_BadCopy, file, "",
                          "a copy of a file that was read in part and then written anew",
                          "compare it with " + name.substr(0, name.size() - 4) +
                              ", take back what was lost, then delete the copy");
         } else if (std::regex_match(name, temporary)) {
-            findings.add(Severity::Warning, file, "", "a temporary file of a writer that was stopped",
+            findings.add(Severity::Warning, finding::k_TemporaryFile, file, "", "a temporary file of a writer that was stopped",
                          "delete it once the store is stopped");
         }
     }

@@ -26,7 +26,8 @@ int Findings::report(Tool& tool, bool strict, const Json& extra) const {
         Json document = extra;
         Json list = Json::array();
         for (const Finding& finding : m_found) {
-            list.push_back(Json{{"severity", severityName(finding.severity)},
+            list.push_back(Json{{"code", finding.code},
+                                {"severity", severityName(finding.severity)},
                                 {"file", finding.file},
                                 {"where", finding.where},
                                 {"problem", finding.problem},
@@ -38,7 +39,8 @@ int Findings::report(Tool& tool, bool strict, const Json& extra) const {
         if (m_found.empty()) tool.out().line("nothing to report");
         for (const Finding& finding : m_found) {
             const std::string where = finding.where.empty() ? "" : " " + finding.where;
-            tool.out().line(std::string(severityName(finding.severity)) + ": " + finding.file + where + ": " +
+            tool.out().line(std::string(severityName(finding.severity)) + "[" + finding.code + "]: " + finding.file +
+                            where + ": " +
                             finding.problem);
             tool.out().line("    " + finding.action);
         }

@@ -3,13 +3,17 @@
 // is wrong and what to do about it.  Errors keep the store from working as
 // installed; warnings are faults that a merge or a start passes over; notes
 // say what the next start will do (merge a product, wait for an
-// acknowledgement) and are no fault at all.
+// acknowledgement) and are no fault at all.  Each finding has a stable code
+// (finding_codes.h) that scripts and the README's troubleshooting use.
 #ifndef VKSTOOL_CHECK_FINDINGS_H
 #define VKSTOOL_CHECK_FINDINGS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "finding_codes.h"
+#include "ini/ini.h"
 #include "vkstool/tool.h"
 
 namespace vkstool {
@@ -18,6 +22,7 @@ enum class Severity { Error, Warning, Note };
 
 struct Finding {
     Severity severity;
+    std::string code;
     std::string file;
     std::string where;  // the section, key or line; empty for the whole file
     std::string problem;
@@ -26,9 +31,9 @@ struct Finding {
 
 class Findings {
 public:
-    void add(Severity severity, const std::string& file, const std::string& where,
+    void add(Severity severity, const char* code, const std::string& file, const std::string& where,
              const std::string& problem, const std::string& action) {
-        m_found.push_back({severity, file, where, problem, action});
+        m_found.push_back({severity, code, file, where, problem, action});
     }
     const std::vector<Finding>& all() const { return m_found; }
     bool has(Severity severity) const;
@@ -47,6 +52,26 @@ const char* severityName(Severity severity);
 // read without a lock and without writing or creating a file.
 void checkRegistration(const std::string& systemDirectory, const std::string& hostSystemDirectory,
                        Findings& findings);
+// A directory, a FIFO or a device where the store keeps a file of its own:
+// the store cannot replace it, and a FIFO would keep a reader waiting.
+bool isSpecialFile(const std::string& hostPath);
+
+// The platform's RPC module, which the store loads to make identifiers.
+constexpr char k_RpcModuleName[] = "zqrpcs.out";
+
+// The components of a registration document (file: its board path) that a
+// store could not use as registered; with a filter, only the components it
+// takes, judged against all the others, and their files not looked for (a
+// package vetted before it is copied brings them).
+using ComponentFilter = std::function<bool(const std::string&)>;
+void checkComponents(IniHandle* document, const std::string& file, const std::string& hostSystemDirectory,
+                     const ComponentFilter& only, Findings& findings);
+
+// What a merge does with one product file, as findings: pending, gone,
+// damaged, skipped or unreadable, its warnings and its stamp's rules.
+struct DryRunProduct;
+void addProductFindings(const DryRunProduct& product, Findings& findings);
+
 void checkSettingsFiles(const std::string& hostSystemDirectory, const std::string& systemDirectory,
                         Findings& findings);
 void checkLeftovers(const std::string& hostSystemDirectory, const std::string& systemDirectory,

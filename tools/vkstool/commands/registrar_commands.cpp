@@ -35,13 +35,21 @@ void addRegistrarCommands(CLI::App& app) {
     component->add_option("ID-or-NAME", *which, "the component's identifier or its name")->required();
 
     auto dryRun = std::make_shared<bool>(false);
+    auto forced = std::make_shared<std::vector<std::string>>();
     CLI::App* merge = addCommand(
         app, "merge",
         "merge the product registration files (*.vkr) into vks.vkr and report which were new,\n"
-        "changed, unchanged or gone, and which dictionaries now await acknowledgement.\n"
-        "Rewrites vks.vkr when a product was merged (and creates it when it is missing).",
-        [dryRun](Tool& tool) { *dryRun ? runMergeDryRun(tool) : runMerge(tool); });
-    merge->add_flag("--dry-run", *dryRun, "only show what the merge would do and warn of; write nothing");
+        "changed, unchanged, gone, damaged or skipped, and which dictionaries now await\n"
+        "acknowledgement.  Rewrites vks.vkr when a product was merged (and creates it when it\n"
+        "is missing).  Exit status 1 when a product was not merged or lost a component.",
+        [dryRun, forced](Tool& tool) { *dryRun ? runMergeDryRun(tool) : runMerge(tool, *forced); });
+    CLI::Option* dryRunFlag =
+        merge->add_flag("--dry-run", *dryRun, "only show what the merge would do and warn of; write nothing");
+    merge->add_option("--force", *forced,
+                      "merge this product file again whatever its stamp (a package that keeps file times);\n"
+                      "its name in the system directory, or its board path; may be repeated")
+        ->type_name("PRODUCT")
+        ->excludes(dryRunFlag);
 
     addCommand(app, "acknowledge",
                withMerge("acknowledge the dictionaries a merge brought in (ResetDDUpdatedFlags), as the\n"

@@ -3,6 +3,7 @@
 #define VKSTOOL_REGISTRAR_COMMANDS_H
 
 #include <string>
+#include <vector>
 
 #include "vkstool/tool.h"
 
@@ -10,7 +11,7 @@ namespace vkstool {
 
 void listComponents(Tool& tool, const std::string& kind);
 void showComponent(Tool& tool, const std::string& idOrName);
-void runMerge(Tool& tool);
+void runMerge(Tool& tool, const std::vector<std::string>& forced);
 void acknowledge(Tool& tool);
 void listBinding(Tool& tool, const std::string& kind, const std::string& bindingClass);
 void listPrevious(Tool& tool);

@@ -1,13 +1,21 @@
 // merge and acknowledge.  The merge itself happens inside the module, when
-// the registrar is built; the tool reads "vks.vkr" before and after to tell
-// which product files were new, changed, unchanged or gone, and which
-// components each brought.
+// the registrar is built.  What it does with each product file (new,
+// changed, unchanged, gone, damaged, skipped) is the module's own merge run
+// in memory just before, with the same decisions; the tool reads "vks.vkr"
+// after it to tell which components each product brought and whether the
+// file was kept.
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
+#include "doctor_commands.h"
 #include "registrar_commands.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
+#include "vkstool/module/dry_run.h"
+#include "vkstool/module/module_trace.h"
+#include "vkstool/output/printable_text.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/registration_view.h"
 #include "vkstool/module/saved_check.h"
@@ -60,33 +68,65 @@ std::optional<std::string> unsavedCause(const Tool& tool, const RegistrationView
     return refusalCause(after.existed() ? "the file on disk does not hold the merge" : "no file was created");
 }
 
-void reportMerge(Tool& tool) {
+// The board path of a product named by --force: a bare name is one of the
+// system directory.
+std::string forcedProductPath(const std::string& named) {
+    return named.find('/') == std::string::npos ? std::string(k_SystemDirectory) + "/" + named : named;
+}
+
+// Drops the stamps (and digests) of the forced products from vks.vkr, so the
+// start's merge takes them again whatever their file times.
+// Answers the paths whose stamps were dropped.
+std::vector<std::string> forgetStamps(const std::vector<std::string>& forced) {
+    std::vector<std::string> paths;
+    if (forced.empty()) return paths;
+    vks_registration::RegistrationDocument document(zq::vyn::WideString(k_RegistrationFile.c_str()));
+    document.read();
+    bool dropped = false;
+    for (const std::string& named : forced) {
+        const std::string path = forcedProductPath(named);
+        const bool stamped =
+            IniEntryExists(document.handle(), vks_registration::k_RegistrationSection, path.c_str()) == 1;
+        if (!stamped) throw UsageError("--force " + named + ": " + path + " has no stamp in vks.vkr to drop");
+        IniRemoveEntry(document.handle(), vks_registration::k_RegistrationSection, path.c_str());
+        IniRemoveEntry(document.handle(), vks_registration::k_DigestSection, path.c_str());
+        paths.push_back(path);
+        dropped = true;
+    }
+    if (dropped && !document.write()) reportNotSaved(k_RegistrationFile, refusalCause("the stamps were not dropped"));
+    return paths;
+}
+
+// A product the merge did not take whole, and why; empty when it did.
+std::string notTakenReason(const DryRunProduct& product) {
+    if (!product.reason.empty()) return "not merged: " + product.reason;
+    if (product.warnings.empty()) return "";
+    return "merged without all it registers as written (" + std::to_string(product.warnings.size()) +
+           (product.warnings.size() == 1 ? " warning" : " warnings") + " above)";
+}
+
+void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     tool.requireSystemDirectory();
+    const std::vector<std::string> forgotten = forgetStamps(forced);
     const RegistrationView before(k_SystemDirectory);
-    const std::vector<ProductFile> products = productFiles(k_SystemDirectory);
+    const DryRun predicted = dryRunMerge(k_SystemDirectory);
 
     beginSave();
     Registrar registrar;
     const RegistrationView after(k_SystemDirectory);
 
-    // The merge's own lookup and comparison of the stamps recorded before
-    // it, so the report holds also when the module could not write vks.vkr.
-    const char* stamps = vks_registration::k_RegistrationSection;
     std::vector<ProductReport> reports;
-    for (const ProductFile& product : products) {
-        std::string status = "unchanged";
-        const std::optional<std::string> stored = before.value(stamps, product.path.c_str());
-        if (!stored) {
-            status = "new";
-        } else if (!vks_registration::storedStampMatches(stored->c_str(), product.stamp)) {
-            status = "changed";
-        }
-        reports.push_back({product.path, status, after.componentsOf(product.path), product.stamp});
-    }
-    for (const auto& [path, stamp] : before.entries(stamps)) {
-        bool present = false;
-        for (const ProductFile& product : products) present = present || sameName(product.path, path);
-        if (!present) reports.push_back({path, "gone", before.componentsOf(path)});
+    std::vector<std::pair<std::string, std::string>> notTaken;
+    for (const DryRunProduct& product : predicted.products) {
+        const bool gone = product.status == "gone";
+        // A forced product had its stamp: merged again, it changed.
+        const bool wasForced = std::any_of(forgotten.begin(), forgotten.end(),
+                                           [&](const std::string& path) { return sameName(path, product.file); });
+        reports.push_back({product.file, wasForced && product.status == "new" ? "changed" : product.status,
+                           gone ? before.componentsOf(product.file) : after.componentsOf(product.file),
+                           product.stamp});
+        const std::string reason = notTakenReason(product);
+        if (!reason.empty()) notTaken.emplace_back(product.file, reason);
     }
 
     std::vector<std::string> waiting;
@@ -97,8 +137,13 @@ void reportMerge(Tool& tool) {
     const std::optional<std::string> unsaved = unsavedCause(tool, before, after, reports);
     if (tool.out().json()) {
         Json list = Json::array();
-        for (const ProductReport& report : reports)
-            list.push_back(Json{{"file", report.file}, {"status", report.status}, {"components", report.components}});
+        for (const ProductReport& report : reports) {
+            Json entry{{"file", report.file}, {"status", report.status}, {"components", report.components}};
+            for (const auto& [file, reason] : notTaken) {
+                if (file == report.file) entry["reason"] = reason;
+            }
+            list.push_back(entry);
+        }
         Json document{{"registration_file", k_RegistrationFile},
                       {"created", !before.existed() && !unsaved},
                       {"saved", true},
@@ -106,21 +151,27 @@ void reportMerge(Tool& tool) {
                       {"awaiting_acknowledgement", waiting}};
         if (unsaved) markNotSaved(document, k_RegistrationFile, *unsaved);
         tool.out().document(document);
-        if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
-        return;
+    } else {
+        if (!before.existed() && !unsaved) tool.out().line("vks.vkr did not exist: created with the store's defaults");
+        std::vector<Row> rows;
+        for (const ProductReport& report : reports) rows.push_back({report.file, report.status, joined(report.components)});
+        tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
+        tool.out().line(waiting.empty() ? "no dictionary awaits acknowledgement"
+                                        : "awaiting acknowledgement: " + joined(waiting));
     }
-    if (!before.existed() && !unsaved) tool.out().line("vks.vkr did not exist: created with the store's defaults");
-    std::vector<Row> rows;
-    for (const ProductReport& report : reports) rows.push_back({report.file, report.status, joined(report.components)});
-    tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
-    tool.out().line(waiting.empty() ? "no dictionary awaits acknowledgement"
-                                    : "awaiting acknowledgement: " + joined(waiting));
     if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
+    if (notTaken.empty()) return;
+    tool.flushOutput();
+    printDiagnostics();
+    for (const auto& [file, reason] : notTaken)
+        std::fprintf(stderr, "vkstool: error: %s: %s\n", printable(file).c_str(), reason.c_str());
+    std::fflush(stderr);
+    throw QuietExit{1};
 }
 
 }  // namespace
 
-void runMerge(Tool& tool) { reportMerge(tool); }
+void runMerge(Tool& tool, const std::vector<std::string>& forced) { reportMerge(tool, forced); }
 
 void acknowledge(Tool& tool) {
     tool.requireSystemDirectory();

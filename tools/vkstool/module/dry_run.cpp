@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cstdio>
 #include <new>
 
@@ -63,12 +65,29 @@ public:
     }
 };
 
-std::vector<std::string> componentsOfProduct(IniHandle* document, const std::string& productPath) {
-    std::vector<std::string> names;
-    for (const vks_registration::ContentsEntry& entry : vks_registration::walkContents(document)) {
-        if (sameName(entry.path, productPath)) names.emplace_back(entry.name);
+std::vector<std::string> componentsIn(const vks_registration::ComponentsByProduct& components,
+                                      const std::string& productPath) {
+    const auto found = components.find(vks_registration::foldedPath(productPath.c_str()));
+    return found == components.end() ? std::vector<std::string>() : found->second;
+}
+
+constexpr char k_SkippedReason[] = "its name cannot be recorded as a key";
+
+void traceSkipped(const std::string& file) {
+    vks_registration::traceWarning(
+        "Warning: Product registration file %s skipped: its name cannot be recorded as a key", file.c_str());
+}
+
+std::string statusOf(const vks_registration::ProductMergeOutcome& outcome, bool stamped) {
+    switch (outcome.result) {
+        case vks_registration::ProductMergeResult::Merged:
+            return stamped ? "changed" : "new";
+        case vks_registration::ProductMergeResult::Damaged:
+            return "damaged";
+        case vks_registration::ProductMergeResult::Unchanged:
+            break;
     }
-    return names;
+    return "unchanged";
 }
 
 std::vector<std::string> dictionariesAwaiting(IniHandle* document) {
@@ -114,72 +133,100 @@ std::unique_ptr<vks_registration::RegistrationDocument> readRegistrationCopy(
 DryRun dryRunMerge(const std::string& systemDirectory) {
     DryRun run;
     CaughtLines caught;
-    std::unique_ptr<vks_registration::RegistrationDocument> document =
+    std::shared_ptr<vks_registration::RegistrationDocument> document =
         readRegistrationCopy(systemDirectory, run.readResult);
+    run.merged = document;
     run.existed = run.readResult != IniErrOpenRead;
     IniHandle* registration = document->handle();
     NoWriteSteps steps(*document);
 
-    // The stamps as they were, for the status of each product.
-    std::vector<std::pair<std::string, std::string>> stamps;
-    for (const std::string& key : [&] {
-             std::vector<std::string> keys;
-             const int32_t count = IniGetNumEntries(registration, layout::k_RegistrationSection);
-             for (int32_t position = 1; position <= count; ++position) {
-                 const char* name = nullptr;
-                 if (IniGetEntryName(registration, layout::k_RegistrationSection, position, &name) == 1)
-                     keys.emplace_back(name);
-             }
-             return keys;
-         }()) {
-        const char* text = nullptr;
-        if (IniGetString(registration, layout::k_RegistrationSection, key.c_str(), &text) == 1 && text)
-            stamps.emplace_back(key, text);
+    // The products stamped before the merge, by their folded paths.
+    std::map<std::string, std::string> stamped;
+    const int32_t count = IniGetNumEntries(registration, layout::k_RegistrationSection);
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* name = nullptr;
+        if (IniGetEntryName(registration, layout::k_RegistrationSection, position, &name) == 1)
+            stamped.emplace(vks_registration::foldedPath(name), name);
     }
     run.warnings = caught.take();
 
-    vks_registration::ContentsIndex index;
-    for (const vks_registration::ProductFile& found : vks_registration::findProductFiles(document->directory())) {
+    const vks_registration::ProductListing listing(document->directory());
+    const vks_registration::ListingLent lent(*document, listing);
+    vks_registration::ContentsIndex& index = run.index;
+    vks_registration::IdentifierOwners& owners = run.owners;
+    const int64_t now = vks_registration::currentSecond();
+    std::set<std::string> present;
+    for (const vks_registration::ProductFile& found : listing.products()) {
         DryRunProduct product;
         product.file = NarrowString(found.path).c_str();
-        product.status = "new";
-        for (const auto& [key, stamp] : stamps) {
-            if (!sameName(key, product.file)) continue;
-            product.status = vks_registration::storedStampMatches(stamp.c_str(), vks_registration::stampOf(found.lastWrite))
-                                 ? "unchanged"
-                                 : "changed";
-        }
+        const std::string folded = vks_registration::foldedPath(product.file.c_str());
+        present.insert(folded);
+        product.futureDate = found.lastWrite.seconds > now;
+        product.stamp = vks_registration::stampOf(found.lastWrite);
         if (!vks_registration::isWritableKey(product.file.c_str())) {
-            vks_registration::traceWarning(
-                "Warning: Product registration file %s skipped: its name cannot be recorded as a key",
-                product.file.c_str());
+            traceSkipped(product.file);
+            product.status = "skipped";
+            product.reason = k_SkippedReason;
         } else {
-            vks_registration::mergeProduct(*document, found.path, found.lastWrite, steps, index);
+            const vks_registration::ProductMergeOutcome outcome =
+                vks_registration::mergeProduct(*document, found.path, found.lastWrite, steps, index, &owners);
+            product.status = statusOf(outcome, stamped.count(folded) != 0);
+            if (outcome.damage != nullptr) product.reason = outcome.damage;
         }
-        product.components = componentsOfProduct(registration, product.file);
         product.warnings = caught.take();
         run.products.push_back(std::move(product));
     }
-    for (const auto& [key, stamp] : stamps) {
-        bool present = false;
-        for (const DryRunProduct& product : run.products) present = present || sameName(product.file, key);
-        if (!present) run.products.push_back({key, "gone", componentsOfProduct(registration, key), {}});
+    const vks_registration::ComponentsByProduct components = vks_registration::componentsByProduct(registration);
+    for (DryRunProduct& product : run.products) product.components = componentsIn(components, product.file);
+    for (const auto& [folded, key] : stamped) {
+        if (present.count(folded) != 0) continue;
+        DryRunProduct gone;
+        gone.file = key;
+        gone.status = "gone";
+        gone.components = componentsIn(components, key);
+        run.products.push_back(std::move(gone));
     }
     steps.removeDeletedComponents();
+    for (std::string& line : caught.take()) run.warnings.push_back(std::move(line));
+    run.awaitingAcknowledgement = dictionariesAwaiting(registration);
+    for (DryRunProduct& product : run.products) {
+        product.awaitsSettledStamp =
+            IniEntryExists(registration, layout::k_DigestSection, product.file.c_str()) == 1;
+    }
+
     // Merged in the directory's order, as a start merges them; reported in
     // the order of their paths.
     std::sort(run.products.begin(), run.products.end(),
               [](const DryRunProduct& a, const DryRunProduct& b) { return a.file < b.file; });
-    for (std::string& line : caught.take()) run.warnings.push_back(std::move(line));
-    run.awaitingAcknowledgement = dictionariesAwaiting(registration);
     return run;
 }
 
-DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::string& productPath) {
+void addStandingWarnings(DryRun& run) {
+    CaughtLines caught;
+    vks_registration::RegistrationDocument& document = *run.merged;
+    IniHandle* registration = document.handle();
+    NoWriteSteps steps(document);
+    const std::string directory = NarrowString(document.directory()).c_str();
+    for (DryRunProduct& product : run.products) {
+        if (product.status != "unchanged") continue;
+        vks_registration::OwnedIniHandle read(IniNew(1));
+        if (!read) throw std::bad_alloc();
+        if (vks_registration::productDamage(IniReadFile(read.get(), product.file.c_str()), read.get()) != nullptr)
+            continue;
+        run.index.dropContributions(registration, product.file.c_str());
+        vks_registration::mergeProductDocument(registration, directory.c_str(), product.file.c_str(), read.get(),
+                                               steps, &run.index, &run.owners);
+        product.warnings = caught.take();
+    }
+}
+
+DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::string& productPath, bool alone) {
     CaughtLines caught;
     int32_t readResult = 0;
-    std::unique_ptr<vks_registration::RegistrationDocument> document =
-        readRegistrationCopy(systemDirectory, readResult);
+    std::shared_ptr<vks_registration::RegistrationDocument> document =
+        alone ? std::make_unique<vks_registration::RegistrationDocument>(
+                    WideString((systemDirectory + "/" + layout::k_RegistrationFileName).c_str()))
+              : readRegistrationCopy(systemDirectory, readResult);
     caught.take();
     IniHandle* registration = document->handle();
     NoWriteSteps steps(*document);
@@ -191,11 +238,11 @@ DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::strin
     vks_registration::OwnedIniHandle read(IniNew(1));
     if (!read) throw std::bad_alloc();
     const int32_t result = readHostFile(read.get(), productPath);
-    if (result < 0) {
-        product.status = "unreadable";
+    if (const char* damage = vks_registration::productDamage(result, read.get())) {
+        const bool unreadable = result < 0 && !IniWasReadInPart(result) && result != IniErrUnsupportedEncoding;
+        product.status = unreadable ? "unreadable" : "damaged";
+        product.reason = damage;
         product.warnings = caught.take();
-        product.warnings.push_back("Warning: Could not read product registration file " + productPath +
-                                   ", result = " + std::to_string(result));
         return product;
     }
     char stored[layout::k_StampValueLimit + 1];
@@ -205,15 +252,16 @@ DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::strin
         vks_registration::dropProductContributions(registration, product.file.c_str());
     }
     if (!vks_registration::isWritableKey(product.file.c_str())) {
-        vks_registration::traceWarning(
-            "Warning: Product registration file %s skipped: its name cannot be recorded as a key",
-            product.file.c_str());
+        traceSkipped(product.file);
+        product.status = "skipped";
+        product.reason = k_SkippedReason;
     } else {
         vks_registration::mergeProductDocument(registration, NarrowString(document->directory()).c_str(),
                                                product.file.c_str(), read.get(), steps);
     }
-    product.components = componentsOfProduct(registration, product.file);
+    product.components = componentsIn(vks_registration::componentsByProduct(registration), product.file);
     product.warnings = caught.take();
+    product.merged = document;
     return product;
 }
 
