@@ -111,7 +111,8 @@ std::unique_ptr<vks_registration::RegistrationDocument> readRegistrationCopy(
     return document;
 }
 
-DryRun dryRunMerge(const std::string& systemDirectory) {
+DryRun dryRunMerge(const std::string& systemDirectory,
+                   std::unique_ptr<vks_registration::RegistrationDocument>* merged) {
     DryRun run;
     CaughtLines caught;
     std::unique_ptr<vks_registration::RegistrationDocument> document =
@@ -172,6 +173,7 @@ DryRun dryRunMerge(const std::string& systemDirectory) {
               [](const DryRunProduct& a, const DryRunProduct& b) { return a.file < b.file; });
     for (std::string& line : caught.take()) run.warnings.push_back(std::move(line));
     run.awaitingAcknowledgement = dictionariesAwaiting(registration);
+    if (merged != nullptr) *merged = std::move(document);
     return run;
 }
 

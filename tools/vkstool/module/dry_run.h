@@ -38,8 +38,10 @@ struct DryRun {
 std::unique_ptr<vks_registration::RegistrationDocument> readRegistrationCopy(
     const std::string& systemDirectory, int32_t& result);
 
-// The merge a start would make now.
-DryRun dryRunMerge(const std::string& systemDirectory);
+// The merge a start would make now; `merged`, when given, receives the
+// document as the merge leaves it.
+DryRun dryRunMerge(const std::string& systemDirectory,
+                   std::unique_ptr<vks_registration::RegistrationDocument>* merged = nullptr);
 
 // The merge of one product file (a path of the host, anywhere) as if it were
 // copied into the system directory under its own name.
