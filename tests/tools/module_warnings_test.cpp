@@ -66,7 +66,9 @@ TEST(ToolModuleWarnings, ReachTheUserOnceWhateverTheTraceFileSays) {
             root.files().writeFile(root.systemFile("vkstrace.txt"), word);
             warning.prepare(root);
             const ToolRun run = root.run(warning.arguments);
-            EXPECT_EQ(run.status, 0) << run.err;
+            // A command that printed an error did not do all it was asked.
+            const bool error = warning.expected.rfind("vkstool: error:", 0) == 0;
+            EXPECT_EQ(run.status, error ? 1 : 0) << run.err;
             EXPECT_EQ(occurrences(run.err, warning.expected + "\n"), 1u) << run.err;
             // No host path and no raw byte of a file reaches the terminal.
             EXPECT_EQ(run.err.find(root.root()), std::string::npos) << run.err;

@@ -111,12 +111,12 @@ std::unique_ptr<vks_registration::RegistrationDocument> readRegistrationCopy(
     return document;
 }
 
-DryRun dryRunMerge(const std::string& systemDirectory,
-                   std::unique_ptr<vks_registration::RegistrationDocument>* merged) {
+DryRun dryRunMerge(const std::string& systemDirectory) {
     DryRun run;
     CaughtLines caught;
-    std::unique_ptr<vks_registration::RegistrationDocument> document =
+    std::shared_ptr<vks_registration::RegistrationDocument> document =
         readRegistrationCopy(systemDirectory, run.readResult);
+    run.merged = document;
     run.existed = run.readResult != IniErrOpenRead;
     IniHandle* registration = document->handle();
     NoWriteSteps steps(*document);
@@ -173,7 +173,6 @@ DryRun dryRunMerge(const std::string& systemDirectory,
               [](const DryRunProduct& a, const DryRunProduct& b) { return a.file < b.file; });
     for (std::string& line : caught.take()) run.warnings.push_back(std::move(line));
     run.awaitingAcknowledgement = dictionariesAwaiting(registration);
-    if (merged != nullptr) *merged = std::move(document);
     return run;
 }
 

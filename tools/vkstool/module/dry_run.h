@@ -27,6 +27,8 @@ struct DryRunProduct {
 struct DryRun {
     bool existed = false;
     int32_t readResult = 0;
+    // The registration document as the merge leaves it, in memory.
+    std::shared_ptr<vks_registration::RegistrationDocument> merged;
     std::vector<DryRunProduct> products;
     // Warnings of the merge that belong to no one product file.
     std::vector<std::string> warnings;
@@ -38,10 +40,8 @@ struct DryRun {
 std::unique_ptr<vks_registration::RegistrationDocument> readRegistrationCopy(
     const std::string& systemDirectory, int32_t& result);
 
-// The merge a start would make now; `merged`, when given, receives the
-// document as the merge leaves it.
-DryRun dryRunMerge(const std::string& systemDirectory,
-                   std::unique_ptr<vks_registration::RegistrationDocument>* merged = nullptr);
+// The merge a start would make now.
+DryRun dryRunMerge(const std::string& systemDirectory);
 
 // The merge of one product file (a path of the host, anywhere) as if it were
 // copied into the system directory under its own name.

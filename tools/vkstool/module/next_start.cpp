@@ -67,12 +67,15 @@ std::string plural(int count, const char* one, const char* many) {
 }  // namespace
 
 NextStart::NextStart(const std::string& systemDirectory) {
-    const DryRun run = dryRunMerge(systemDirectory, &m_document);
+    const DryRun run = dryRunMerge(systemDirectory);
+    m_document = run.merged;
     IniHandle* document = m_document->handle();
     if (run.readResult < 0) applyStartDefaults(document);
     m_wouldCreate = !run.existed;
     for (const DryRunProduct& product : run.products) {
-        if (product.status != "unchanged") ++m_behind;
+        // What a start writes into the file: merged products and the
+        // removal of gone ones.
+        if (product.status == "new" || product.status == "changed" || product.status == "gone") ++m_behind;
     }
     if (m_wouldCreate) {
         m_lag = "vks.vkr does not exist yet; `vkstool merge` creates it";

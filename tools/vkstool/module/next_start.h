@@ -44,7 +44,7 @@ public:
     Json lagJson() const;
 
 private:
-    std::unique_ptr<vks_registration::RegistrationDocument> m_document;
+    std::shared_ptr<vks_registration::RegistrationDocument> m_document;
     std::vector<Component> m_components;
     std::optional<std::string> m_lag;
     int m_behind = 0;
