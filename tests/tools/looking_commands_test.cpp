@@ -66,6 +66,7 @@ const std::vector<std::vector<std::string>> k_LookingCommands = {
     {"resource", "motiondd.out", "DisplayName"},
     {"trace"},
     {"--json", "trace"},
+    {"previous", "list"},
 };
 
 // The runs of every looking command in a child of its own namespaces; what
