@@ -298,6 +298,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(IniFileChanged(again) == 0, "the file changed");
         IniDispose(again);
     }
+    // Values set anew get texts of their own; compacting the document moves
+    // them into its arena and changes no answer.
+    for (uint32_t s = 0; s < iniSectionCount(first) && s < 8; ++s) {
+        const IniSection* section = iniSectionAt(first, s);
+        for (uint32_t e = 0; e < iniEntryCount(section) && e < 8; ++e) {
+            const IniEntry* entry = iniEntryAt(section, e);
+            const std::string name(section->name);
+            const std::string key(entry->key);
+            const std::string value(entry->value);
+            IniSetString(first, name.c_str(), key.c_str(), value.c_str());
+        }
+    }
+    const std::string beforeCompact = dump(first, true);
+    std::string writtenBefore;
+    const int32_t writeBefore = IniWrite(first, appendLine, &writtenBefore);
+    IniCompact(first);
+    check(dump(first, true) == beforeCompact, "compacting changed the document");
+    std::string writtenAfter;
+    check(IniWrite(first, appendLine, &writtenAfter) == writeBefore && writtenAfter == writtenBefore,
+          "compacting changed what is written");
     IniDispose(first);
     return 0;
 }

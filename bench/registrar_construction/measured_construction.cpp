@@ -52,6 +52,8 @@ void report(benchmark::State& state, const Totals& totals, const InstalledBase& 
     state.counters["written_to_file"] = size > 0 ? written / size : 0;
     state.counters["heap_per_component"] = totals.peakHeap / runs / components;
     state.counters["held_heap_per_component"] = totals.heldHeap / runs / components;
+    state.counters["peak_heap_to_file"] = size > 0 ? totals.peakHeap / runs / size : 0;
+    state.counters["held_heap_to_file"] = size > 0 ? totals.heldHeap / runs / size : 0;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 //   heap_per_component          the most the heap grew during a construction
 //   held_heap_per_component     what the constructed registrar holds
 //   (both per component of the product files)
+//   peak_heap_to_file           the first of them over the size of the file left
+//   held_heap_to_file           the second over the same
 //   floor_ms                    the least such a construction must do
 //                               (construction_floor.h), timed in the run
 //   to_floor                    one construction over that floor

@@ -130,6 +130,14 @@ int32_t IniSetCaseSensitive(IniHandle* handle, int32_t caseSensitive);
 // Stores the flag and returns 1.
 int32_t IniSetAllowEmptyValues(IniHandle* handle, int32_t allow);
 
+// Gives the heap back what a run of sets leaves unused: the texts that sets
+// gave an entry each go into the document's arena, a few large blocks, and
+// every list gives up the room it grew beyond its elements.  No answer of
+// the document changes, but the key and value texts of those entries move:
+// a text pointer handed out before the call is no longer valid.  Running out
+// of memory leaves the rest as it was.
+void IniCompact(IniHandle* handle);
+
 // Sorting.  A sorted list is searched by binary search from then on.
 void IniSortAll(IniHandle* handle);
 void IniSortSections(IniHandle* handle);

@@ -2,7 +2,11 @@
 
 #include "registrar/component.h"
 
+#include <stdint.h>
 #include <string.h>
+
+#include <new>
+#include <string>
 
 #include "foundation/c_heap.h"
 #include "registrar/component_record.h"
@@ -22,6 +26,25 @@ bool containsWord(const WCHAR* text, const WCHAR* word) noexcept {
         if (word[i] == 0) return true;
     }
     return false;
+}
+
+// The string fields a record owns by its type, in the order a component
+// made by Copy lays them out behind itself; answers how many there are.
+constexpr size_t k_MostOwnedStrings = 5;
+
+template <typename Record, typename Field>
+size_t ownedStrings(Record& record, Field* (&fields)[k_MostOwnedStrings]) {
+    size_t count = 0;
+    fields[count++] = &record.name;
+    fields[count++] = &record.fileName;
+    if (record.type == vksDataDictionary) {
+        fields[count++] = &record.detail.dictionary.reservedText1;
+        fields[count++] = &record.detail.dictionary.prefix;
+        fields[count++] = &record.detail.dictionary.reservedText2;
+    } else if (record.type == vksResourceExpert) {
+        fields[count++] = &record.detail.resource.pnp;
+    }
+    return count;
 }
 
 }  // namespace
@@ -66,21 +89,24 @@ CvksComponent::CvksComponent(const _vksComponent2& record, bool takeOver) : _vks
 
 CvksComponent::~CvksComponent() {
     const bool keepName = KeepsName(name);
+    // A kept text is always a block of its own: Copy lays out behind itself
+    // neither a name that is kept nor a resource expert's pnp, and a name set
+    // later is a block of its own.
     if (keepName) {
         KeepTextForGood(name);
     } else {
-        vksFree(name);
+        ReleaseString(name);
     }
-    vksFree(fileName);
+    ReleaseString(fileName);
     if (type == vksDataDictionary) {
-        vksFree(detail.dictionary.reservedText1);
-        vksFree(detail.dictionary.prefix);
-        vksFree(detail.dictionary.reservedText2);
+        ReleaseString(detail.dictionary.reservedText1);
+        ReleaseString(detail.dictionary.prefix);
+        ReleaseString(detail.dictionary.reservedText2);
     } else if (type == vksResourceExpert) {
         if (keepName) {
             KeepTextForGood(detail.resource.pnp);
         } else {
-            vksFree(detail.resource.pnp);
+            ReleaseString(detail.resource.pnp);
         }
     }
     type = static_cast<_vksComponentType>(0);
@@ -89,6 +115,56 @@ CvksComponent::~CvksComponent() {
     reserved64 = 0;
     reserved32 = 0;
     memset(&identifier, 0, sizeof identifier);
+}
+
+void* CvksComponent::operator new(size_t size) { return ::operator new(size); }
+
+void* CvksComponent::operator new(size_t size, TextRoom room) {
+    if (room.textUnits > (SIZE_MAX - size) / sizeof(WCHAR)) throw std::bad_alloc();
+    return ::operator new(size + room.textUnits * sizeof(WCHAR));
+}
+
+void CvksComponent::operator delete(void* block) noexcept { ::operator delete(block); }
+
+void CvksComponent::operator delete(void* block, TextRoom) noexcept { ::operator delete(block); }
+
+const WCHAR* CvksComponent::TextBehind() const noexcept {
+    return reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(this) + sizeof(CvksComponent));
+}
+
+void CvksComponent::ReleaseString(WCHAR* text) noexcept {
+    const WCHAR* behind = TextBehind();
+    if (m_textUnits != 0 && text >= behind && text < behind + m_textUnits) return;
+    vksFree(text);
+}
+
+std::unique_ptr<CvksComponent> CvksComponent::Copy(const _vksComponent2& record) {
+    // Texts that may be kept for good stay blocks of their own.
+    if (KeepsName(record.name) || record.type == vksResourceExpert) {
+        return std::unique_ptr<CvksComponent>(new CvksComponent(record, false));
+    }
+    WCHAR* const* owned[k_MostOwnedStrings];
+    const size_t count = ownedStrings(record, owned);
+    size_t units = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (*owned[i] != nullptr) units += std::char_traits<char16_t>::length(*owned[i]) + 1;
+    }
+    if (units > UINT32_MAX) throw std::bad_alloc();
+    // The component takes the record's pointers over, then each string is
+    // copied behind it; nothing between can fail.
+    std::unique_ptr<CvksComponent> component(new (TextRoom{units}) CvksComponent(record, true));
+    component->m_textUnits = static_cast<uint32_t>(units);
+    WCHAR* text = const_cast<WCHAR*>(component->TextBehind());
+    WCHAR** copies[k_MostOwnedStrings];
+    ownedStrings(*component, copies);
+    for (size_t i = 0; i < count; ++i) {
+        if (*owned[i] == nullptr) continue;
+        const size_t length = std::char_traits<char16_t>::length(*owned[i]) + 1;
+        memcpy(text, *owned[i], length * sizeof(WCHAR));
+        *copies[i] = text;
+        text += length;
+    }
+    return component;
 }
 
 CvksDynComponent::CvksDynComponent(uint32_t extra) noexcept : CvksComponent(), extraValue(extra) {}

@@ -49,13 +49,13 @@ void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidText
     text[zq::vyn::k_BareGuidTextLength] = '\0';
 }
 
-// Replaces an owned string by a copy made beforehand.  A name that its
-// component keeps for good is never released.
-void replaceString(WCHAR*& field, WCHAR* copy, bool keep) {
+// Replaces an owned string of a component by a copy made beforehand.  A name
+// that its component keeps for good is never released.
+void replaceString(CvksComponent& component, WCHAR*& field, WCHAR* copy, bool keep) {
     if (keep) {
         KeepTextForGood(field);
     } else {
-        vksFree(field);
+        component.ReleaseString(field);
     }
     field = copy;
 }
@@ -101,19 +101,32 @@ void CvksDidevurRegistrar::Initialise() {
     layout::HeldWrites held(*m_document);
     if (m_document->read() < 0) ApplyDefaults();
     UpdateRegistrationFile();
+    // The merge's sets are over, and nothing holds a text of the document.
+    IniCompact(m_document->handle());
 
     // The keys are taken first: reading a component may change the document.
-    std::vector<WideString> names;
+    // They lie one behind the other in one block as the document holds them,
+    // each ending in a 0 byte, rather than in a wide string of their own
+    // each: the block is live while the registry fills, when the heap holds
+    // the most.  Each is widened only when its component is read.
+    std::vector<char> names;
+    std::vector<uint32_t> starts;
     IniHandle* handle = m_document->handle();
     const int32_t count = IniGetNumEntries(handle, layout::k_ComponentsSection);
+    starts.reserve(count > 0 ? static_cast<size_t>(count) : 0);
     for (int32_t position = 1; position <= count; ++position) {
         const char* key = nullptr;
         if (IniGetEntryName(handle, layout::k_ComponentsSection, position, &key) == 1) {
-            names.push_back(WideString(key));
+            starts.push_back(static_cast<uint32_t>(names.size()));
+            names.insert(names.end(), key, key + strlen(key) + 1);
         }
     }
+    names.shrink_to_fit();
     m_readingComponents = true;
-    for (WideString& name : names) ReadComponent(name.begin());
+    for (const uint32_t start : starts) {
+        WideString name(names.data() + start);
+        ReadComponent(name.begin());
+    }
     m_readingComponents = false;
     m_componentFiles.reset();
     held.release();
@@ -364,11 +377,11 @@ void CvksDidevurRegistrar::UpdateRegisteredDictionary(const _vksComponent2& reco
             throw std::bad_alloc();
         }
         const bool keepsName = CvksComponent::KeepsName(component.name);
-        replaceString(component.name, name, keepsName);
-        replaceString(component.fileName, fileName, false);
+        replaceString(component, component.name, name, keepsName);
+        replaceString(component, component.fileName, fileName, false);
         _vksDataDictionaryDetail& detail = component.detail.dictionary;
         if (component.type == vksDataDictionary) {
-            replaceString(detail.prefix, prefix, false);
+            replaceString(component, detail.prefix, prefix, false);
         } else {
             // A component of another type owns no prefix; it is given one
             // only as a dictionary.

@@ -31,13 +31,13 @@ constexpr WCHAR k_BindingClassesKeyWide[] = u"BINDING_CLASSES";
 // The text of one file's binding classes is read into this many bytes.
 constexpr int32_t k_BindingClassesTextLimit = 1024;
 
-// Replaces an owned string of a registered record by a copy (null for a
+// Replaces an owned string of a registered component by a copy (null for a
 // null source), releasing the one it held.  When the heap cannot give the
-// copy, the record keeps the string it had rather than losing it.
-void replaceString(WCHAR*& field, const WCHAR* source) {
+// copy, the component keeps the string it had rather than losing it.
+void replaceString(CvksComponent& component, WCHAR*& field, const WCHAR* source) {
     WCHAR* copy = CopyComponentString(source);
     if (copy == nullptr && source != nullptr) return;
-    vksFree(field);
+    component.ReleaseString(field);
     field = copy;
 }
 
@@ -106,7 +106,7 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
         detailText = WideString(read.pnp);
         record.detail.resource.pnp = detailText.begin();
     }
-    std::unique_ptr<CvksComponent> component(new CvksComponent(record, false));
+    std::unique_ptr<CvksComponent> component = CvksComponent::Copy(record);
 
     HRESULT result = S_OK;
     if (read.expert()) {
@@ -164,13 +164,13 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
     Document().write();
 
     WithComponent(record->identifier, [&](CvksComponent& registered) {
-        replaceString(registered.name, record->name);
-        replaceString(registered.fileName,
+        replaceString(registered, registered.name, record->name);
+        replaceString(registered, registered.fileName,
                       record->fileName != nullptr ? bareFileName.c_str() : nullptr);
         // Only a registered resource expert has a pnp of its own; the detail
         // of any other kind is not a string.
         if (resourceExpert && registered.type == vksResourceExpert) {
-            replaceString(registered.detail.resource.pnp, record->detail.resource.pnp);
+            replaceString(registered, registered.detail.resource.pnp, record->detail.resource.pnp);
         }
     });
     return S_OK;

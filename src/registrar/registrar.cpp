@@ -150,7 +150,7 @@ HRESULT CvksRegistrar::RegisterComponent(_vksComponent2* record) {
         if (FAILED(scanned)) return scanned;
         // The copy is made before the lock is taken: the heap is the slow
         // part, and the registry changes only in InsertComponent.
-        std::unique_ptr<CvksComponent> component(new CvksComponent(*record, false));
+        std::unique_ptr<CvksComponent> component = CvksComponent::Copy(*record);
         InsertComponent(std::move(component));
         return S_OK;
     });

@@ -159,8 +159,17 @@ ComponentFileIndex::ComponentFileIndex(IniHandle* document)
             m_everyWalk.push_back(position);
             continue;
         }
-        m_byFileName[upperAsciiCopy(nameAfterLastSlash(fileName))].push_back(position);
+        const std::string name = upperAsciiCopy(nameAfterLastSlash(fileName));
+        m_filed.push_back({static_cast<uint32_t>(m_names.size()), position});
+        m_names.insert(m_names.end(), name.c_str(), name.c_str() + name.size() + 1);
     }
+    // Stable, so that the positions of one name stay ascending.
+    const char* names = m_names.data();
+    std::stable_sort(m_filed.begin(), m_filed.end(), [names](const Filed& a, const Filed& b) {
+        return strcmp(names + a.offset, names + b.offset) < 0;
+    });
+    m_names.shrink_to_fit();
+    m_filed.shrink_to_fit();
 }
 
 HRESULT ComponentFileIndex::collect(const char* separator, const char* componentFile,
@@ -169,19 +178,27 @@ HRESULT ComponentFileIndex::collect(const char* separator, const char* component
         traceNoComponents();
         return E_FAIL;
     }
-    static const std::vector<int32_t> k_None;
-    const auto found = m_byFileName.find(upperAsciiCopy(nameAfterLastSlash(componentFile)));
-    const std::vector<int32_t>& candidates = found != m_byFileName.end() ? found->second : k_None;
+    const std::string wanted = upperAsciiCopy(nameAfterLastSlash(componentFile));
+    const char* names = m_names.data();
+    const char* name = wanted.c_str();
+    const auto first = std::lower_bound(
+        m_filed.begin(), m_filed.end(), name,
+        [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
+    const auto last = std::upper_bound(
+        first, m_filed.end(), name,
+        [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
+    const size_t candidateCount = static_cast<size_t>(last - first);
 
     // The two lists are ascending: visit their union in the order of the
     // component list, as a walk of the whole list would.
     Walk walk(m_document, separator, componentFile, resourceName, collected);
     size_t a = 0;
     size_t b = 0;
-    while (a < candidates.size() || b < m_everyWalk.size()) {
+    while (a < candidateCount || b < m_everyWalk.size()) {
         int32_t position;
-        if (b == m_everyWalk.size() || (a < candidates.size() && candidates[a] < m_everyWalk[b])) {
-            position = candidates[a++];
+        if (b == m_everyWalk.size() ||
+            (a < candidateCount && first[a].position < m_everyWalk[b])) {
+            position = first[a++].position;
         } else {
             position = m_everyWalk[b++];
         }

@@ -22,7 +22,6 @@
 #include <stdint.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ini/ini.h"
@@ -82,8 +81,19 @@ public:
 private:
     IniHandle* m_document;
     bool m_hasComponents;
-    // Upper-cased file name -> positions in "ZULComponents", ascending.
-    std::unordered_map<std::string, std::vector<int32_t>> m_byFileName;
+    // A position in "ZULComponents" filed under its upper-cased file name,
+    // which starts at offset in m_names.
+    struct Filed {
+        uint32_t offset;
+        int32_t position;
+    };
+    // Every upper-cased file name, each ending in a 0 byte.  The names and
+    // the list are two blocks in all, a few bytes per component, where a
+    // map of strings costs some hundred bytes per component while the
+    // construction reads them.
+    std::vector<char> m_names;
+    // Sorted by name and, for one name, by ascending position.
+    std::vector<Filed> m_filed;
     // Positions that every walk has to look at: listed components without a
     // section, and file names long enough that reading them may fail.
     std::vector<int32_t> m_everyWalk;

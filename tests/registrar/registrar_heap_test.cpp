@@ -59,8 +59,9 @@ TEST_F(RegistrarHeapTest, RegisteringANewOrAReplacingComponent) {
         const uint32_t k = registerRefusingEachAllocation(registrar, record, [&] {
             expectRegistryAsItWas();
         });
-        // The component, its five strings, and a node for a new identifier.
-        EXPECT_GE(k, 7u);
+        // The component with its five strings in its one block, and a node
+        // for a new identifier.
+        EXPECT_GE(k, 2u);
         EXPECT_EQ(registrar->UnregisterComponent(guidOf(3)), S_OK);
         ASSERT_EQ(add(vksDataDictionary, u"old", guidOf(1)), S_OK);
     }
@@ -86,10 +87,10 @@ TEST_P(FullBlockHeapTest, RegisteringANewIdentifier) {
         EXPECT_EQ(nameOf(id), u"<none>");
         EXPECT_EQ(namesOfType(vksObjectExpert), Names(k_Registered, u"present"));
     });
-    // The component and its two strings, then the registry's own: the new
-    // block, and room in the index for it (which a refused attempt may have
-    // made already).
-    EXPECT_GE(k, 5u);
+    // The component with its two strings in its one block, then the
+    // registry's own: the new block, and room in the index for it (which a
+    // refused attempt may have made already).
+    EXPECT_GE(k, 3u);
     EXPECT_EQ(nameOf(id), u"new");
     EXPECT_EQ(namesOfType(vksObjectExpert).size(), k_Registered + 1);
 }

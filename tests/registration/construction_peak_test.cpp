@@ -20,9 +20,9 @@
 namespace {
 
 constexpr int k_Products = 1000;
-// The whole peak against the file: the document and the registry held
-// after a construction take most of it.
-constexpr int64_t k_PeakToFile = 5;
+// The whole peak against the file, in tenths: the document, the registry
+// and the binding classes held after a construction take most of it.
+constexpr int64_t k_PeakToFileTenths = 45;
 
 std::string identifier(char kind, int product) {
     char text[40];
@@ -81,7 +81,7 @@ TEST_P(ConstructionPeak, ExceedsWhatIsHeldByLessThanTheRegistrationFile) {
     ASSERT_GT(file, 0);
     EXPECT_LE(heap.peak - heap.held, file)
         << "peak " << heap.peak << ", held " << heap.held << ", file " << file;
-    EXPECT_LE(heap.peak, k_PeakToFile * file) << "peak " << heap.peak << ", file " << file;
+    EXPECT_LE(10 * heap.peak, k_PeakToFileTenths * file) << "peak " << heap.peak << ", file " << file;
     printf("%s construction of %d products: peak %.2fx, held %.2fx the file of %lld bytes\n",
            GetParam().name, k_Products, static_cast<double>(heap.peak) / file,
            static_cast<double>(heap.held) / file, static_cast<long long>(file));

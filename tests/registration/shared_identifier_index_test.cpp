@@ -77,8 +77,8 @@ IniHandle* documentOf(const std::string& text) {
 // or with a walk of every component for each product.
 std::vector<std::string> warningsOf(const Merges& merges, bool indexed) {
     vks_test::SystemDirectory dir;
-    vks_registration::RegistrationDocument document(
-        zq::vyn::WideString(vks_test::k_RegistrationFile));
+    const zq::vyn::WideString registrationFile(vks_test::k_RegistrationFile);
+    vks_registration::RegistrationDocument document(registrationFile);
     IniHandle* registration = document.handle();
     MemorySteps steps(document);
     vks_registration::ContentsIndex index;
