@@ -131,8 +131,10 @@ bench: build
 	cmake --build --preset native --target benchmarks -j $(JOBS)
 	bash bench/run.sh build
 
-# The pictures of docs/ drawn from their text sources (Graphviz).
+# The pictures of docs/ drawn from their text sources (Graphviz); the layers'
+# source is itself made from their table, cmake/layers.cmake.
 docs: setup
+	cmake -DOUTPUT=docs/architecture.dot -P cmake/ArchitectureDot.cmake
 	dot -Tpng docs/architecture.dot -o docs/architecture.png
 
 # Lays the example system directory into build/demo-root and tours it with

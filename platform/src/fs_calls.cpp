@@ -9,6 +9,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdarg.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -32,9 +33,9 @@ struct Syscall {
 
 enum SyscallIndex {
     k_open, k_close, k_read, k_write, k_lseek, k_fsync, k_ftruncate, k_fstat, k_fchmod,
-    k_fchown, k_stat, k_access, k_chmod, k_rename, k_unlink, k_mkdir, k_rmdir, k_opendir, k_readdir,
-    k_closedir, k_getcwd, k_chdir, k_fopen, k_fclose, k_fread, k_fwrite, k_fgets, k_fputs,
-    k_fflush, k_vfprintf, k_vfscanf, k_geteuid, k_fstatat, k_syscallCount
+    k_fchown, k_stat, k_access, k_rename, k_unlink, k_mkdir, k_rmdir, k_opendir, k_readdir,
+    k_closedir, k_getcwd, k_chdir, k_fopen, k_fclose, k_fread, k_fwrite, k_fflush, k_geteuid,
+    k_fstatat, k_syscallCount
 };
 
 // Order matches SyscallIndex.
@@ -51,7 +52,6 @@ Syscall s_syscalls[k_syscallCount] = {
     ZQRT_SYSCALL("fchown", fchown),
     ZQRT_SYSCALL("stat", stat),
     ZQRT_SYSCALL("access", access),
-    ZQRT_SYSCALL("chmod", chmod),
     ZQRT_SYSCALL("rename", rename),
     ZQRT_SYSCALL("unlink", unlink),
     ZQRT_SYSCALL("mkdir", mkdir),
@@ -65,11 +65,7 @@ Syscall s_syscalls[k_syscallCount] = {
     ZQRT_SYSCALL("fclose", fclose),
     ZQRT_SYSCALL("fread", fread),
     ZQRT_SYSCALL("fwrite", fwrite),
-    ZQRT_SYSCALL("fgets", fgets),
-    ZQRT_SYSCALL("fputs", fputs),
     ZQRT_SYSCALL("fflush", fflush),
-    ZQRT_SYSCALL("vfprintf", vfprintf),
-    ZQRT_SYSCALL("vfscanf", vfscanf),
     ZQRT_SYSCALL("geteuid", geteuid),
     ZQRT_SYSCALL("fstatat", fstatat),
 };
@@ -219,12 +215,6 @@ int zqrtAccess(const char* path, int mode) {
     return result;
 }
 
-int zqrtChmod(const char* path, mode_t mode) {
-    HostPath host(path);
-    if (!host.ok) return -1;
-    return onPath(k_chmod, host, entry<int (*)(const char*, mode_t)>(k_chmod)(host.text, mode));
-}
-
 int zqrtRename(const char* from, const char* to) {
     HostPath hostFrom(from);
     HostPath hostTo(to);
@@ -350,50 +340,9 @@ size_t zqrtFwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
     return result;
 }
 
-char* zqrtFgets(char* buffer, int size, FILE* stream) {
-    char* result = entry<char* (*)(char*, int, FILE*)>(k_fgets)(buffer, size, stream);
-    report(k_fgets, result != nullptr, result == nullptr && ferror(stream), nullptr,
-           descriptorOf(stream));
-    return result;
-}
-
-int zqrtFputs(const char* text, FILE* stream) {
-    const int result = entry<int (*)(const char*, FILE*)>(k_fputs)(text, stream);
-    report(k_fputs, result, result == EOF, nullptr, descriptorOf(stream));
-    return result;
-}
-
 int zqrtFflush(FILE* stream) {
     const int result = entry<int (*)(FILE*)>(k_fflush)(stream);
     report(k_fflush, result, result != 0, nullptr, descriptorOf(stream));
-    return result;
-}
-
-int zqrtVfprintf(FILE* stream, const char* format, va_list args) {
-    const int result = entry<int (*)(FILE*, const char*, va_list)>(k_vfprintf)(stream, format, args);
-    report(k_vfprintf, result, result < 0, nullptr, descriptorOf(stream));
-    return result;
-}
-
-int zqrtVfscanf(FILE* stream, const char* format, va_list args) {
-    const int result = entry<int (*)(FILE*, const char*, va_list)>(k_vfscanf)(stream, format, args);
-    report(k_vfscanf, result, result == EOF && ferror(stream), nullptr, descriptorOf(stream));
-    return result;
-}
-
-int zqrtFprintf(FILE* stream, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int result = zqrtVfprintf(stream, format, args);
-    va_end(args);
-    return result;
-}
-
-int zqrtFscanf(FILE* stream, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int result = zqrtVfscanf(stream, format, args);
-    va_end(args);
     return result;
 }
 

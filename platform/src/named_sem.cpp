@@ -177,9 +177,11 @@ int followName(zqrt_sem_t* semaphore, Mapping* left) {
     // Another task of the handle may have followed it already.
     if (semaphore->mapping.load() != left) return 0;
     Mapping* current = nullptr;
+    // The file kept for the name is the one just found elsewhere.
+    forgetKept(t, semaphore->path);
     try {
         current = openMapping(t, semaphore->hostName, semaphore->oflag, semaphore->mode,
-                              semaphore->value);
+                              semaphore->value, semaphore->lock);
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
     }
@@ -194,14 +196,30 @@ int followName(zqrt_sem_t* semaphore, Mapping* left) {
 // lock is the file under its name: when the file taken was removed or
 // replaced (while the take waited, or before), whoever takes the file now
 // under the name would come in beside this take.  So the take is given back
-// at once, and the name followed to take its file instead.
+// at once, and the name followed to take its file instead.  A lock open
+// takes the file kept for its name without looking at the name, so a take
+// that finds the file busy looks at the name too (a newcomer must not wait
+// on a file that is gone), and a file that has come to have a second name is
+// refused here as an open refuses it.
 int takeNamed(zqrt_sem_t* semaphore) {
     if (semaphore->lock) forgetRefusal();
     for (;;) {
         Mapping* mapping = semaphore->mapping.load();
-        if (tryTake(*mapping, semaphore->lock) != 0) return -1;
-        if (!semaphore->lock || namesFile(semaphore->path, *mapping)) return 0;
-        give(*mapping->shared);
+        const bool taken = tryTake(*mapping, semaphore->lock) == 0;
+        if (!semaphore->lock) return taken ? 0 : -1;
+        if (!taken && errno != EAGAIN) return -1;
+        char reason[k_reasonMax];
+        const Named named = nameLeadsTo(semaphore->path, *mapping, reason, sizeof reason);
+        if (named == Named::Same) {
+            if (taken) return 0;
+            errno = EAGAIN;
+            return -1;
+        }
+        if (taken) give(*mapping->shared);
+        if (named == Named::Refused) {
+            recordRefusal(semaphore->path, reason);
+            return -1;
+        }
         if (followName(semaphore, mapping) != 0) return -1;
     }
 }
@@ -243,7 +261,7 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
             Table& t = table();
             std::lock_guard<std::mutex> hold(t.lock);
             try {
-                mapping = openMapping(t, handle->hostName, oflag, mode, value);
+                mapping = openMapping(t, handle->hostName, oflag, mode, value, lock);
             } catch (const std::bad_alloc&) {
                 errno = ENOMEM;
             }

@@ -24,10 +24,12 @@ constexpr size_t k_tailLength = 40;
 
 // FNV-1a, the same on every host, so that a name does not depend on who
 // computes it.
-uint64_t hash64(const std::string& text) {
-    uint64_t hash = 0xcbf29ce484222325u;
-    for (unsigned char c : text) {
-        hash ^= c;
+constexpr uint64_t k_hashStart = 0xcbf29ce484222325u;
+
+// Goes on hashing from hash over length bytes of text.
+uint64_t hash64(uint64_t hash, const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= static_cast<unsigned char>(text[i]);
         hash *= 0x100000001b3u;
     }
     return hash;
@@ -60,6 +62,16 @@ std::string architecture() {
     return machine;
 }
 
+// The hash of the architecture and the zero byte that ends it, from which
+// every root's hash goes on: the architecture never changes, the root may.
+uint64_t architectureHash() {
+    static const uint64_t s_hash = [] {
+        const std::string machine = architecture();
+        return hash64(k_hashStart, machine.c_str(), machine.size() + 1);
+    }();
+    return s_hash;
+}
+
 bool isSafe(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            c == '.' || c == '_' || c == '-';
@@ -73,24 +85,25 @@ extern "C" int zqrtSemName(const char* name, char* out, size_t size) {
         return -1;
     }
     try {
-        std::string place = architecture();
-        place.push_back('\0');
-        place += zqrtRoot();
-        const std::string whole(name);
-        std::string tail = whole.size() > k_tailLength ? whole.substr(whole.size() - k_tailLength)
-                                                       : whole;
-        for (char& c : tail) {
-            if (!isSafe(static_cast<unsigned char>(c))) c = '_';
+        const char* root = zqrtRoot();
+        const uint64_t place = hash64(architectureHash(), root, strlen(root));
+        const size_t length = strlen(name);
+        const size_t tailLength = length > k_tailLength ? k_tailLength : length;
+        char tail[k_tailLength + 1];
+        for (size_t i = 0; i < tailLength; ++i) {
+            const char c = name[length - tailLength + i];
+            tail[i] = isSafe(static_cast<unsigned char>(c)) ? c : '_';
         }
+        tail[tailLength] = '\0';
         char made[ZQRT_SEM_NAME_MAX];
         snprintf(made, sizeof made, "/zqrt-%08" PRIx32 "-%016" PRIx64 "-%s",
-                 static_cast<uint32_t>(hash64(place)), hash64(whole), tail.c_str());
-        const size_t length = strlen(made);
-        if (length >= size) {
+                 static_cast<uint32_t>(place), hash64(k_hashStart, name, length), tail);
+        const size_t madeLength = strlen(made);
+        if (madeLength >= size) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        memcpy(out, made, length + 1);
+        memcpy(out, made, madeLength + 1);
         return 0;
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;

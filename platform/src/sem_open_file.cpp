@@ -165,6 +165,20 @@ Opened openExisting(Table& t, const char* path, Mapping*& mapping) {
     return Opened::Failed;
 }
 
+// Keeps the file a lock's path leads to for the next open of the path.  A
+// file that cannot be kept is looked at again by that open.
+void keep(Table& t, const char* path, Mapping* mapping) {
+    try {
+        const auto kept = t.kept.find(path);
+        if (kept != t.kept.end()) {
+            kept->second = mapping;
+        } else {
+            t.kept.emplace(path, mapping);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // Gives the whole new file its name, only if the name is free (EEXIST when
 // it is not).  Where the system cannot rename without replacing, a second
 // link is made and the temporary name removed.
@@ -241,19 +255,27 @@ Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode
 
 }  // namespace
 
-Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value) {
+Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value,
+                     bool lock) {
     char path[ZQRT_SEM_PATH_MAX];
     if (!semPath(hostName, path, sizeof path)) {
         failWith(ENAMETOOLONG);
         return nullptr;
     }
     if ((oflag & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
-        return createNew(t, path, hostName, mode, value);
+        Mapping* created = createNew(t, path, hostName, mode, value);
+        if (created != nullptr && lock) keep(t, path, created);
+        return created;
+    }
+    if (lock) {
+        const auto kept = t.kept.find(path);
+        if (kept != t.kept.end()) return kept->second;
     }
     for (int attempt = 0; attempt < k_openAttempts; ++attempt) {
         Mapping* mapping = nullptr;
         switch (openExisting(t, path, mapping)) {
         case Opened::Mapped:
+            if (lock) keep(t, path, mapping);
             return mapping;
         case Opened::Failed:
             return nullptr;
@@ -267,15 +289,28 @@ Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, uns
             return nullptr;
         }
         mapping = createNew(t, path, hostName, mode, value);
+        if (mapping != nullptr && lock) keep(t, path, mapping);
         if (mapping != nullptr || errno != EEXIST) return mapping;
     }
     failWith(EAGAIN);
     return nullptr;
 }
 
-bool namesFile(const char* path, const Mapping& mapping) {
+void forgetKept(Table& t, const char* path) {
+    const auto kept = t.kept.find(path);
+    if (kept != t.kept.end()) t.kept.erase(kept);
+}
+
+Named nameLeadsTo(const char* path, const Mapping& mapping, char* reason, size_t size) {
     struct stat now;
-    return lstat(path, &now) == 0 && now.st_dev == mapping.device && now.st_ino == mapping.inode;
+    if (lstat(path, &now) != 0 || now.st_dev != mapping.device || now.st_ino != mapping.inode) {
+        return Named::Elsewhere;
+    }
+    if (!S_ISREG(now.st_mode)) {
+        snprintf(reason, size, "not a regular file");
+        return Named::Refused;
+    }
+    return hasOneName(now, reason, size) ? Named::Same : Named::Refused;
 }
 
 }  // namespace zqrt

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace zqrt {
 
@@ -19,8 +20,13 @@ constexpr size_t k_rootPrefixLength = 14;
 // Writes the host path of the file of a host name; false when it does not
 // fit.
 inline bool semPath(const char* hostName, char* out, size_t size) {
-    const int length = snprintf(out, size, "%s%s", k_semDirectory, hostName);
-    return length >= 0 && static_cast<size_t>(length) < size;
+    // Every lock open asks, and formatting costs more than the copy.
+    const size_t directory = sizeof k_semDirectory - 1;
+    const size_t name = strlen(hostName);
+    if (directory + name >= size) return false;
+    memcpy(out, k_semDirectory, directory);
+    memcpy(out + directory, hostName, name + 1);
+    return true;
 }
 
 }  // namespace zqrt

@@ -2,6 +2,7 @@
 #ifndef ZQRT_SRC_SEM_TABLE_H
 #define ZQRT_SRC_SEM_TABLE_H
 
+#include <stddef.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -42,6 +43,12 @@ struct Mapping {
 struct Table {
     std::mutex lock;
     std::map<std::pair<dev_t, ino_t>, Mapping*> mappings;
+    // The file each lock's host path led to when last opened or followed.
+    // A lock open takes it without looking at the name again, since every
+    // lock take looks whether the name still leads to the file it took, and
+    // follows the name, or refuses it, when not.  Dropped whenever the
+    // mappings are.
+    std::map<std::string, Mapping*, std::less<>> kept;
     std::set<std::string> created;
     unsigned long temporaries = 0;
 };
@@ -54,12 +61,22 @@ pid_t processId();
 // The mapping of the semaphore of a host name, opened, replaced or created
 // as oflag (0, O_CREAT, O_CREAT | O_EXCL) says.  The caller holds the
 // table's lock.  nullptr with errno on failure: EPERM, with the reason
-// recorded for zqrtSemRefusal, when a file of that name is refused.
-Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value);
+// recorded for zqrtSemRefusal, when a file of that name is refused.  A lock
+// open (lock set) takes the file kept for the path when there is one, and
+// keeps what it opens.
+Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, unsigned value,
+                     bool lock);
 
-// Whether the host path still leads to the mapping's file: no longer once
-// the file was removed or another one put in its place.
-bool namesFile(const char* path, const Mapping& mapping);
+// Forgets the file kept for a lock's host path, so that the next open looks
+// at the name again.  The caller holds the table's lock.
+void forgetKept(Table& t, const char* path);
+
+enum class Named { Same, Elsewhere, Refused };
+
+// Whether the host path still leads to the mapping's file: Elsewhere once
+// the file was removed or another one put in its place; Refused, with a
+// reason, when the file has a second name, which would make two locks one.
+Named nameLeadsTo(const char* path, const Mapping& mapping, char* reason, size_t size);
 
 }  // namespace zqrt
 

@@ -40,6 +40,7 @@ extern "C" int zqrtSemUnlinkAll(void) {
     {
         std::lock_guard<std::mutex> hold(t.lock);
         names.swap(t.created);
+        t.kept.clear();
         for (auto it = t.mappings.begin(); it != t.mappings.end();) {
             Mapping* mapping = it->second;
             if (mapping->users != 0) {

@@ -35,13 +35,4 @@ Result vksGuardedValue(Result fallback, Body&& body) noexcept {
     }
 }
 
-// For functions without a result.
-template <typename Body>
-void vksGuardedVoid(Body&& body) noexcept {
-    try {
-        std::forward<Body>(body)();
-    } catch (...) {
-    }
-}
-
 #endif  // VKSUTILS_FRAME_ENTRY_FRAME_H

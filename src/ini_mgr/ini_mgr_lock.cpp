@@ -11,7 +11,6 @@
 #include "ini_mgr/ini_mgr_lock_name.h"
 #include "zqrt/zqrt_named_sem.h"
 
-using zq::vyn::WideString;
 using zq::vyn::osdep::NamedEvent;
 using zq::vyn::osdep::PosixError;
 using zq::vyn::osdep::RefusedNamedEvent;
@@ -49,9 +48,8 @@ void traceUnusable(const char* path, const std::string& lockName, int error) {
 
 std::unique_ptr<NamedEvent> iniMgrTakeLock(const char* path) {
     const std::string lockName = iniMgrLockName(path);
-    const WideString name(lockName.c_str());
     try {
-        std::unique_ptr<NamedEvent> lock(new NamedEvent(name, false, true));
+        std::unique_ptr<NamedEvent> lock(new NamedEvent(lockName.c_str(), false, true));
         lock->wait();
         return lock;
     } catch (const RefusedNamedEvent& refused) {

@@ -2,16 +2,20 @@
 
 #include <string.h>
 
-#include <vector>
-
 #include "vksutils/vksutils.h"
 
+namespace {
+
+bool leftOutOfLockName(char c) { return c == '/' || c == '\\' || c == ':' || c == '.'; }
+
+}  // namespace
+
 std::string iniMgrLockName(const char* path) {
-    std::vector<char> name;
+    std::string name;
+    name.reserve(strlen(path));
     for (const char* p = path; *p; ++p) {
-        if (strchr("/\\:.", *p) == nullptr) name.push_back(*p);
+        if (!leftOutOfLockName(*p)) name.push_back(*p);
     }
-    name.push_back('\0');
-    vksStrupr(name.data());
-    return std::string(name.data());
+    if (!name.empty()) vksStrupr(&name[0]);
+    return name;
 }

@@ -74,8 +74,16 @@ private:
         while (m_pos != m_end && iniMgrIsWhite(*m_pos)) ++m_pos;
         if (m_pos == m_end) return Word::End;
         const char* start = m_pos;
-        while (m_pos != m_end && !iniMgrIsWhite(*m_pos)) {
-            if (*m_pos == '\0') return Word::Fault;
+        while (m_pos != m_end) {
+            // Most of a word's bytes lie above the space, where there is
+            // neither white space nor a zero byte.
+            const unsigned char c = static_cast<unsigned char>(*m_pos);
+            if (c > ' ') {
+                ++m_pos;
+                continue;
+            }
+            if (iniMgrIsWhite(*m_pos)) break;
+            if (c == '\0') return Word::Fault;
             ++m_pos;
         }
         *word = start;

@@ -7,7 +7,6 @@
 // default storage only.
 
 #include <memory>
-#include <new>
 
 #include "foundation/osdep/mutex.h"
 #include "foundation/osdep/path.h"
@@ -79,13 +78,11 @@ WideString defaultRegistrationFile() {
 // stays null so that a later call tries again.
 HRESULT createSharedRegistrar(const WCHAR* path) {
     CvksLinuxRegistrar* created = nullptr;
-    try {
+    const HRESULT constructed = vksGuarded([&]() -> HRESULT {
         created = new CvksLinuxRegistrar(path);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+        return S_OK;
+    });
+    if (FAILED(constructed)) return constructed;
     IvksRegistrar* shared = nullptr;
     const HRESULT hr =
         created->QueryInterface(IID_IvksRegistrar, reinterpret_cast<void**>(&shared));

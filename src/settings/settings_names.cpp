@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "foundation/c_numbers.h"
 #include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_lock_name.h"
@@ -28,9 +30,10 @@ bool isPlainFileName(const WCHAR* name) {
 // lock name is made from the path the manager opens, as the manager makes
 // it.
 bool locksLikeTheJar(const WCHAR* name) {
+    // The jar's path never changes, and every named call asks.
+    static const std::string s_jarLockName = iniMgrLockName(NarrowString(jarPath()).c_str());
     const NarrowString settingsPath(namedSettingsFilePath(name));
-    const NarrowString jar(jarPath());
-    return iniMgrLockName(settingsPath.c_str()) == iniMgrLockName(jar.c_str());
+    return iniMgrLockName(settingsPath.c_str()) == s_jarLockName;
 }
 
 }  // namespace

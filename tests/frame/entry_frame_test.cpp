@@ -18,12 +18,6 @@ TEST(EntryFrame, TurnsExceptionsIntoResults) {
     EXPECT_EQ(vksGuardedValue(none, []() -> const char16_t* { throw std::bad_alloc(); }), nullptr);
     EXPECT_EQ(vksGuardedValue(-1, [] { return 5; }), 5);
     EXPECT_EQ(vksGuardedValue(-1, []() -> int { throw std::logic_error("x"); }), -1);
-    bool ran = false;
-    vksGuardedVoid([&] {
-        ran = true;
-        throw 1;
-    });
-    EXPECT_TRUE(ran);
 }
 
 }  // namespace

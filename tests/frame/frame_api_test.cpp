@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/allocation_fault.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -19,11 +20,15 @@ TEST(ModuleHeap, AllocatesAndFrees) {
 }
 
 TEST(ModuleHeap, AnswersNullWhenTheHeapCannotServe) {
-    // More than a 32-bit board could ever give; the C heap refuses it on
-    // every leg without raising anything.
-    void* block = vksAlloc(0xFFFFFFFFu);
-    if (block != nullptr) vksFree(block);
-    SUCCEED();
+    {
+        vks_test::AllocationFault fault(1);
+        EXPECT_EQ(vksAlloc(64), nullptr);
+        EXPECT_TRUE(fault.struck());
+    }
+    // The refusal leaves the heap as it was: the next request is served.
+    void* block = vksAlloc(64);
+    EXPECT_NE(block, nullptr);
+    vksFree(block);
 }
 
 TEST(Switches, AreAlwaysOn) {

@@ -225,6 +225,59 @@ TEST_F(NamedSemaphoreLocks, ATakeOfAFileNoLongerUnderTheNameTakesTheNamesFileIns
     }
 }
 
+void addSecondName(const std::string& path) {
+    ASSERT_EQ(link(path.c_str(), (path + ".second").c_str()), 0);
+}
+
+// A lock opened again, by a process that had it open before, after its file
+// changed while nobody held it: the take finds what the name holds now.
+struct LaterChange {
+    const char* what;
+    void (*change)(const std::string& path);
+    const char* refusal;  // what the take's refusal says of the name's file; null: it takes
+};
+
+TEST_F(NamedSemaphoreLocks, ALockOpenedAgainAfterItsFileChangedTakesWhatTheNameHoldsNow) {
+    const LaterChange changes[] = {
+        {"removed", removeName, nullptr},
+        {"replaced by a new semaphore", replaceBySemaphore, nullptr},
+        {"given a second name", addSecondName, "a file with 2 names"},
+        {"replaced by a directory", replaceByDirectory, "a directory"},
+    };
+    int round = 0;
+    for (const LaterChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "changed lock " + std::to_string(round++);
+        const std::string path = vks_test::lockFilePath(name.c_str());
+        zqrt_sem_t* before = zqrtSemOpen(name.c_str(), k_lock, 0, 1);
+        ASSERT_NE(before, ZQRT_SEM_FAILED);
+        ASSERT_EQ(zqrtSemTrywait(before), 0);
+        ASSERT_EQ(zqrtSemPost(before), 0);
+        c.change(path);
+
+        zqrt_sem_t* again = zqrtSemOpen(name.c_str(), k_lock, 0, 1);
+        const bool taken = again != ZQRT_SEM_FAILED && zqrtSemTrywait(again) == 0;
+        EXPECT_EQ(value(before), 1) << "the file that left the name is never held";
+        if (c.refusal != nullptr) {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(errno, EPERM);
+            const char* refusal = zqrtSemRefusal();
+            EXPECT_EQ(std::string(refusal != nullptr ? refusal : "none"), path + ": " + c.refusal);
+            vks_test::removePlanted(path);
+            unlink((path + ".second").c_str());
+        } else {
+            EXPECT_TRUE(taken);
+            zqrt_sem_t* opener = zqrtSemOpen(name.c_str(), k_plain, 0, 1);
+            ASSERT_NE(opener, ZQRT_SEM_FAILED);
+            EXPECT_EQ(value(opener), 0) << "the take holds the file under the name";
+            EXPECT_EQ(zqrtSemPost(again), 0);
+            zqrtSemClose(opener);
+        }
+        if (again != ZQRT_SEM_FAILED) zqrtSemClose(again);
+        zqrtSemClose(before);
+    }
+}
+
 TEST_F(NamedSemaphoreLocks, RefusesCountsBeyondTheLimit) {
     errno = 0;
     EXPECT_EQ(zqrtSemOpen("other", k_plain, 0, 0x80000000u), ZQRT_SEM_FAILED);

@@ -47,7 +47,6 @@ void installReadOnlyFileSystem() {
     replaceSyscall("unlink", pathCallReadOnly);
     replaceSyscall("rmdir", pathCallReadOnly);
     replaceSyscall("mkdir", pathModeCallReadOnly);
-    replaceSyscall("chmod", pathModeCallReadOnly);
     replaceSyscall("fchmod", fdModeCallReadOnly);
     replaceSyscall("ftruncate", truncateReadOnly);
     replaceSyscall("fchown", chownReadOnly);

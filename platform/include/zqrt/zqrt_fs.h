@@ -22,7 +22,6 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <stdarg.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -65,7 +64,6 @@ int zqrtFchmod(int fd, mode_t mode);
 int zqrtFchown(int fd, uid_t owner, gid_t group);
 int zqrtStat(const char* path, struct stat* info);
 int zqrtAccess(const char* path, int mode);
-int zqrtChmod(const char* path, mode_t mode);
 int zqrtRename(const char* from, const char* to);
 int zqrtUnlink(const char* path);
 int zqrtMkdir(const char* path, mode_t mode);
@@ -103,15 +101,7 @@ FILE* zqrtFopen(const char* path, const char* mode);
 int zqrtFclose(FILE* stream);
 size_t zqrtFread(void* buffer, size_t size, size_t count, FILE* stream);
 size_t zqrtFwrite(const void* buffer, size_t size, size_t count, FILE* stream);
-char* zqrtFgets(char* buffer, int size, FILE* stream);
-int zqrtFputs(const char* text, FILE* stream);
 int zqrtFflush(FILE* stream);
-int zqrtVfprintf(FILE* stream, const char* format, va_list args);
-int zqrtVfscanf(FILE* stream, const char* format, va_list args);
-int zqrtFprintf(FILE* stream, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-int zqrtFscanf(FILE* stream, const char* format, ...)
-    __attribute__((format(scanf, 2, 3)));
 
 /*
  * The fault-injection table.  Every call above that reaches the host does so

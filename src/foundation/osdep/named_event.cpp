@@ -43,15 +43,17 @@ NamedEvent::NamedEvent(const WideString& name, bool manualReset, bool initiallyS
     : NamedEvent(name.c_str(), manualReset, initiallySet) {}
 
 NamedEvent::NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet)
+    : NamedEvent(NarrowString(name).c_str(), manualReset, initiallySet) {}
+
+NamedEvent::NamedEvent(const char* name, bool manualReset, bool initiallySet)
     : m_state(new State) {
     try {
-        const NarrowString narrow(name);
         m_state->manualReset = manualReset;
         // An automatic event created set is a lock: its holder is recorded,
         // so that a process that dies holding it does not wedge the others.
         const int flags = O_CREAT | (!manualReset && initiallySet ? ZQRT_SEM_LOCK : 0);
         m_state->semaphore =
-            zqrtSemOpen(narrow.c_str(), flags, k_SemaphoreMode, initiallySet ? 1 : 0);
+            zqrtSemOpen(name, flags, k_SemaphoreMode, initiallySet ? 1 : 0);
         if (m_state->semaphore == ZQRT_SEM_FAILED) raiseFailure();
     } catch (...) {
         delete m_state;

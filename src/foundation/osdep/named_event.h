@@ -53,6 +53,8 @@ public:
     // ENOSPC when there is no room for a new one).
     NamedEvent(const WideString& name, bool manualReset, bool initiallySet);
     NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet);
+    // The same for a name that is 8-bit text already.
+    NamedEvent(const char* name, bool manualReset, bool initiallySet);
 
     // Closes the semaphore.  A failure to close cannot be reported from a
     // destructor, and leaves nothing to undo: it is dropped.
