@@ -13,8 +13,8 @@
 #include "foundation/string_base.h"
 #include "frame/system_paths.h"
 #include "registrar/component_record.h"
+#include "registration/component_section.h"
 #include "registration/document_sets.h"
-#include "registration/identifier_text.h"
 #include "registration/registration_layout.h"
 #include "registration/string_resource_collector.h"
 #include "vksutils/vksutils.h"
@@ -25,53 +25,14 @@ namespace layout = vks_registration;
 
 namespace {
 
-// Values of a component section are read into buffers of this many bytes.
-constexpr uint32_t k_SectionValueBufferSize = 260;
-
 constexpr uint32_t k_DictionaryRevision = 2;
 constexpr uint32_t k_ExpertRevision = 3;
-constexpr uint32_t k_UnknownSchemaVersion = 0xFFFFFFFFu;
 
 constexpr char k_GroupSeparator[] = ":";
 constexpr WCHAR k_BindingClassesKeyWide[] = u"BINDING_CLASSES";
 
 // The text of one file's binding classes is read into this many bytes.
 constexpr int32_t k_BindingClassesTextLimit = 1024;
-
-class SectionReader {
-public:
-    SectionReader(IniHandle* document, const char* section)
-        : m_document(document), m_section(section) {}
-
-    bool has(const char* key) const { return IniEntryExists(m_document, m_section, key) > 0; }
-
-    // The value unescaped, cut at 259 characters, into the first
-    // k_SectionValueBufferSize bytes of buffer; empty when absent.
-    void read(const char* key, char* buffer) const {
-        IniGetStringBuffer(m_document, m_section, key, buffer, k_SectionValueBufferSize);
-    }
-
-    // The unsigned value, or the fallback when there is none that reads as
-    // one (absent, empty, not a number).
-    uint32_t number(const char* key, uint32_t fallback) const {
-        uint32_t value = 0;
-        return IniGetUInt32(m_document, m_section, key, &value) == 1 ? value : fallback;
-    }
-
-private:
-    IniHandle* m_document;
-    const char* m_section;
-};
-
-bool holdsSeparator(const char* value) { return strpbrk(value, "/\\") != nullptr; }
-
-// Puts the system directory before the name the buffer holds; the buffer
-// has room for both.
-void completeInSystemDirectory(char* name) {
-    constexpr size_t k_DirectoryLength = sizeof k_SystemDirectory - 1;
-    memmove(name + k_DirectoryLength, name, strlen(name) + 1);
-    memcpy(name, k_SystemDirectory, k_DirectoryLength);
-}
 
 // Replaces an owned string of a registered component by a copy (null for a
 // null source), releasing the one it held.  When the heap cannot give the
@@ -113,74 +74,50 @@ CvksLinuxRegistrar::~CvksLinuxRegistrar() = default;
 
 // --- The component-file reader -----------------------------------------------
 // Reading one component section of the registration document into the
-// registry.  The kind of a component follows from its section:
-// "SchemaVersion" makes a data dictionary, else "PnP" a resource expert,
-// else it is an object expert.  Values of the section count up to 259
-// characters.  An expert's bare file name is taken to be in the system
-// directory: it is completed there and the completed name is written back to
-// the file.
+// registry.  The section's values are those of readComponentSection
+// (registration/component_section.h); an expert's bare file name, completed
+// there with the system directory, is stored back and written to the file.
 
 HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     const NarrowString section(name);
     IniHandle* document = Document().handle();
-    const SectionReader reader(document, section.c_str());
-
-    _vksComponentType type = vksObjectExpert;
-    if (reader.has(layout::k_SchemaVersionKey)) {
-        type = vksDataDictionary;
-    } else if (reader.has(layout::k_PnPKey)) {
-        type = vksResourceExpert;
+    const layout::ComponentSection read = layout::readComponentSection(document, section.c_str(), k_SystemDirectory);
+    if (read.fileNameCompleted) {
+        layout::setString(document, section.c_str(), layout::k_FileNameKey, read.fileName.c_str());
     }
-    const bool expert = type != vksDataDictionary;
 
     // The record points into these texts; the component copies them all.
-    // They are read into buffers of the stack: a construction reads every
-    // component, and strings of their own would cost the heap a block each.
-    char identifier[k_SectionValueBufferSize];
-    reader.read(layout::k_IdentifierKey, identifier);
-    char fileName[sizeof k_SystemDirectory - 1 + k_SectionValueBufferSize];
-    reader.read(layout::k_FileNameKey, fileName);
-    bool completed = false;
-    if (expert && fileName[0] != '\0' && !holdsSeparator(fileName)) {
-        completeInSystemDirectory(fileName);
-        layout::setString(document, section.c_str(), layout::k_FileNameKey, fileName);
-        completed = true;
-    }
-    WideString fileNameText(fileName);
-    char detailValue[k_SectionValueBufferSize];
+    WideString fileNameText(read.fileName);
     WideString detailText;
 
     _vksComponent2 record;
     memset(&record, 0, sizeof record);
     record.size = k_ComponentRecordSize;
-    record.revision = expert ? k_ExpertRevision : k_DictionaryRevision;
-    record.type = type;
+    record.revision = read.expert() ? k_ExpertRevision : k_DictionaryRevision;
+    record.type = read.type;
     record.name = name;
-    record.identifier = identifierFromText(identifier);
+    record.identifier = read.identifier;
     record.fileName = fileNameText.begin();
-    if (type == vksDataDictionary) {
+    if (read.type == vksDataDictionary) {
         _vksDataDictionaryDetail& detail = record.detail.dictionary;
-        reader.read(layout::k_PrefixKey, detailValue);
-        detailText = WideString(detailValue);
+        detailText = WideString(read.prefix);
         detail.prefix = detailText.begin();
-        detail.schemaVersion = reader.number(layout::k_SchemaVersionKey, 0);
-        detail.fragmentRegistered = reader.number(layout::k_FragmentRegisteredKey, 0);
-        detail.lastInstalledSchemaVersion =
-            reader.number(layout::k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion);
-    } else if (type == vksResourceExpert) {
-        reader.read(layout::k_PnPKey, detailValue);
-        detailText = WideString(detailValue);
+        detail.schemaVersion = read.schemaVersion;
+        detail.fragmentRegistered = read.fragmentRegistered;
+        detail.lastInstalledSchemaVersion = read.lastInstalledSchemaVersion;
+    } else if (read.type == vksResourceExpert) {
+        detailText = WideString(read.pnp);
         record.detail.resource.pnp = detailText.begin();
     }
     std::unique_ptr<CvksComponent> component = CvksComponent::Copy(record);
 
     HRESULT result = S_OK;
-    if (expert) {
+    if (read.expert()) {
         const HRESULT populated = PopulateBindingClasses(component.get());
         if (SUCCEEDED(populated)) result = populated;
     }
     InsertComponent(std::move(component));
-    if (completed) WriteRegistrationFile();
+    if (read.fileNameCompleted) WriteRegistrationFile();
     return result;
 }
 

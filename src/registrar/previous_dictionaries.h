@@ -12,14 +12,15 @@
 
 #include "foundation/string_base.h"
 #include "foundation/vector.h"
+#include "registration/registration_layout.h"
 #include "vksutils/vkstypes.h"
 
 typedef zq::vyn::Vector<zq::vyn::WideString> PathList;
 
 // The folder and the pattern of its dictionaries; its registration file has
 // the name of the current one.
-constexpr char16_t k_PreviousDictionariesFolder[] = u"/c/zq-rt/system/Last/";
-constexpr char16_t k_PreviousDictionaryPattern[] = u"*.out";
+constexpr const char16_t* k_PreviousDictionariesFolder = vks_registration::k_PreviousDictionariesFolderWide;
+constexpr const char16_t* k_PreviousDictionaryPattern = vks_registration::k_PreviousDictionaryPatternWide;
 
 // Appends the full path of every "*.out" of the folder (case-sensitive, in
 // the order the directory gives them) after making the folder when it is

@@ -17,6 +17,9 @@ constexpr char16_t k_ProductFilePattern[] = u"*.vkr";
 // text by which a component file is known to belong to it.
 constexpr char k_PreviousInstallationFolder[] = "Last";
 constexpr char k_PreviousInstallationMarker[] = "/Last/";
+// The folder on the board and the pattern of its dictionaries.
+constexpr char16_t k_PreviousDictionariesFolderWide[] = u"/c/zq-rt/system/Last/";
+constexpr char16_t k_PreviousDictionaryPatternWide[] = u"*.out";
 
 // Sections.
 constexpr char k_StoreSection[] = "ZUL";

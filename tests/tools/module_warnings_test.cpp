@@ -41,7 +41,9 @@ struct WarningCase {
     void (*prepare)(const ToolRoot&);
     std::vector<std::string> arguments;
     std::string expected;  // the one line on standard error
-    int status;            // a product that lost a component fails the merge
+    // A product that lost a component fails the merge; a command that
+    // printed an error did not do all it was asked.
+    int status;
 };
 
 const std::string k_LongName(300, 'L');
@@ -51,7 +53,7 @@ const WarningCase k_WarningCases[] = {
      "vkstool: warning: Component " + k_LongName + " cannot be recorded in VKRContentsSection", 1},
     {"a jar read in part", &layUnreadableJar, {"cookie", "set", "5"},
      "vkstool: error: settings file /c/zq-rt/system/vksjar.ini was not read to its end; it is kept as "
-     "/c/zq-rt/system/vksjar.ini.bad before it is saved", 0},
+     "/c/zq-rt/system/vksjar.ini.bad before it is saved", 1},
 };
 
 // Tracing off, errors only, and everything: the line is there once each

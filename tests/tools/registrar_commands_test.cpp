@@ -316,9 +316,15 @@ TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {
     EXPECT_EQ(run.out,
               "NAME   KIND        IDENTIFIER                              FILE                       SCHEMA  FLAGS\n"
               "vksdd  dictionary  {790F6A90-E0D8-11D3-AA15-005004D131EE}  /c/zq-rt/system/vksdd.out  0\n");
-    EXPECT_TRUE(root.files().exists(root.systemFile("vks.vkr")));
+    // Looking creates nothing; it says what the merge would write.
+    EXPECT_FALSE(root.files().exists(root.systemFile("vks.vkr")));
+    EXPECT_EQ(run.err, "vkstool: vks.vkr does not exist yet; `vkstool merge` creates it\n");
     const ToolRun merge = root.run({"merge"});
-    EXPECT_EQ(merge.out, "no product registration files\nno dictionary awaits acknowledgement\n");
+    EXPECT_EQ(merge.out,
+              "vks.vkr did not exist: created with the store's defaults\n"
+              "no product registration files\nno dictionary awaits acknowledgement\n");
+    EXPECT_TRUE(root.files().exists(root.systemFile("vks.vkr")));
+    EXPECT_EQ(root.run({"components"}).out, run.out);
 }
 
 }  // namespace

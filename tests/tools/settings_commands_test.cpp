@@ -87,7 +87,7 @@ TEST(ToolSettings, ServerReadsTheExampleSettingsAndNamedFiles) {
 TEST(ToolSettings, LocalClientOfAnOfflineStorageIsAllocatedAnEndpointEachTime) {
     ToolRoot root;
     for (const char* expected : {"61901", "61902"}) {
-        const ToolRun run = root.run({"--json", "settings", "client", "--storage", "line2"});
+        const ToolRun run = root.run({"--json", "settings", "client", "--storage", "line2", "--allocate"});
         ASSERT_EQ(run.status, 0) << run.err;
         const Json settings = answer(run);
         EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini");
@@ -98,7 +98,7 @@ TEST(ToolSettings, LocalClientOfAnOfflineStorageIsAllocatedAnEndpointEachTime) {
     EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("NextEndpt = 61903"), std::string::npos);
     EXPECT_TRUE(root.files().exists(root.systemFile("line2.ini")));
 
-    const ToolRun remote = root.run({"--json", "settings", "client", "--remote"});
+    const ToolRun remote = root.run({"--json", "settings", "client", "--remote", "--allocate"});
     ASSERT_EQ(remote.status, 0) << remote.err;
     const Json settings = answer(remote);
     EXPECT_EQ(settings["protocol"], "ncacn_ip_tcp");
@@ -125,19 +125,28 @@ TEST(ToolSettings, CacheLimits) {
 TEST(ToolSettings, IdentityIsCreatedOnceAndKept) {
     ToolRoot root;
     root.layRpcModule();
-    const ToolRun first = root.run({"identity"});
+    // Looking makes none and stores nothing.
+    const ToolRun none = root.run({"--json", "identity"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(answer(none)["identity"], nullptr);
+    EXPECT_EQ(answer(none)["stored"], false);
+    EXPECT_FALSE(root.files().exists(root.systemFile("vksjar.ini")));
+
+    const ToolRun first = root.run({"identity", "--create"});
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_EQ(first.out.size(), 39u) << first.out;
-    const ToolRun second = root.run({"--json", "identity"});
-    ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(answer(second)["identity"], first.out.substr(0, 38));
+    for (const char* again : {"--create", "--json"}) {
+        const ToolRun second = root.run({"--json", "identity", again});
+        ASSERT_EQ(second.status, 0) << second.err;
+        EXPECT_EQ(answer(second)["identity"], first.out.substr(0, 38)) << again;
+    }
     EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("ServerIdentity = " + first.out.substr(0, 38)),
               std::string::npos);
 }
 
 TEST(ToolSettings, IdentityWithoutTheRpcModuleFails) {
     ToolRoot root;
-    const ToolRun run = root.run({"identity"});
+    const ToolRun run = root.run({"identity", "--create"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "vkstool: vksGetServerIdentity: the RPC module /c/zq-rt/system/zqrpcs.out could "

@@ -73,7 +73,7 @@ void drain(int outFd, int errFd, ToolRun& run) {
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                const std::string& zqrtRoot) {
+                const std::string& zqrtRoot, const std::string& standardOutput) {
     std::vector<std::string> words = emulatorWords();
     words.push_back(VKS_TOOL_PATH);
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -89,6 +89,8 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& wo
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    if (!standardOutput.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 

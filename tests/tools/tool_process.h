@@ -16,9 +16,11 @@ struct ToolRun {
 
 // Runs the built tool with these arguments (through the leg's emulator where
 // there is one), in `workingDirectory` when it is not empty, with ZQRT_ROOT
-// removed from its environment unless `zqrtRoot` is given.
+// removed from its environment unless `zqrtRoot` is given.  Its standard
+// output goes to the file `standardOutput` when that is given (the answer's
+// `out` is then empty).
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory = "",
-                const std::string& zqrtRoot = "");
+                const std::string& zqrtRoot = "", const std::string& standardOutput = "");
 
 }  // namespace vks_test
 

@@ -3,10 +3,13 @@
 // module.
 //
 // Exit status: 0 on success, 1 when the module answered a failure (its
-// result code is printed by name) or a file could not be read or written, 2
-// for a command line that cannot be carried out.
+// result code is printed by name), raised an error, a file could not be read
+// or written or the answer could not be written to standard output, 2 for a
+// command line that cannot be carried out.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -34,7 +37,8 @@ const char* k_Description =
 const char* k_Footer =
     "The module's trace lines go to standard error; tables and --json go to\n"
     "standard output.  Exit status: 0 success, 1 the module answered a failure\n"
-    "(printed by name) or a file could not be used, 2 a usage error.";
+    "(printed by name), an error line was printed, a file could not be used or\n"
+    "standard output could not be written, 2 a usage error.";
 
 void printError(const std::string& message) {
     std::fflush(stdout);
@@ -92,9 +96,16 @@ int main(int argc, char** argv) {
         catchModuleTrace();
         watchWrites();
         chosenAction()(tool);
-        tool.out().flush();
+        if (!tool.out().flush()) {
+            const int cause = errno;
+            printDiagnostics();
+            printError(std::string("error: the answer could not be written to standard output (") +
+                       std::strerror(cause) + ")");
+            return k_ExitFailure;
+        }
         printDiagnostics();
-        return k_ExitSuccess;
+        // An error the module raised means that something asked for was not done.
+        return errorPrinted() ? k_ExitFailure : k_ExitSuccess;
     } catch (const QuietExit& quiet) {
         tool.flushOutput();
         return quiet.status;

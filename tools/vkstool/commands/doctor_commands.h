@@ -19,6 +19,8 @@ void addCheckCommand(CLI::App& app);
 void addGraphCommand(CLI::App& app);
 void runMergeDryRun(Tool& tool);
 void peekClientSettings(Tool& tool, const std::string& storage);
+// The server identity stored in the jar, or that none is yet; nothing is made.
+void peekIdentity(Tool& tool);
 
 }  // namespace vkstool
 

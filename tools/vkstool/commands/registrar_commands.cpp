@@ -1,5 +1,6 @@
-// The registrar's commands on the command line.  Each builds the shared
-// registrar first, which merges the product registration files into
+// The registrar's commands on the command line.  Those that look show what
+// the next start would build, merged in memory; those that change build the
+// shared registrar first, which merges the product registration files into
 // "vks.vkr" exactly as the store does when it starts.
 
 #include <memory>
@@ -17,12 +18,18 @@ const char* k_Merges =
 
 std::string withMerge(const std::string& text) { return text + k_Merges; }
 
+const char* k_Looks =
+    "\nAs the next start would build it, merged in memory: nothing is written; a line on\n"
+    "standard error says when vks.vkr lags behind.";
+
+std::string looking(const std::string& text) { return text + k_Looks; }
+
 }  // namespace
 
 void addRegistrarCommands(CLI::App& app) {
     auto kind = std::make_shared<std::string>();
     CLI::App* components = addCommand(app, "components",
-                                       withMerge("the registered components as a table."),
+                                       looking("the registered components as a table."),
                                        [kind](Tool& tool) { listComponents(tool, *kind); });
     components->add_option("--type", *kind, "only components of this kind")
         ->check(CLI::IsMember(k_KindNames))
@@ -30,7 +37,7 @@ void addRegistrarCommands(CLI::App& app) {
 
     auto which = std::make_shared<std::string>();
     CLI::App* component = addCommand(app, "component",
-                                     withMerge("one component in full, with its string resources."),
+                                     looking("one component in full, with its string resources."),
                                      [which](Tool& tool) { showComponent(tool, *which); });
     component->add_option("ID-or-NAME", *which, "the component's identifier or its name")->required();
 
@@ -68,11 +75,12 @@ void addRegistrarCommands(CLI::App& app) {
     binding->add_option("CLASS-GUID", *bindingClass, "the binding class")->required();
 
     CLI::App* previous = addGroup(app, "previous",
-                                  withMerge("the dictionaries of a previous installation, in Last/ of the\n"
-                                            "system directory (created when it is missing)."));
-    addCommand(*previous, "list", "list them", [](Tool& tool) { listPrevious(tool); });
+                                  "the dictionaries of a previous installation, in Last/ of the\n"
+                                  "system directory.");
+    addCommand(*previous, "list", "list them; nothing is created or written", [](Tool& tool) { listPrevious(tool); });
     addCommand(*previous, "remove",
-               "delete them, and then Last/vks.vkr; other files in Last/ stay",
+               withMerge("delete them, and then Last/vks.vkr; other files in Last/ stay (the folder is\n"
+                         "created when it is missing)."),
                [](Tool& tool) { removePrevious(tool); });
 
     addCommand(app, "load-dictionaries",

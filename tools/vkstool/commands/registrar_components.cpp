@@ -1,5 +1,5 @@
-// components [--type KIND] and component ID-or-NAME: what the registrar holds
-// once the product files are merged.
+// components [--type KIND] and component ID-or-NAME: what the registrar of
+// the store's next start would hold, the product files merged in memory.
 
 #include <fmt/format.h>
 
@@ -7,6 +7,7 @@
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
 #include "vkstool/module/guid_text.h"
+#include "vkstool/module/next_start.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/registration_view.h"
 
@@ -39,13 +40,13 @@ bool interpreted(const std::string& key) {
 
 void listComponents(Tool& tool, const std::string& kind) {
     tool.requireSystemDirectory();
-    Registrar registrar;
-    const std::vector<Component> components =
-        kind.empty() ? registrar.allComponents() : registrar.components(kindFromName(kind));
+    const _vksComponentType type = kind.empty() ? vksDataDictionary : kindFromName(kind);
+    const NextStart next(k_SystemDirectory);
+    const std::vector<Component> components = kind.empty() ? next.allComponents() : next.components(type);
     if (tool.out().json()) {
         Json list = Json::array();
         for (const Component& component : components) list.push_back(componentJson(component));
-        tool.out().document(Json{{"components", list}});
+        tool.out().document(Json{{"components", list}, {"registration_file", next.lagJson()}});
         return;
     }
     std::vector<Row> rows;
@@ -56,17 +57,18 @@ void listComponents(Tool& tool, const std::string& kind) {
     }
     tool.out().table({"NAME", "KIND", "IDENTIFIER", "FILE", "SCHEMA", "FLAGS"}, rows,
                      "no components are registered");
+    noteLag(tool, next);
 }
 
 void showComponent(Tool& tool, const std::string& idOrName) {
     tool.requireSystemDirectory();
-    Registrar registrar;
+    const NextStart next(k_SystemDirectory);
     Component component;
     if (idOrName.find('-') != std::string::npos && idOrName.size() >= 36) {
-        component = registrar.component(parseGuid(idOrName, "component identifier"));
+        component = next.component(parseGuid(idOrName, "component identifier"));
     } else {
         bool found = false;
-        for (const Component& candidate : registrar.allComponents()) {
+        for (const Component& candidate : next.allComponents()) {
             if (sameName(candidate.name, idOrName)) {
                 component = candidate;
                 found = true;
@@ -76,7 +78,7 @@ void showComponent(Tool& tool, const std::string& idOrName) {
         if (!found) throw ToolFailure("no component is registered under the name " + idOrName);
     }
 
-    const RegistrationView file(k_SystemDirectory);
+    const RegistrationView file(next.document());
     Json resources = Json::object();
     for (auto& [key, value] : file.entries(component.name.c_str())) {
         if (!interpreted(key)) resources[key] = value;
@@ -90,6 +92,7 @@ void showComponent(Tool& tool, const std::string& idOrName) {
         json["product"] = product ? Json(*product) : Json(nullptr);
         json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
         json["resources"] = resources;
+        json["registration_file"] = next.lagJson();
         tool.out().document(json);
         return;
     }
@@ -119,6 +122,7 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     for (const auto& resource : resources.items())
         fields.emplace_back("resource " + resource.key(), resource.value().get<std::string>());
     tool.out().fields(fields);
+    noteLag(tool, next);
 }
 
 }  // namespace vkstool

@@ -43,17 +43,18 @@ struct ProductReport {
 // Why vks.vkr on disk does not hold what this merge made of the products,
 // or nothing when it does (or when the merge had nothing to write).  The
 // module builds its registrar in memory even when it cannot keep the file,
-// so the file is read back.
-std::optional<std::string> unsavedCause(const Tool& tool, const RegistrationView& before, const RegistrationView& after,
+// and its trace lines may name the file for other reasons (an unreadable
+// file kept as ".bad" and replaced), so only the file read back decides.
+std::optional<std::string> unsavedCause(const RegistrationView& before, const RegistrationView& after,
                                         const std::vector<ProductReport>& reports) {
     // The removal of a gone product is written with the merge, as is a
     // new or changed product.
     bool changes = !before.existed();
     for (const ProductReport& report : reports)
         changes = changes || report.status == "new" || report.status == "changed" || report.status == "gone";
-    if (!changes && !saveRefused(k_RegistrationFile)) return std::nullopt;
+    if (!changes) return std::nullopt;
     const char* stamps = vks_registration::k_RegistrationSection;
-    bool onDisk = after.existed() && !saveRefused(k_RegistrationFile) && !writeRefused(tool);
+    bool onDisk = after.existed();
     for (const ProductReport& report : reports) {
         const std::optional<std::string> stored = after.value(stamps, report.file.c_str());
         // A gone product's stamp still there shows the old file.
@@ -134,7 +135,7 @@ void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
         if (dictionary.awaitsAcknowledgement()) waiting.push_back(dictionary.name);
     }
 
-    const std::optional<std::string> unsaved = unsavedCause(tool, before, after, reports);
+    const std::optional<std::string> unsaved = unsavedCause(before, after, reports);
     if (tool.out().json()) {
         Json list = Json::array();
         for (const ProductReport& report : reports) {
@@ -187,7 +188,7 @@ void acknowledge(Tool& tool) {
     // The module clears the flags in memory even when it cannot keep the
     // file; what counts is the file read back.
     const RegistrationView after(k_SystemDirectory);
-    bool onDisk = waiting.empty() || (after.existed() && !saveRefused(k_RegistrationFile));
+    bool onDisk = waiting.empty() || after.existed();
     for (const std::string& name : waiting) {
         const std::optional<std::string> flag =
             after.value(name.c_str(), vks_registration::k_FragmentRegisteredKey);

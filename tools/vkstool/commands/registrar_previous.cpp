@@ -2,6 +2,8 @@
 // upgrade or downgrade, in the folder Last/ of the system directory.
 
 #include "registrar_commands.h"
+#include "foundation/osdep/path.h"
+#include "registration/registration_layout.h"
 #include "vkstool/failure.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/wide_text.h"
@@ -33,13 +35,17 @@ void report(Tool& tool, const char* key, const std::vector<std::string>& paths, 
 
 }  // namespace
 
+// The files the module would list, found as it finds them, but without the
+// registrar (whose building merges into vks.vkr) and without making the
+// folder when it is missing.
 void listPrevious(Tool& tool) {
     tool.requireSystemDirectory();
-    Registrar registrar;
-    Held<IvksDowngradeRegistrar> downgrade(registrar.query<IvksDowngradeRegistrar>(
-        IID_IvksDowngradeRegistrar, "QueryInterface(IvksDowngradeRegistrar)"));
-    report(tool, "previous_dictionaries", previousDictionaries(downgrade.get()),
-           "no dictionaries of a previous installation");
+    zq::vyn::WideString pattern(vks_registration::k_PreviousDictionariesFolderWide);
+    pattern += vks_registration::k_PreviousDictionaryPatternWide;
+    std::vector<std::string> paths;
+    for (const zq::vyn::WideString& found : zq::vyn::osdep::path::findFiles(pattern))
+        paths.push_back(narrow(found.c_str()));
+    report(tool, "previous_dictionaries", paths, "no dictionaries of a previous installation");
 }
 
 void removePrevious(Tool& tool) {

@@ -117,13 +117,13 @@ struct ClientOptions {
     bool remote = false;
     std::string storage;
     bool storageGiven = false;
-    bool peek = false;
+    bool allocate = false;
 };
 
 void clientSettings(Tool& tool, const ClientOptions& options) {
     tool.requireSystemDirectory();
     if (options.storageGiven) checkSettingsName(options.storage, "storage name");
-    if (options.peek) return peekClientSettings(tool, options.storage);
+    if (!options.allocate) return peekClientSettings(tool, options.storage);
     const std::u16string storage = widen(options.storage);
     WCHAR* texts[5] = {};
     beginSave();
@@ -168,8 +168,9 @@ void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven
     report(tool, settingsFilePath(storageName), answers, result, "vksGetClientCacheSettings");
 }
 
-void identity(Tool& tool) {
+void identity(Tool& tool, bool create) {
     tool.requireSystemDirectory();
+    if (!create) return peekIdentity(tool);
     GUID guid{};
     beginSave();
     const HRESULT result = vksGetServerIdentity(&guid);
@@ -250,19 +251,23 @@ void addSettingsCommands(CLI::App& app) {
     auto client = std::make_shared<ClientOptions>();
     CLI::App* clientCommand = addCommand(
         *settings, "client",
-        std::string("where a client reaches the service.  With --storage the storage's name also\n"
-                    "names the settings file (NAME.ini), and a local client gets the storage's\n"
-                    "offline endpoint from the jar: a storage without an entry there is allocated\n"
-                    "the next endpoint on every call.\n") + k_CreatesEmptyFile,
+        "what a client would be given: the settings file's entries and, with --storage\n"
+        "NAME (which also names the settings file NAME.ini), the storage's offline\n"
+        "endpoint held in the jar or the next one a call would allocate.  Changes\n"
+        "nothing unless --allocate is given.",
         [client](Tool& tool) { clientSettings(tool, *client); });
     clientCommand->add_option("--index", client->index, "settings index (only 3 has built-in endpoints)");
     clientCommand->add_flag("--remote", client->remote, "the remote endpoints instead of the local ones");
     clientCommand->add_option("--storage", client->storage, "an offline storage's name")
         ->type_name("NAME")
         ->each([client](const std::string&) { client->storageGiven = true; });
-    clientCommand->add_flag("--peek", client->peek,
-                            "only show what the settings file and the jar hold: no endpoint is\n"
-                            "allocated, no file created, no lock taken");
+    clientCommand->add_flag("--allocate", client->allocate,
+                            "ask the module as a client does: a storage without an endpoint in\n"
+                            "the jar is allocated the next one, a missing settings file is created\n"
+                            "empty, and the files' locks are taken");
+    // What --allocate leaves out is the default now; the flag stays for
+    // scripts that give it.
+    clientCommand->add_flag("--peek", "only look (the default)")->group("");
 
     auto cacheStorage = std::make_shared<std::string>();
     auto cacheStorageGiven = std::make_shared<bool>(false);
@@ -275,10 +280,13 @@ void addSettingsCommands(CLI::App& app) {
         ->type_name("NAME")
         ->each([cacheStorageGiven](const std::string&) { *cacheStorageGiven = true; });
 
-    addCommand(app, "identity",
-               "the storage server's persistent identity; the first call ever creates it and\n"
-               "stores it in the jar (vksjar.ini)",
-               [](Tool& tool) { identity(tool); });
+    auto create = std::make_shared<bool>(false);
+    CLI::App* identityCommand = addCommand(
+        app, "identity",
+        "the storage server's persistent identity as the jar (vksjar.ini) holds it, or\n"
+        "that the first call will make one; --create makes and stores it as that call does",
+        [create](Tool& tool) { identity(tool, *create); });
+    identityCommand->add_flag("--create", *create, "make and store the identity when there is none");
 
     CLI::App* cookie = addCommand(app, "cookie",
                                   "the storage server's last cookie, from the jar; stores a cookie of 0\n"

@@ -1,4 +1,4 @@
-// settings client --peek: what a storage holds, read with the manager's
+// settings client and identity, as they look: what a storage holds, read with the manager's
 // plain reader, without the module's answer, which allocates an endpoint
 // for a storage the jar does not know, creates a missing settings file and
 // takes the files' locks.  It shows the settings file's entries as stored
@@ -89,6 +89,20 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
         return;
     }
     tool.out().fields(fields);
+}
+
+void peekIdentity(Tool& tool) {
+    tool.requireSystemDirectory();
+    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
+    IniMgrSections jar;
+    iniMgrReadPlain(jarFile.c_str(), jar);
+    const std::optional<std::string> stored = entryOf(jar, keys::k_ServerSection, keys::k_ServerIdentityKey);
+    if (tool.out().json()) {
+        tool.out().document(Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}});
+    } else {
+        tool.out().line(stored ? *stored
+                               : "no identity is stored yet: the first call makes one (`vkstool identity --create`)");
+    }
 }
 
 }  // namespace vkstool

@@ -34,7 +34,10 @@ struct TraceState {
     // Parts whose lines are left out, and whether only error lines.
     std::vector<std::pair<std::string, bool>> forgotten;
     size_t printedCount = 0;
+    bool errorPrinted = false;
 };
+
+constexpr char k_ErrorSeverity[] = "error";
 
 TraceState& state() {
     static TraceState s_state;
@@ -84,7 +87,7 @@ std::string messageOf(const std::string& line) {
 }
 
 std::string severityOf(const std::string& message, uint32_t userWord) {
-    if (strncasecmp(message.c_str(), "error", 5) == 0) return "error";
+    if (strncasecmp(message.c_str(), "error", 5) == 0) return k_ErrorSeverity;
     if (strncasecmp(message.c_str(), "warning", 7) == 0) return "warning";
     // Without a word of its own a line is a warning, unless the user's own
     // level lets details through, when it may be one.
@@ -109,7 +112,7 @@ void note(const std::string& severity, const std::string& message) {
     if (message.empty()) return;
     Diagnostic diagnostic{severity, shown(withoutSeverityWord(message))};
     for (const auto& [part, errorsOnly] : state().forgotten) {
-        if ((!errorsOnly || severity == "error") && diagnostic.text.find(part) != std::string::npos) return;
+        if ((!errorsOnly || severity == k_ErrorSeverity) && diagnostic.text.find(part) != std::string::npos) return;
     }
     for (const Diagnostic& known : state().seen) {
         if (known.text == diagnostic.text) return;
@@ -176,7 +179,7 @@ void noteReaderLine(uint32_t level, const char* message) {
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     std::lock_guard<std::mutex> guard(state().lock);
-    note(severity == 1 ? "error" : severity == 2 ? "warning" : "trace", text);
+    note(severity == 1 ? k_ErrorSeverity : severity == 2 ? "warning" : "trace", text);
 }
 
 std::vector<Diagnostic> diagnostics() {
@@ -185,20 +188,13 @@ std::vector<Diagnostic> diagnostics() {
     return state().seen;
 }
 
-bool errorMentions(const std::string& part) {
-    for (const Diagnostic& diagnostic : diagnostics()) {
-        if (diagnostic.severity == "error" && diagnostic.text.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
-
 static void forget(const std::string& part, bool errorsOnly) {
     collectModuleTrace();
     TraceState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     s.forgotten.emplace_back(part, errorsOnly);
     for (size_t at = s.printedCount; at < s.seen.size();) {
-        if ((!errorsOnly || s.seen[at].severity == "error") && s.seen[at].text.find(part) != std::string::npos) {
+        if ((!errorsOnly || s.seen[at].severity == k_ErrorSeverity) && s.seen[at].text.find(part) != std::string::npos) {
             s.seen.erase(s.seen.begin() + static_cast<long>(at));
         } else {
             ++at;
@@ -224,8 +220,15 @@ void printDiagnostics() {
     for (; s.printedCount < s.seen.size(); ++s.printedCount) {
         const Diagnostic& diagnostic = s.seen[s.printedCount];
         fprintf(stderr, "vkstool: %s: %s\n", diagnostic.severity.c_str(), diagnostic.text.c_str());
+        if (diagnostic.severity == k_ErrorSeverity) s.errorPrinted = true;
     }
     fflush(stderr);
+}
+
+bool errorPrinted() {
+    TraceState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.errorPrinted;
 }
 
 }  // namespace vkstool

@@ -40,8 +40,6 @@ void noteReaderLine(uint32_t level, const char* message);
 
 // Every error and warning seen so far, each once, in order.
 std::vector<Diagnostic> diagnostics();
-// Whether an error line seen so far holds `part`.
-bool errorMentions(const std::string& part);
 // The error lines about `part` (a file the tool reports itself) are left
 // out, now and from here on.
 void forgetErrorsAbout(const std::string& part);
@@ -53,6 +51,10 @@ Json diagnosticsJson();
 
 // Prints on standard error what has not been printed yet.
 void printDiagnostics();
+
+// Whether an error line has been printed: a command that printed one did not
+// do all it was asked.
+bool errorPrinted();
 
 }  // namespace vkstool
 

@@ -22,13 +22,14 @@ WideString registrationPath(const std::string& systemDirectory) {
 }  // namespace
 
 RegistrationView::RegistrationView(const std::string& systemDirectory)
-    : m_document(registrationPath(systemDirectory)) {
-    m_existed = m_document.read() != IniErrOpenRead;
+    : m_document(std::make_unique<vks_registration::RegistrationDocument>(registrationPath(systemDirectory))),
+      m_handle(m_document->handle()) {
+    m_existed = m_document->read() != IniErrOpenRead;
 }
 
 Entries RegistrationView::entries(const char* section) const {
     Entries found;
-    IniHandle* document = m_document.handle();
+    IniHandle* document = m_handle;
     const int32_t count = IniGetNumEntries(document, section);
     for (int32_t position = 1; position <= count; ++position) {
         const char* key = nullptr;
@@ -42,20 +43,20 @@ Entries RegistrationView::entries(const char* section) const {
 
 std::optional<std::string> RegistrationView::value(const char* section, const char* key) const {
     const char* text = nullptr;
-    if (IniGetString(m_document.handle(), section, key, &text) != 1 || text == nullptr) return std::nullopt;
+    if (IniGetString(m_handle, section, key, &text) != 1 || text == nullptr) return std::nullopt;
     return std::string(text);
 }
 
 std::vector<std::string> RegistrationView::componentsOf(const std::string& productPath) const {
     std::vector<std::string> names;
-    for (const vks_registration::ContentsEntry& entry : vks_registration::walkContents(m_document.handle())) {
+    for (const vks_registration::ContentsEntry& entry : vks_registration::walkContents(m_handle)) {
         if (sameName(entry.path, productPath)) names.emplace_back(entry.name);
     }
     return names;
 }
 
 std::optional<std::string> RegistrationView::productOf(const std::string& component) const {
-    for (const vks_registration::ContentsEntry& entry : vks_registration::walkContents(m_document.handle())) {
+    for (const vks_registration::ContentsEntry& entry : vks_registration::walkContents(m_handle)) {
         if (sameName(entry.name, component)) return std::string(entry.path);
     }
     return std::nullopt;

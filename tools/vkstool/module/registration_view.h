@@ -8,6 +8,7 @@
 #ifndef VKSTOOL_REGISTRATION_VIEW_H
 #define VKSTOOL_REGISTRATION_VIEW_H
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ public:
     // Reads "vks.vkr" of the system directory (a path of the board) as it
     // is now.
     explicit RegistrationView(const std::string& systemDirectory);
+    // Looks at a document held elsewhere, which outlives the view.
+    explicit RegistrationView(IniHandle* document) : m_handle(document), m_existed(true) {}
 
     // Whether there was a file to read.
     bool existed() const { return m_existed; }
@@ -41,7 +44,8 @@ public:
     std::optional<std::string> productOf(const std::string& component) const;
 
 private:
-    vks_registration::RegistrationDocument m_document;
+    std::unique_ptr<vks_registration::RegistrationDocument> m_document;
+    IniHandle* m_handle = nullptr;
     bool m_existed = false;
 };
 

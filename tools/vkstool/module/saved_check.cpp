@@ -13,8 +13,6 @@ void beginSave() {
     forgetRefusals();
 }
 
-bool saveRefused(const std::string& boardPath) { return errorMentions(boardPath); }
-
 std::string refusalCause(const std::string& otherwise) {
     const WriteRefusal refusal = lastRefusal();
     return refusal.cause != 0 ? strerror(refusal.cause) : otherwise;

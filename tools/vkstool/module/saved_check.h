@@ -1,7 +1,9 @@
 // How a command that changes a file makes sure the change reached the disk.
 // The module answers S_OK when it kept a change only in memory and says so
-// only in an error trace line; the tool looks at that line, at the file
-// calls the system refused, and at the file itself read back.
+// only in an error trace line, which may as well name the file for another
+// reason; the tool decides by the file read back, and by the file calls the
+// system refused where the module saves a file as a side effect, and takes
+// only the cause from those refusals.
 #ifndef VKSTOOL_SAVED_CHECK_H
 #define VKSTOOL_SAVED_CHECK_H
 
@@ -14,10 +16,6 @@ namespace vkstool {
 
 // Starts watching the writes of one call of the module.
 void beginSave();
-
-// Whether the module traced an error about `boardPath` since the command
-// began.
-bool saveRefused(const std::string& boardPath);
 
 // Whether the system refused a write under the system directory since
 // beginSave().

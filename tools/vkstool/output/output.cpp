@@ -90,6 +90,6 @@ void Output::document(const Json& value) {
 
 void Output::raw(const std::string& bytes) { fwrite(bytes.data(), 1, bytes.size(), m_stream); }
 
-void Output::flush() { fflush(m_stream); }
+bool Output::flush() { return fflush(m_stream) == 0 && ferror(m_stream) == 0; }
 
 }  // namespace vkstool

@@ -39,7 +39,9 @@ public:
     // The JSON document, indented, followed by a line end.
     void document(const Json& value);
 
-    void flush();
+    // Whether everything written reached the stream's file; errno tells why
+    // not.
+    bool flush();
 
 private:
     FILE* m_stream;

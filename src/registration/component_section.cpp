@@ -1,0 +1,82 @@
+#include "registration/component_section.h"
+
+#include "registration/identifier_text.h"
+#include "registration/registration_layout.h"
+
+namespace vks_registration {
+
+using zq::vyn::NarrowString;
+
+namespace {
+
+// Values of a component section are read into buffers of this many bytes.
+constexpr uint32_t k_SectionValueBufferSize = 260;
+
+class SectionReader {
+public:
+    SectionReader(IniHandle* document, const char* section) : m_document(document), m_section(section) {}
+
+    bool has(const char* key) const { return IniEntryExists(m_document, m_section, key) > 0; }
+
+    // The value unescaped, cut at 259 characters; empty when absent.
+    NarrowString text(const char* key) const {
+        char buffer[k_SectionValueBufferSize];
+        IniGetStringBuffer(m_document, m_section, key, buffer, sizeof buffer);
+        return NarrowString(buffer);
+    }
+
+    // The value unescaped and whole; empty when absent.
+    NarrowString whole(const char* key) const {
+        const char* value = nullptr;
+        return IniGetString(m_document, m_section, key, &value) == 1 && value != nullptr ? NarrowString(value)
+                                                                                        : NarrowString();
+    }
+
+    // The unsigned value, or the fallback when there is none that reads as
+    // one (absent, empty, not a number).
+    uint32_t number(const char* key, uint32_t fallback) const {
+        uint32_t value = 0;
+        return IniGetUInt32(m_document, m_section, key, &value) == 1 ? value : fallback;
+    }
+
+private:
+    IniHandle* m_document;
+    const char* m_section;
+};
+
+bool holdsSeparator(const NarrowString& value) {
+    return value.find('/') != NarrowString::npos || value.find('\\') != NarrowString::npos;
+}
+
+}  // namespace
+
+ComponentSection readComponentSection(IniHandle* document, const char* section, const char* systemDirectory) {
+    const SectionReader reader(document, section);
+    ComponentSection read;
+    if (reader.has(k_SchemaVersionKey)) {
+        read.type = vksDataDictionary;
+    } else if (reader.has(k_PnPKey)) {
+        read.type = vksResourceExpert;
+    }
+    read.identifierText = reader.text(k_IdentifierKey);
+    read.identifier = identifierFromText(read.identifierText.c_str(), read.identifierText.size());
+    read.fileName = reader.text(k_FileNameKey);
+    if (read.expert() && !read.fileName.empty() && !holdsSeparator(read.fileName)) {
+        NarrowString inSystemDirectory(systemDirectory);
+        inSystemDirectory += read.fileName;
+        read.fileName = inSystemDirectory;
+        read.fileNameCompleted = true;
+    }
+    if (read.type == vksDataDictionary) {
+        read.prefix = reader.text(k_PrefixKey);
+        read.schemaVersion = reader.number(k_SchemaVersionKey, 0);
+        read.fragmentRegistered = reader.number(k_FragmentRegisteredKey, 0);
+        read.lastInstalledSchemaVersion = reader.number(k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion);
+    } else {
+        if (read.type == vksResourceExpert) read.pnp = reader.text(k_PnPKey);
+        read.bindingClasses = reader.whole(k_BindingClassesKey);
+    }
+    return read;
+}
+
+}  // namespace vks_registration

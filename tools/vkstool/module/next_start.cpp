@@ -1,0 +1,135 @@
+#include "next_start.h"
+
+#include <cstdio>
+#include <map>
+
+#include "dry_run.h"
+#include "foundation/guid_order.h"
+#include "guid_text.h"
+#include "ini/ini.h"
+#include "registration/component_section.h"
+#include "registration/registration_layout.h"
+#include "vkstool/failure.h"
+#include "vkstool/output/printable_text.h"
+#include "vksutils/vksregistrar.h"
+
+namespace vkstool {
+
+namespace layout = vks_registration;
+
+namespace {
+
+constexpr uint32_t k_DictionaryRevision = 2;
+constexpr uint32_t k_ExpertRevision = 3;
+
+// What a start gives a registration file it cannot read before it merges:
+// the store's configuration file, schema version 0 and the store's own
+// dictionary.
+void applyStartDefaults(IniHandle* document) {
+    const std::string configFile = std::string(k_SystemDirectory) + "/" + layout::k_ConfigFileBareName;
+    IniSetString(document, layout::k_StoreSection, layout::k_ConfigFileKey, configFile.c_str());
+    IniSetString(document, layout::k_StoreSection, layout::k_SchemaVersionKey, "0");
+    const char* name = "vksdd";
+    IniSetString(document, layout::k_ComponentsSection, name, name);
+    IniSetString(document, name, layout::k_IdentifierKey, "790F6A90-E0D8-11D3-AA15-005004D131EE");
+    IniSetString(document, name, layout::k_FileNameKey, "/c/zq-rt/system/vksdd.out");
+    IniSetString(document, name, layout::k_SchemaVersionKey, "0");
+    IniSetString(document, name, layout::k_FragmentRegisteredKey, "0");
+    IniSetString(document, name, layout::k_LastInstalledSchemaVersionKey, "0");
+    IniSetString(document, name, layout::k_PrefixKey, "vk");
+}
+
+Component componentOf(const std::string& name, const layout::ComponentSection& read) {
+    Component component;
+    component.type = read.type;
+    component.kind = kindName(read.type);
+    component.name = name;
+    component.identifier = read.identifier;
+    component.identifierText = guidText(read.identifier);
+    component.file = read.fileName.c_str();
+    component.size = VKS_COMPONENT2_SIZE;
+    component.revision = read.expert() ? k_ExpertRevision : k_DictionaryRevision;
+    if (read.type == vksDataDictionary) {
+        component.schemaVersion = read.schemaVersion;
+        component.prefix = read.prefix.c_str();
+        component.fragmentRegistered = read.fragmentRegistered;
+        component.lastInstalledSchemaVersion = read.lastInstalledSchemaVersion;
+    } else if (read.type == vksResourceExpert) {
+        component.pnp = read.pnp.c_str();
+    }
+    return component;
+}
+
+std::string plural(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+NextStart::NextStart(const std::string& systemDirectory) {
+    const DryRun run = dryRunMerge(systemDirectory);
+    m_document = run.merged;
+    IniHandle* document = m_document->handle();
+    if (run.readResult < 0) applyStartDefaults(document);
+    m_wouldCreate = !run.existed;
+    for (const DryRunProduct& product : run.products) {
+        // What a start writes into the file: merged products and the
+        // removal of gone ones.
+        if (product.status == "new" || product.status == "changed" || product.status == "gone") ++m_behind;
+    }
+    if (m_wouldCreate) {
+        m_lag = "vks.vkr does not exist yet; `vkstool merge` creates it";
+    } else if (run.readResult < 0) {
+        m_lag = "vks.vkr cannot be read and a start replaces it; `vkstool merge` writes it";
+    } else if (m_behind > 0) {
+        m_lag = "vks.vkr is " + plural(m_behind, "product", "products") + " behind; `vkstool merge` writes it";
+    }
+
+    std::map<GUID, Component> registry;
+    const std::string directory = std::string(k_SystemDirectory) + "/";
+    const int32_t count = IniGetNumEntries(document, layout::k_ComponentsSection);
+    for (int32_t position = 1; position <= count; ++position) {
+        const char* key = nullptr;
+        if (IniGetEntryName(document, layout::k_ComponentsSection, position, &key) != 1) continue;
+        const std::string name(key);
+        const layout::ComponentSection read = layout::readComponentSection(document, name.c_str(), directory.c_str());
+        registry[read.identifier] = componentOf(name, read);
+    }
+    for (auto& entry : registry) m_components.push_back(std::move(entry.second));
+}
+
+std::vector<Component> NextStart::components(_vksComponentType type) const {
+    std::vector<Component> found;
+    for (const Component& component : m_components) {
+        if (component.type == type) found.push_back(component);
+    }
+    return found;
+}
+
+std::vector<Component> NextStart::allComponents() const {
+    std::vector<Component> all;
+    for (_vksComponentType type : {vksDataDictionary, vksObjectExpert, vksResourceExpert}) {
+        std::vector<Component> some = components(type);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+Component NextStart::component(const GUID& identifier) const {
+    for (const Component& component : m_components) {
+        if (component.identifier == identifier) return component;
+    }
+    throw ToolFailure("no component is registered under the identifier " + guidText(identifier));
+}
+
+Json NextStart::lagJson() const {
+    return Json{{"behind", m_behind}, {"would_create", m_wouldCreate}};
+}
+
+void noteLag(Tool& tool, const NextStart& next) {
+    if (!next.lag() || tool.out().json()) return;
+    tool.out().flush();
+    std::fprintf(stderr, "vkstool: %s\n", printable(*next.lag()).c_str());
+}
+
+}  // namespace vkstool
