@@ -139,13 +139,7 @@ TEST_P(TraceFileNotRegular, GivesTheWordZeroWithoutWaiting) {
     EXPECT_TRUE(child.endedWell());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TraceFileNotRegular,
-                         testing::Values(vks_test::SpecialFile::Fifo,
-                                         vks_test::SpecialFile::DevZeroLink,
-                                         vks_test::SpecialFile::DevNullLink,
-                                         vks_test::SpecialFile::Directory),
-                         [](const testing::TestParamInfo<vks_test::SpecialFile>& info) {
-                             return std::string(vks_test::nameOf(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, TraceFileNotRegular, testing::ValuesIn(vks_test::k_SpecialFiles),
+                         vks_test::specialFileCaseName);
 
 }  // namespace

@@ -55,12 +55,8 @@ TEST_P(SpecialFileRead, IsNotRegularToTheManagersReader) {
     EXPECT_EQ(bytes, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileRead,
-                         testing::Values(SpecialFile::Fifo, SpecialFile::DevZeroLink,
-                                         SpecialFile::DevNullLink, SpecialFile::Directory),
-                         [](const testing::TestParamInfo<SpecialFile>& info) {
-                             return std::string(vks_test::nameOf(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileRead, testing::ValuesIn(vks_test::k_SpecialFiles),
+                         vks_test::specialFileCaseName);
 
 // What the file is, and whether the answer of reading it says "read in part".
 struct ReadInPartCase {

@@ -118,14 +118,8 @@ TEST_P(ModuleLoaderSpecialFile, IsRefusedAtOnce) {
     EXPECT_TRUE(child.endedWell());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModuleLoaderSpecialFile,
-                         testing::Values(vks_test::SpecialFile::Fifo,
-                                         vks_test::SpecialFile::DevZeroLink,
-                                         vks_test::SpecialFile::DevNullLink,
-                                         vks_test::SpecialFile::Directory),
-                         [](const testing::TestParamInfo<vks_test::SpecialFile>& info) {
-                             return std::string(vks_test::nameOf(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, ModuleLoaderSpecialFile, testing::ValuesIn(vks_test::k_SpecialFiles),
+                         vks_test::specialFileCaseName);
 
 // Who may change a module file and its directory, and whether it loads.
 // An owner of -1 leaves the file's or directory's owner as it is (the

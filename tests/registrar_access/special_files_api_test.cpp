@@ -137,11 +137,7 @@ TEST_P(SpecialFileAsRegistrationFile, AsLastVksVkrTheResourceIsNotFound) {
     expectNoBadCopy();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileAsRegistrationFile,
-                         testing::Values(SpecialFile::Fifo, SpecialFile::DevZeroLink,
-                                         SpecialFile::DevNullLink, SpecialFile::Directory),
-                         [](const testing::TestParamInfo<SpecialFile>& info) {
-                             return std::string(vks_test::nameOf(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileAsRegistrationFile, testing::ValuesIn(vks_test::k_SpecialFiles),
+                         vks_test::specialFileCaseName);
 
 }  // namespace

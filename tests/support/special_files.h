@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -30,6 +32,16 @@ inline const char* nameOf(SpecialFile kind) {
 }
 
 inline void PrintTo(SpecialFile kind, std::ostream* out) { *out << nameOf(kind); }
+
+// Every kind, for a suite that runs one case per kind, named after it:
+//   INSTANTIATE_TEST_SUITE_P(Kinds, Suite, testing::ValuesIn(k_SpecialFiles),
+//                            specialFileCaseName);
+inline constexpr SpecialFile k_SpecialFiles[] = {SpecialFile::Fifo, SpecialFile::DevZeroLink,
+                                                 SpecialFile::DevNullLink, SpecialFile::Directory};
+
+inline std::string specialFileCaseName(const testing::TestParamInfo<SpecialFile>& info) {
+    return nameOf(info.param);
+}
 
 // Whether the file's own modification time can be set (a link's target's
 // cannot, and the module reads the target's).
