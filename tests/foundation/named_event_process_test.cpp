@@ -185,7 +185,19 @@ TEST_F(NamedLocksAcrossProcesses, AWaiterOnARemovedLockFileWaitsForTheFileUnderT
     ASSERT_EQ(waiter.hear(), 'o');
     ASSERT_EQ(unlink(vks_test::lockFilePath(k_narrowLockName).c_str()), 0);
     NamedEvent newcomer(k_lockName, k_automatic, k_set);
-    ASSERT_TRUE(newcomer.tryWait());
+    if (!newcomer.tryWait()) {
+        // The waiter looked at the name while it was gone or before the
+        // newcomer took it: it made or took the file under the name and is the
+        // one inside, and the newcomer stays out until it gives it back.
+        m_lock.set();
+        ASSERT_EQ(waiter.hear(), 'h');
+        EXPECT_FALSE(newcomer.tryWait()) << "the newcomer came in beside the waiter";
+        ASSERT_TRUE(waiter.tell('g'));
+        EXPECT_TRUE(waiter.endedWell());
+        EXPECT_TRUE(newcomer.tryWait());
+        newcomer.set();
+        return;
+    }
     m_lock.set();
     // Long enough for a waiter woken by the give to come in.
     ASSERT_EQ(waiter.hearWithin(k_comeInMs), 0) << "the waiter came in beside the newcomer";
