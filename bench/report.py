@@ -170,8 +170,15 @@ def plot(program, measurement, series, docs, over_threads=False, before=None):
     image = os.path.join("plots", stem + ".png")
     lines = []
     data = []
-    drawn = [(implementation, points, "linespoints") for implementation, points in series.items()]
-    drawn += [(implementation + " (before)", points, "linespoints dashtype 2")
+    # An implementation and its before share a colour; the before has open
+    # points and a dashed line (where the terminal draws dashes).
+    colours = {}
+    for implementation in list(series) + list(before or {}):
+        colours.setdefault(implementation, len(colours) + 1)
+    drawn = [(implementation, points, f"linespoints lc {colours[implementation]} pt 7")
+             for implementation, points in series.items()]
+    drawn += [(implementation + " (before)", points,
+               f"linespoints lc {colours[implementation]} pt 6 dashtype 2")
               for implementation, points in (before or {}).items()]
     for implementation, points, style in drawn:
         rows = "\n".join(f"{n} {t}" for n, t in sorted(points))
