@@ -187,7 +187,7 @@ def plot(program, measurement, series, docs, over_threads=False, before=None):
         lines.append(f"'-' using 1:2 with {style} title \"{title}\"")
     if over_threads:
         labels = ("set xlabel 'threads'\nset ylabel 'items per second, all threads'\n"
-                  "set xtics (1, 2, 4, 8)\n")
+                  "set xtics (1, 2, 4, 8)\nset autoscale xfix\n")
         what = "median rate of one run"
     else:
         labels = "set xlabel 'n'\nset ylabel 'seconds'\n"
@@ -528,7 +528,7 @@ def main():
                    f"run {context.get('date', '?')}.")
         out.append("")
     dates = sorted({b[0].get("date", "?") for b in baselines.values()})
-    baseline_note = ("the tree and machine its README names, run " + ", ".join(dates)
+    baseline_note = ("the tree and machine its README names, run from " + dates[0]
                      if baselines else "none here")
     out.extend(goals_report({p: (f[0], f[1]) for p, f in families.items()},
                             {p: (b[0], b[1]) for p, b in baselines.items()}, baseline_note))
