@@ -113,7 +113,8 @@ void Output::render(const Answer& answer) {
 }
 
 Json jsonDocument(const std::string& command, const Json& members, const Json& error) {
-    Json document{{"schema", k_JsonSchemaVersion}, {"command", command}};
+    // A command line refused before a command was named has none.
+    Json document{{"schema", k_JsonSchemaVersion}, {"command", command.empty() ? Json(nullptr) : Json(command)}};
     for (const auto& member : members.items()) document[member.key()] = member.value();
     // The module's errors and warnings during the command go with the answer.
     document["warnings"] = diagnosticsJson();
