@@ -155,11 +155,13 @@ TEST(ToolJson, TheSchemaRefusesADocumentOfAnotherShape) {
 }
 
 // What check answers by the level asked: the fresh example system holds
-// notes only (products a start would merge), one with a product whose
-// identifier is no GUID an error besides.
+// notes only (products a start would merge); a product whose identifier is
+// no GUID adds a warning (the merge's), a missing RPC module an error.
+enum class Added { Nothing, Warning, Error };
+
 struct FailOnCase {
     const char* name;
-    bool withError;
+    Added added;
     std::vector<std::string> options;
     int status;
 };
@@ -169,11 +171,10 @@ class ToolCheckFailOn : public ::testing::TestWithParam<FailOnCase> {};
 TEST_P(ToolCheckFailOn, ExitsWithThreeWhenAFindingReachesTheLevel) {
     ToolRoot root;
     root.layExampleSystem();
-    root.layRpcModule();
-    if (GetParam().withError) {
-        root.files().writeFile(root.systemFile("line.vkr"), "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                                            "Identifier = not-a-guid\nFileName = motionexperts.vke\n");
-    }
+    if (GetParam().added != Added::Error) root.layRpcModule();
+    const std::string product = "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n";
+    if (GetParam().added == Added::Warning)
+        root.files().writeFile(root.systemFile("line.vkr"), product + "Identifier = not-a-guid\nFileName = x.vke\n");
     std::vector<std::string> words = {"check"};
     words.insert(words.end(), GetParam().options.begin(), GetParam().options.end());
     const ToolRun run = root.run(words);
@@ -182,15 +183,18 @@ TEST_P(ToolCheckFailOn, ExitsWithThreeWhenAFindingReachesTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ToolCheckFailOn,
-    ::testing::Values(FailOnCase{"NotesByDefault", false, {}, 0},
-                      FailOnCase{"NotesOnError", false, {"--fail-on", "error"}, 0},
-                      FailOnCase{"NotesOnWarning", false, {"--fail-on", "warning"}, 0},
-                      FailOnCase{"NotesStrict", false, {"--strict"}, 0},
-                      FailOnCase{"NotesOnNote", false, {"--fail-on", "note"}, 3},
-                      FailOnCase{"ErrorByDefault", true, {}, 3},
-                      FailOnCase{"ErrorOnWarning", true, {"--fail-on", "warning"}, 3},
-                      FailOnCase{"StrictWithFailOn", false, {"--strict", "--fail-on", "note"}, 2},
-                      FailOnCase{"UnknownLevel", false, {"--fail-on", "fatal"}, 2}),
+    ::testing::Values(FailOnCase{"NotesByDefault", Added::Nothing, {}, 0},
+                      FailOnCase{"NotesOnError", Added::Nothing, {"--fail-on", "error"}, 0},
+                      FailOnCase{"NotesOnWarning", Added::Nothing, {"--fail-on", "warning"}, 0},
+                      FailOnCase{"NotesStrict", Added::Nothing, {"--strict"}, 0},
+                      FailOnCase{"NotesOnNote", Added::Nothing, {"--fail-on", "note"}, 3},
+                      FailOnCase{"WarningByDefault", Added::Warning, {}, 0},
+                      FailOnCase{"WarningOnWarning", Added::Warning, {"--fail-on", "warning"}, 3},
+                      FailOnCase{"WarningStrict", Added::Warning, {"--strict"}, 3},
+                      FailOnCase{"ErrorByDefault", Added::Error, {}, 3},
+                      FailOnCase{"ErrorOnNote", Added::Error, {"--fail-on", "note"}, 3},
+                      FailOnCase{"StrictWithFailOn", Added::Nothing, {"--strict", "--fail-on", "note"}, 2},
+                      FailOnCase{"UnknownLevel", Added::Nothing, {"--fail-on", "fatal"}, 2}),
     [](const ::testing::TestParamInfo<FailOnCase>& info) { return info.param.name; });
 
 // A command that answered in part before it failed still writes one
