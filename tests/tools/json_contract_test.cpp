@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,68 @@ TEST(ToolJson, TheSchemaRefusesADocumentOfAnotherShape) {
         const Validation validation = validate({root.files().hostPath("/wrong.json")});
         EXPECT_EQ(validation.status, 1) << text << "\n" << validation.out;
     }
+}
+
+// The blocks of a Markdown file fenced as ```json.
+std::vector<std::string> jsonBlocks(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> blocks;
+    std::string line;
+    bool inBlock = false;
+    while (std::getline(file, line)) {
+        if (!inBlock && line == "```json") {
+            blocks.emplace_back();
+            inBlock = true;
+        } else if (inBlock && line == "```") {
+            inBlock = false;
+        } else if (inBlock) {
+            blocks.back() += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+// The examples of docs/vkstool-json.md are documents of the schema, one for
+// each command at least.
+TEST(ToolJson, TheDocumentedExamplesFollowTheSchema) {
+    ToolRoot root;
+    const std::vector<std::string> blocks = jsonBlocks(VKS_JSON_SHAPES);
+    ASSERT_GE(blocks.size(), 25u) << VKS_JSON_SHAPES;
+    std::vector<std::string> files;
+    std::set<std::string> commands;
+    for (const std::string& block : blocks) {
+        const std::string name = "/example" + std::to_string(files.size()) + ".json";
+        root.files().writeFile(name, block);
+        files.push_back(root.files().hostPath(name));
+        const Json document = Json::parse(block, nullptr, false);
+        if (document.is_object() && document["command"].is_string()) commands.insert(document["command"]);
+    }
+    for (const char* command : {"guid new", "guid parse", "guid struct", "convert i32", "convert type", "trace",
+                                "settings server", "settings client", "settings cache", "identity", "cookie", "url",
+                                "resource", "components", "component", "merge", "acknowledge", "binding",
+                                "previous list", "load-dictionaries", "check", "graph", "--version", "--help"}) {
+        EXPECT_EQ(commands.count(command), 1u) << command << " has no example in " << VKS_JSON_SHAPES;
+    }
+    const Validation validation = validate(files);
+    EXPECT_EQ(validation.status, 0) << validation.out;
+}
+
+// Each code a finding can have, as finding_codes.h lists them, has an entry
+// of its own in the README's troubleshooting: "- `code` (severity): ...".
+TEST(ToolJson, EachFindingCodeHasItsOwnTroubleshootingEntry) {
+    std::ifstream codesFile(VKS_FINDING_CODES);
+    const std::string codes((std::istreambuf_iterator<char>(codesFile)), std::istreambuf_iterator<char>());
+    std::ifstream readmeFile(VKS_README_PATH);
+    const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+    const std::regex code(R"re(constexpr char k_\w+\[\] = "([a-z-]+)";)re");
+    int count = 0;
+    for (auto at = std::sregex_iterator(codes.begin(), codes.end(), code); at != std::sregex_iterator(); ++at) {
+        const std::string name = (*at)[1];
+        const std::regex entry("\n- `" + name + "` \\((error|warning|note)\\): ");
+        EXPECT_TRUE(std::regex_search(readme, entry)) << name << " has no entry of its own in README.md";
+        ++count;
+    }
+    EXPECT_GE(count, 29);
 }
 
 // What check answers by the level asked: the fresh example system holds
