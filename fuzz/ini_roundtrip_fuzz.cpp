@@ -20,9 +20,9 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "ini/ini_compare.h"
-#include "ini/ini_document.h"
-#include "ini/ini_reader.h"
+#include "ini/store/ini_compare.h"
+#include "ini/document/ini_document.h"
+#include "ini/document/ini_reader.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {
