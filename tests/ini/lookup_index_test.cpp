@@ -11,6 +11,7 @@
 
 #include "ini/ini.h"
 #include "ini/document/ini_document.h"
+#include "ini/document/ini_lookup.h"
 #include "ini_test_util.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The comparators of sections and entries, in their exact and their
 // case-insensitive forms.
 
-#include "ini/store/ini_compare.h"
-
 #include "ini/ini.h"
+
 #include "ini/document/ini_document.h"
+#include "ini/store/ini_compare.h"
 
 namespace {
 

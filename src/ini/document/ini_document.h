@@ -1,5 +1,6 @@
-// The inside of a document: the handle, its sections and their entries, and
-// the lookups every part of the library shares.
+// The inside of a document: the handle, its sections and their entries,
+// and the accessors every part of the library shares (the lookups are
+// ini_lookup.h, the sorts ini_sort.h).
 //
 // The handle's section list holds pointers to IniSection records, which never
 // move, so the current section stays valid while other sections come and go.
@@ -169,9 +170,9 @@ struct IniStructForwardReferenceTag {
 inline void iniTouchEntries(const IniSection* section) { iniIndexDrop(&section->index); }
 inline void iniTouchSections(const IniHandle* handle) { iniIndexDrop(&handle->sectionIndex); }
 
-// An element went behind the last one: the index, if there is one, takes it in.
-void iniAppendedEntry(const IniSection* section, IniSpot spot);
-void iniAppendedSection(const IniHandle* handle, IniSpot spot);
+// The element in a slot of the section list, respectively of an entry list.
+inline IniSection& sectionIn(uint8_t* slot) { return **reinterpret_cast<IniSection**>(slot); }
+inline IniEntry& entryIn(uint8_t* slot) { return *reinterpret_cast<IniEntry*>(slot); }
 
 inline uint32_t iniSectionCount(const IniHandle* handle) { return iniListCount(&handle->sections); }
 
@@ -196,22 +197,6 @@ inline IniEntry* iniEntryAtSpot(const IniSection* section, IniSpot spot) {
     return reinterpret_cast<IniEntry*>(iniListSlot(&section->entries, spot));
 }
 
-// Where the section a lookup finds is (binary search in a sorted document,
-// else the first of that name); false when there is none.
-bool iniLocateSection(const IniHandle* handle, const char* name, IniSpot* spot);
-IniSection* iniFindSection(const IniHandle* handle, const char* name);
-// The same for an entry of a section, by the section's own sorted flag.
-bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key, IniSpot* spot);
-IniEntry* iniFindEntry(const IniHandle* handle, const IniSection* section, const char* key);
-// The same lookups as 0-based positions, or -1.
-int32_t iniFindSectionIndex(const IniHandle* handle, const char* name);
-int32_t iniFindEntryIndex(const IniHandle* handle, const IniSection* section, const char* key);
-
-// Where a new element goes in a sorted list: before an equal one when there
-// is one, else at the insertion point of the binary search.
-IniSpot iniSortedSectionSpot(const IniHandle* handle, const char* name);
-IniSpot iniSortedEntrySpot(const IniHandle* handle, const IniSection* section, const char* key);
-
 // Frees what an entry owns (not the record, which lives in its list).
 void iniFreeEntryText(IniEntry* entry);
 // Frees a section with all its entries.
@@ -220,11 +205,6 @@ void iniFreeSection(IniSection* section);
 // A new section with a heap record of its own (for a set), its entries list
 // empty, the handle's sorted flag.  Null when memory ran out.
 IniSection* iniNewOwnedSection(const IniHandle* handle, const char* name, size_t length);
-
-// Sorts a section's entries, respectively the section list, in the handle's
-// case mode and marks it sorted.
-void iniSortSectionEntries(const IniHandle* handle, IniSection* section);
-void iniSortSectionList(IniHandle* handle);
 
 // Whether a key holds " Line" and so may be a piece of a split value.
 bool iniKeyMayBeNumbered(const char* key, size_t length);

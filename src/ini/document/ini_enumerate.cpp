@@ -3,6 +3,7 @@
 // valid until their section or entry is removed or replaced.
 
 #include "ini/document/ini_document.h"
+#include "ini/document/ini_lookup.h"
 
 int32_t IniSectionExists(IniHandle* handle, const char* section) {
     if (handle == nullptr) return IniErrInvalid;

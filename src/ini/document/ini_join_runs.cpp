@@ -2,10 +2,12 @@
 // "key Line0001", "key Line0002" and so on; reading joins them again into one
 // entry keyed "key".
 
+#include "ini/document/ini_join_runs.h"
+
 #include <string.h>
 
 #include "ini/store/ini_arena.h"
-#include "ini/document/ini_reader.h"
+#include "ini/document/ini_document.h"
 
 namespace {
 

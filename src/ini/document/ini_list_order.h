@@ -1,15 +1,12 @@
 // What the document's lookups and sorts share about the order of a list:
-// the elements of the two lists, the comparison of two elements in a case
-// mode, and whether a list is in order.
+// the comparison of two elements in a case mode, and whether a list is in
+// order.
 #ifndef VKSUTILS_INI_DOCUMENT_INI_LIST_ORDER_H
 #define VKSUTILS_INI_DOCUMENT_INI_LIST_ORDER_H
 
 #include <string.h>
 
 #include "ini/document/ini_document.h"
-
-inline IniSection& sectionIn(uint8_t* slot) { return **reinterpret_cast<IniSection**>(slot); }
-inline IniEntry& entryIn(uint8_t* slot) { return *reinterpret_cast<IniEntry*>(slot); }
 
 // Two elements in the case mode: bytes exactly, or as IniCompareNoCase.
 inline int compareSections(bool exact, const IniSection& a, const IniSection& b) {

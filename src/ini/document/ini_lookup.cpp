@@ -4,6 +4,8 @@
 // through its blocks whenever its order allows; and where a new element of
 // a sorted list goes.
 
+#include "ini/document/ini_lookup.h"
+
 #include <string.h>
 
 #include "ini/store/ini_compare.h"

@@ -6,6 +6,8 @@
 // becomes of them are exactly those the line reader (LineFile) and IniRead
 // give for the same bytes; only the buffering differs.
 
+#include "ini/document/ini_read_file.h"
+
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>

@@ -8,6 +8,8 @@
 
 #include "ini/store/ini_alloc.h"
 #include "ini/store/ini_arena.h"
+#include "ini/document/ini_join_runs.h"
+#include "ini/document/ini_lookup.h"
 #include "ini/document/ini_parse_line.h"
 
 namespace {

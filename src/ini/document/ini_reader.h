@@ -26,17 +26,4 @@ int32_t iniBuildLine(IniDocumentBuilder* builder, char* line, size_t length, int
 // sorted document, and trims the lists.  0 or IniErrNoMemory.
 int32_t iniFinishRead(IniHandle* handle);
 
-// Reads length bytes of a file's content held in memory, exactly as
-// IniReadFile reads a file (byte-order marks included), but remembers no
-// path.  0 or a result code.
-int32_t iniReadMemory(IniHandle* handle, const char* bytes, size_t length);
-
-// The number of a numbered key ("base Line0001" is 1) and the length of its
-// base, or -1 for a key that is not one.
-int64_t iniKeyNumber(const char* key, size_t* baseLength);
-
-// Joins the runs of numbered entries of every section into one entry each.
-// 0 or IniErrNoMemory (the run being joined then stays as it was).
-int32_t IniJoinLineRuns(IniHandle* handle);
-
 #endif  // VKSUTILS_INI_DOCUMENT_INI_READER_H

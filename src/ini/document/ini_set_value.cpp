@@ -8,6 +8,7 @@
 #include "ini/store/ini_alloc.h"
 #include "ini/store/ini_compare.h"
 #include "ini/document/ini_document.h"
+#include "ini/document/ini_lookup.h"
 
 namespace {
 

@@ -69,24 +69,23 @@ struct ListSearchResult {
     uint32_t insertion;
 };
 
-// Binary search over the whole list with lower bound 0 and upper bound
-// count - 1, probing (lower + upper) / 2.  compare(slot) answers key versus
-// the element.  The insertion point is the last probed middle, plus one when
-// the last answer was positive.
-template <typename Compare>
-inline ListSearchResult listBinarySearch(const ListMemBlock* list, Compare compare) {
-    const uint32_t count = listCount(list);
+// Binary search over count positions with lower bound 0 and upper bound
+// count - 1, probing (lower + upper) / 2, the one search of every kind of
+// list: slotAt(position) gives the element at a position, compare(slot)
+// answers key versus the element.  The insertion point is the last probed
+// middle, plus one when the last answer was positive.  A slot accessor that
+// remembers where it went tells where the element found is.
+template <typename SlotAt, typename Compare>
+inline ListSearchResult listSearchPositions(uint32_t count, SlotAt slotAt, Compare compare) {
     ListSearchResult result = {-1, 0};
     if (count == 0) return result;
-    const uint32_t size = listHeader(list)->elementSize;
-    const uint8_t* slots = listSlots(list);
     int64_t lower = 0;
     int64_t upper = static_cast<int64_t>(count) - 1;
     int64_t middle = 0;
     int answer = 0;
     while (lower <= upper) {
         middle = (lower + upper) / 2;
-        answer = compare(slots + static_cast<size_t>(middle) * size);
+        answer = compare(slotAt(static_cast<uint32_t>(middle)));
         if (answer < 0) {
             upper = middle - 1;
         } else if (answer > 0) {
@@ -98,6 +97,17 @@ inline ListSearchResult listBinarySearch(const ListMemBlock* list, Compare compa
     }
     result.insertion = static_cast<uint32_t>(middle + (answer > 0 ? 1 : 0));
     return result;
+}
+
+// The binary search over the whole of a flat list.
+template <typename Compare>
+inline ListSearchResult listBinarySearch(const ListMemBlock* list, Compare compare) {
+    const uint32_t count = listCount(list);
+    if (count == 0) return {-1, 0};
+    const uint32_t size = listHeader(list)->elementSize;
+    const uint8_t* slots = listSlots(list);
+    return listSearchPositions(
+        count, [slots, size](uint32_t position) { return slots + static_cast<size_t>(position) * size; }, compare);
 }
 
 // The 0-based index of the first element from index start on for which

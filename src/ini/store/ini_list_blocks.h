@@ -229,31 +229,13 @@ template <typename Compare>
 IniListSearch searchPositions(const IniList* list, Compare compare) {
     IniBlocks* blocks = list->blocks;
     const uint32_t count = blocks->count;
-    IniListSearch result = {false, {0, 0}};
-    if (count == 0) return result;
-    int64_t lower = 0;
-    int64_t upper = static_cast<int64_t>(count) - 1;
-    int64_t middle = 0;
-    int answer = 0;
-    while (lower <= upper) {
-        middle = (lower + upper) / 2;
-        IniSpot spot;
-        const uint8_t* slot = iniBlocksLocate(blocks, static_cast<uint32_t>(middle), &spot);
-        answer = compare(slot);
-        if (answer < 0) {
-            upper = middle - 1;
-        } else if (answer > 0) {
-            lower = middle + 1;
-        } else {
-            result.found = true;
-            result.spot = spot;
-            return result;
-        }
-    }
-    uint64_t insertion = static_cast<uint64_t>(middle + (answer > 0 ? 1 : 0));
-    if (insertion > count) insertion = count;
-    result.spot = iniListSpotAt(list, static_cast<uint32_t>(insertion));
-    return result;
+    IniSpot spot = {0, 0};
+    const ListSearchResult found = listSearchPositions(
+        count, [blocks, &spot](uint32_t position) { return iniBlocksLocate(blocks, position, &spot); }, compare);
+    // The search ends at the probe that found the element, so spot is its.
+    if (found.found >= 0) return {true, spot};
+    if (count == 0) return {false, {0, 0}};
+    return {false, iniListSpotAt(list, found.insertion > count ? count : found.insertion)};
 }
 
 // The search of a trusted list: the first element not less than the key,
