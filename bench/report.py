@@ -187,7 +187,7 @@ def plot(program, measurement, series, docs, over_threads=False, before=None):
         lines.append(f"'-' using 1:2 with {style} title \"{title}\"")
     if over_threads:
         labels = ("set xlabel 'threads'\nset ylabel 'items per second, all threads'\n"
-                  "set xtics (1, 2, 4, 8)\nset autoscale xfix\n")
+                  "set xtics (1, 2, 4, 8)\nset xrange [0.9:9]\n")
         what = "median rate of one run"
     else:
         labels = "set xlabel 'n'\nset ylabel 'seconds'\n"
