@@ -14,6 +14,7 @@
 #include "support/read_fault.h"
 #include "support/special_files.h"
 #include "support/temp_root.h"
+#include "support/watchdog.h"
 
 namespace {
 
