@@ -51,7 +51,7 @@ TEST_P(SpecialFileRead, IsRefusedAtOnceWithAWarningNamingIt) {
 TEST_P(SpecialFileRead, IsNotRegularToTheManagersReader) {
     std::string bytes = "left over";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(readWholeFileBytes(k_File, bytes), WholeFileRead::NotRegular);
+    EXPECT_EQ(readWholeFileBytes(k_File, bytes), FileRead::NotRegular);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(bytes, "");
 }

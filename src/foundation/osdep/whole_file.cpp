@@ -33,7 +33,7 @@ bool writeAllBytes(int fd, const char* bytes, size_t size) {
     return true;
 }
 
-WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
+FileRead readWholeFileBytes(const char* path, std::string& bytes) {
     bytes.clear();
     int fd;
     struct stat status;
@@ -41,11 +41,11 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
     case OpenedFile::Regular:
         break;
     case OpenedFile::Missing:
-        return WholeFileRead::Missing;
+        return FileRead::Missing;
     case OpenedFile::NotRegular:
-        return WholeFileRead::NotRegular;
+        return FileRead::NotRegular;
     case OpenedFile::Failed:
-        return WholeFileRead::Failed;
+        return FileRead::Failed;
     }
     // The room is the size the open descriptor told, and one byte more: a
     // read of a regular file answers fewer bytes than asked only at its end,
@@ -54,7 +54,7 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
     // A file that grew since fills the spare byte and is read on to its end.
     const size_t told = static_cast<size_t>(status.st_size);
     size_t have = 0;
-    WholeFileRead result = WholeFileRead::Read;
+    FileRead result = FileRead::Read;
     try {
         bytes.resize(told + 1);
         for (;;) {
@@ -62,7 +62,7 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
             const ssize_t got = zqrtRead(fd, &bytes[have], bytes.size() - have);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
-                result = WholeFileRead::Failed;
+                result = FileRead::Failed;
                 break;
             }
             if (got == 0) break;

@@ -10,18 +10,13 @@
 #include <string>
 
 #include "foundation/osdep/file_owner.h"
-
-enum class WholeFileRead {
-    Read,        // bytes holds the whole file
-    Missing,     // no file of that name
-    NotRegular,  // a directory or another kind of file
-    Failed       // it exists but cannot be opened or read to its end
-};
+#include "foundation/osdep/file_read.h"
 
 // Reads the regular file at path whole, never waiting on a FIFO or reading
-// a device (open_regular.h).  On Failed, bytes holds what was read
-// before the failing read.  Raises std::bad_alloc.
-WholeFileRead readWholeFileBytes(const char* path, std::string& bytes);
+// a device (open_regular.h): Read with bytes holding the whole file,
+// Missing, NotRegular or Failed (never ReadInPart).  On Failed, bytes holds
+// what was read before the failing read.  Raises std::bad_alloc.
+FileRead readWholeFileBytes(const char* path, std::string& bytes);
 
 // Writes all size bytes to fd through the platform's write, going on after a
 // write that stores only part of them or is interrupted by a signal.  False

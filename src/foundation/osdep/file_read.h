@@ -1,0 +1,15 @@
+// What came of reading a file whole: the one answer of the whole-file read
+// (whole_file.h) and of the readers that take in a text they read so
+// (the INI manager's plain reader).
+#ifndef VKSUTILS_FOUNDATION_OSDEP_FILE_READ_H
+#define VKSUTILS_FOUNDATION_OSDEP_FILE_READ_H
+
+enum class FileRead {
+    Read,        // the whole file was read (and its whole text taken in)
+    ReadInPart,  // a reader of the text stopped at a fault of it; what came before it is held
+    Missing,     // there is no file of that name (a dangling symlink included)
+    NotRegular,  // a directory, FIFO, device or socket
+    Failed       // the file exists but cannot be opened or read to its end
+};
+
+#endif  // VKSUTILS_FOUNDATION_OSDEP_FILE_READ_H
