@@ -24,13 +24,12 @@ FileRead readWholeFileBytes(const char* path, std::string& bytes);
 bool writeAllBytes(int fd, const char* bytes, size_t size);
 
 // Replaces the file at path with exactly these bytes, never rewriting it in
-// place: a temporary file of its directory is written, synced and renamed
-// over it, and the directory is synced.  The new file keeps the old one's
-// permission bits (a new one gets 0666 less the umask) and, when root
-// saves, the old one's owner and group (a new one those of its directory,
-// when another user owns it: file_owner.h); an existing target that may not
-// be written is refused, as rewriting it would be.  True on success; on
-// failure the target is unchanged and no temporary file remains.
+// place (file_replacement.h).  The new file keeps the old one's permission
+// bits (a new one gets 0666 less the umask) and, when root saves, the old
+// one's owner and group (a new one those of its directory, when another
+// user owns it: file_owner.h); an existing target that may not be written
+// is refused, as rewriting it would be.  True on success; on failure the
+// target is unchanged and no temporary file remains.
 bool replaceFileWith(const char* path, const char* bytes, size_t size);
 
 // The same, but the new file gets exactly the permission bits mode and,
