@@ -1,6 +1,7 @@
-// What came of reading a file whole: the one answer of the whole-file read
-// (whole_file.h) and of the readers that take in a text they read so
-// (the INI manager's plain reader).
+// What came of opening a file to read it whole and of reading it: the one
+// answer of the open that takes only a regular file (open_regular.h), of the
+// whole-file read (whole_file.h) and of the readers that take in a text they
+// read so (the INI manager's plain reader).
 #ifndef VKSUTILS_FOUNDATION_OSDEP_FILE_READ_H
 #define VKSUTILS_FOUNDATION_OSDEP_FILE_READ_H
 

@@ -37,16 +37,8 @@ FileRead readWholeFileBytes(const char* path, std::string& bytes) {
     bytes.clear();
     int fd;
     struct stat status;
-    switch (openRegularFile(path, &fd, &status)) {
-    case OpenedFile::Regular:
-        break;
-    case OpenedFile::Missing:
-        return FileRead::Missing;
-    case OpenedFile::NotRegular:
-        return FileRead::NotRegular;
-    case OpenedFile::Failed:
-        return FileRead::Failed;
-    }
+    const FileRead opened = openRegularFile(path, &fd, &status);
+    if (opened != FileRead::Read) return opened;
     // The room is the size the open descriptor told, and one byte more: a
     // read of a regular file answers fewer bytes than asked only at its end,
     // so a read that fills the told size and leaves the spare byte has met
