@@ -6,7 +6,7 @@
 #define VKSUTILS_FOUNDATION_OSDEP_FILE_READ_H
 
 enum class FileRead {
-    Read,        // the whole file was read (and its whole text taken in)
+    Read,        // opened for reading (the open); read whole, its whole text taken in (the readers)
     ReadInPart,  // a reader of the text stopped at a fault of it; what came before it is held
     Missing,     // there is no file of that name (a dangling symlink included)
     NotRegular,  // a directory, FIFO, device or socket
