@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/private_mount.h"
 #include "tool_root.h"
 
@@ -101,9 +102,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
         out.close();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    const int code = exitCodeWithin(child, k_testBoundMs);
+    return code >= 0 ? code : 128;
 }
 
 void layLaggingSystem(const ToolRoot& root) {
