@@ -13,7 +13,7 @@
 
 namespace vkstool {
 
-enum ExitStatus : int { k_ExitSuccess = 0, k_ExitFailure = 1, k_ExitUsage = 2 };
+enum ExitStatus : int { k_ExitSuccess = 0, k_ExitFailure = 1, k_ExitUsage = 2, k_ExitFindings = 3 };
 
 // A command line that names something impossible: a root that does not
 // exist, a GUID text that is not one, a level out of range.

@@ -8,23 +8,19 @@
 // command line that cannot be carried out.
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "failure.h"
+#include "run_on_root.h"
 #include "tool.h"
 #include "vkstool/commands/doctor_commands.h"
-#include "vkstool/module/module_stdout.h"
-#include "vkstool/module/module_trace.h"
-#include "vkstool/module/reader_trace.h"
-#include "vkstool/module/write_watch.h"
+#include "vkstool/fleet/fleet.h"
 #include "vkstool/output/help_format.h"
-#include "vkstool/output/printable_text.h"
 #include "vkstool/output/usage_errors.h"
 
 namespace {
@@ -40,9 +36,33 @@ const char* k_Footer =
     "(printed by name), an error line was printed, a file could not be used or\n"
     "standard output could not be written, 2 a usage error.";
 
-void printError(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "vkstool: %s\n", vkstool::printable(message).c_str());
+// The work the command line asks for: a command that names its own roots,
+// the same command on each of several roots, or a command on one root.
+int runChosen(CLI::App& app, const std::vector<std::string>& roots, const std::string& rootsFile, bool json,
+              bool headers) {
+    using namespace vkstool;
+    // The answer of a command over several roots is written here; each
+    // root's own answer is written by its child.
+    Output out(stdout, json, headers);
+    const auto answered = [&out](int status) {
+        if (out.flush()) return status;
+        printError(std::string("error: the answer could not be written to standard output (") +
+                   std::strerror(errno) + ")");
+        return worseStatus(status, k_ExitFailure);
+    };
+    if (chosenRootlessAction()) return answered(chosenRootlessAction()(out));
+    std::vector<std::string> all = roots;
+    if (!rootsFile.empty()) {
+        const std::vector<std::string> listed = rootsFromFile(rootsFile);
+        all.insert(all.end(), listed.begin(), listed.end());
+    }
+    if (all.size() > 1 || !rootsFile.empty()) {
+        const std::string command = app.get_subcommands().front()->get_name();
+        if (!takesSeveralRoots(command))
+            throw UsageError("only check and components look at several roots; " + command + " takes one --root");
+        return answered(runFleet(command, all, out, chosenAction()));
+    }
+    return runOnRoot(all.empty() ? std::string() : all.front(), json, headers, chosenAction());
 }
 
 }  // namespace
@@ -61,13 +81,22 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("vkstool ") + VKSTOOL_VERSION,
                          "print the tool's version and exit");
 
-    std::string root;
+    std::vector<std::string> roots;
+    std::string rootsFile;
     bool json = false;
-    app.add_option("--root", root,
+    app.add_option("--root", roots,
                    "host directory that stands for the board's disk (sets ZQRT_ROOT);\n"
-                   "its system directory is DIR/c/zq-rt/system")
-        ->type_name("DIR");
+                   "its system directory is DIR/c/zq-rt/system.  check and components take\n"
+                   "it again for more boards: one summary line each, the worst exit status")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
+    app.add_option("--roots-from", rootsFile,
+                   "check or components on each root this file lists, one a line (\"#\" begins\n"
+                   "a comment), as with --root repeated")
+        ->type_name("FILE");
     app.add_flag("--json", json, "write the answer as one JSON document, for scripts");
+    bool noHeaders = false;
+    app.add_flag("--no-headers", noHeaders, "leave the header line out of tables, for scripts");
 
     addGuidCommands(app);
     addConvertCommands(app);
@@ -77,6 +106,7 @@ int main(int argc, char** argv) {
     addRegistrarCommands(app);
     addCheckCommand(app);
     addGraphCommand(app);
+    addDiffCommand(app);
     addHelpExamples(app);
 
     try {
@@ -87,42 +117,13 @@ int main(int argc, char** argv) {
         return k_ExitUsage;
     }
 
-    Tool tool;
     try {
-        tool.selectRoot(root);
-        traceReadersToStandardError();
-        // From here on the module may write; its standard output is stderr.
-        tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
-        catchModuleTrace();
-        watchWrites();
-        chosenAction()(tool);
-        if (!tool.out().flush()) {
-            const int cause = errno;
-            printDiagnostics();
-            printError(std::string("error: the answer could not be written to standard output (") +
-                       std::strerror(cause) + ")");
-            return k_ExitFailure;
-        }
-        printDiagnostics();
-        // An error the module raised means that something asked for was not done.
-        return errorPrinted() ? k_ExitFailure : k_ExitSuccess;
-    } catch (const QuietExit& quiet) {
-        tool.flushOutput();
-        return quiet.status;
+        return runChosen(app, roots, rootsFile, json, !noHeaders);
     } catch (const UsageError& error) {
-        tool.flushOutput();
-        printDiagnostics();
         printError(error.what());
         return k_ExitUsage;
     } catch (const std::exception& error) {
-        tool.flushOutput();
-        printDiagnostics();
         printError(error.what());
-        return k_ExitFailure;
-    } catch (...) {
-        tool.flushOutput();
-        printDiagnostics();
-        printError("unexpected failure");
         return k_ExitFailure;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "component_filter.h"
 #include "registrar_commands.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
@@ -14,14 +15,6 @@
 namespace vkstool {
 
 namespace {
-
-// What a row's last column says: a dictionary that a merge brought in and the
-// store has not acknowledged, a resource expert's plug-and-play name.
-std::string flagsOf(const Component& component) {
-    if (component.awaitsAcknowledgement()) return "awaits-acknowledgement";
-    if (component.type == vksResourceExpert && !component.pnp.empty()) return "pnp=" + component.pnp;
-    return "";
-}
 
 // The keys of a component's section that the registrar interprets; the
 // others are its string resources, as the merge copied them from the
@@ -38,25 +31,26 @@ bool interpreted(const std::string& key) {
 
 }  // namespace
 
-void listComponents(Tool& tool, const std::string& kind) {
+void listComponents(Tool& tool, const ComponentQuery& query) {
     tool.requireSystemDirectory();
-    const _vksComponentType type = kind.empty() ? vksDataDictionary : kindFromName(kind);
     const NextStart next(k_SystemDirectory);
-    const std::vector<Component> components = kind.empty() ? next.allComponents() : next.components(type);
+    const ProductsOfComponents products(next.document());
+    std::vector<Json> list;
+    std::vector<Row> rows;
+    for (const Component& component : next.allComponents()) {
+        const std::string product = products.of(component.name);
+        if (!wanted(query, component, product)) continue;
+        Json json = componentJson(component);
+        json["product"] = product.empty() ? Json(nullptr) : Json(product);
+        list.push_back(std::move(json));
+        rows.push_back(componentCells(query, component, product));
+    }
     if (tool.out().json()) {
-        Json list = Json::array();
-        for (const Component& component : components) list.push_back(componentJson(component));
         tool.out().document(Json{{"components", list}, {"registration_file", next.lagJson()}});
         return;
     }
-    std::vector<Row> rows;
-    for (const Component& component : components) {
-        rows.push_back({component.name, component.kind, component.identifierText, component.file,
-                        component.type == vksDataDictionary ? std::to_string(component.schemaVersion) : "-",
-                        flagsOf(component)});
-    }
-    tool.out().table({"NAME", "KIND", "IDENTIFIER", "FILE", "SCHEMA", "FLAGS"}, rows,
-                     "no components are registered");
+    tool.out().table(componentHeaders(query), rows,
+                     next.allComponents().empty() ? "no components are registered" : "no component matches");
     noteLag(tool, next);
 }
 

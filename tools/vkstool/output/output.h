@@ -21,12 +21,13 @@ using Field = std::pair<std::string, std::string>;
 
 class Output {
 public:
-    Output(FILE* stream, bool json) : m_stream(stream), m_json(json) {}
+    Output(FILE* stream, bool json, bool headers = true) : m_stream(stream), m_json(json), m_headers(headers) {}
 
     bool json() const { return m_json; }
 
     // Columns padded to their widest cell, two spaces apart; the last column
-    // is not padded.  A table without rows prints `empty` instead.
+    // is not padded.  A table without rows prints `empty` instead.  Without
+    // headers (--no-headers) the header line is left out, for scripts.
     void table(const Row& headers, const std::vector<Row>& rows, const std::string& empty);
 
     // "name: value" lines with the values aligned.
@@ -46,6 +47,7 @@ public:
 private:
     FILE* m_stream;
     bool m_json;
+    bool m_headers;
 };
 
 }  // namespace vkstool
