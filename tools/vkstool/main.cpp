@@ -21,6 +21,7 @@
 #include "vkstool/commands/doctor_commands.h"
 #include "vkstool/fleet/fleet.h"
 #include "vkstool/output/help_format.h"
+#include "vkstool/output/shell_completion.h"
 #include "vkstool/output/usage_errors.h"
 
 namespace {
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     addCheckCommand(app);
     addGraphCommand(app);
     addDiffCommand(app);
+    addCompletionCommand(app);
     addHelpExamples(app);
 
     try {
