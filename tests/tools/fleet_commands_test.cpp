@@ -149,7 +149,7 @@ TEST_F(ToolFleet, CheckOverRepeatedRootsGivesALineEachAndTheWorstStatus) {
     ASSERT_EQ(fleet["roots"].size(), 3u);
     EXPECT_EQ(fleet["roots"][0]["status"], 0);
     EXPECT_EQ(fleet["roots"][1]["status"], 2);
-    EXPECT_EQ(fleet["roots"][1]["answer"], nullptr);
+    EXPECT_EQ(fleet["roots"][1]["answer"]["error"]["kind"], "usage");
     EXPECT_EQ(fleet["roots"][2]["status"], m_badStatus);
     EXPECT_EQ(fleet["roots"][2]["answer"]["findings"][0]["code"], "rpc-module-missing");
     EXPECT_NE(missing.err.find(good + "/none: vkstool: no such root directory"), std::string::npos) << missing.err;

@@ -82,7 +82,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
             for (const std::string& word : command) words += " " + word;
             const std::map<std::string, std::string> before = entriesWithModesAndTimes(root);
             const ToolRun run = root.run(command);
-            if (run.status > 1) out << words << ": exit " << run.status << " " << run.err << "\n";
+            // check answers 3 for what it found.
+            if (run.status == 2 || run.status > 3) out << words << ": exit " << run.status << " " << run.err << "\n";
             const std::map<std::string, std::string> after = entriesWithModesAndTimes(root);
             for (const auto& [name, described] : after) {
                 const auto was = before.find(name);

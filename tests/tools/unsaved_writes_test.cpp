@@ -198,7 +198,9 @@ TEST_P(UnsavedWrites, JsonAnswersCarryTheFailure) {
     const Json answer = Json::parse(merge.run.out);
     EXPECT_EQ(answer["created"], false);
     EXPECT_EQ(answer["saved"], false);
-    EXPECT_EQ("vkstool: error: " + answer["error"].get<std::string>(), notSaved("vks.vkr", GetParam()));
+    EXPECT_EQ("vkstool: error: " + answer["error"]["message"].get<std::string>(), notSaved("vks.vkr", GetParam()));
+    EXPECT_EQ(answer["error"]["kind"], "not-saved");
+    EXPECT_EQ(answer["error"]["file"], "/c/zq-rt/system/vks.vkr");
     EXPECT_TRUE(answer["warnings"].is_array());
     EXPECT_EQ(lines(merge.run.err).back(), notSaved("vks.vkr", GetParam()));
 }

@@ -5,18 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "registration/contents_walk.h"
 #include "vkstool/module/registration_view.h"
 
 namespace vkstool {
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -71,16 +64,6 @@ void addComponentFilters(CLI::App& command, ComponentQuery& query) {
         ->type_name("COL,COL");
     command.add_option("NAME", query.patterns,
                        "only components whose name matches one of these patterns (* ? [..], any case)");
-}
-
-ProductsOfComponents::ProductsOfComponents(IniHandle* document) {
-    for (const vks_registration::ContentsEntry& entry : vks_registration::walkContents(document))
-        m_products.emplace(lowered(entry.name), entry.path);
-}
-
-std::string ProductsOfComponents::of(const std::string& component) const {
-    const auto found = m_products.find(lowered(component));
-    return found == m_products.end() ? std::string() : found->second;
 }
 
 bool wanted(const ComponentQuery& query, const Component& component, const std::string& product) {

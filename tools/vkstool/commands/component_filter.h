@@ -5,14 +5,12 @@
 #ifndef VKSTOOL_COMMANDS_COMPONENT_FILTER_H
 #define VKSTOOL_COMMANDS_COMPONENT_FILTER_H
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
-#include "ini/ini.h"
 #include "vkstool/module/registrar_session.h"
 
 namespace vkstool {
@@ -30,19 +28,8 @@ extern const std::vector<std::string> k_ComponentColumns;
 // Adds --type, --product, -o and the name patterns to the command.
 void addComponentFilters(CLI::App& command, ComponentQuery& query);
 
-// The product file of each component the registration document names, by
-// the component's name in lower case.
-class ProductsOfComponents {
-public:
-    explicit ProductsOfComponents(IniHandle* document);
-    // The product's board path, or "" for a component the store registers itself.
-    std::string of(const std::string& component) const;
-
-private:
-    std::map<std::string, std::string> m_products;
-};
-
-// Whether the component is one the query asks for.
+// Whether the component is one the query asks for; product is the board
+// path of its product file, "" for one the store registers itself.
 bool wanted(const ComponentQuery& query, const Component& component, const std::string& product);
 
 // The cells of the chosen columns (all of them when none are chosen);

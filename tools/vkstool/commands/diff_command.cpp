@@ -88,9 +88,13 @@ std::vector<Difference> differences(const Json& left, const Json& right) {
 
 // Each root's state, from a child of its own.
 std::vector<Json> statesOf(const std::vector<std::string>& roots) {
-    const Action look = [](Tool& tool) { tool.out().document(rootState(tool)); };
+    const Action look = [](Tool& tool) {
+        Answer answer;
+        answer.json = rootState(tool);
+        tool.answer(answer);
+    };
     const std::vector<RootRun> runs =
-        runPerRoot(roots, [&look](const std::string& root) { return answerInJson(root, look); }, 2);
+        runPerRoot(roots, [&look](const std::string& root) { return answerInJson(root, "diff", look); }, 2);
     std::vector<Json> states;
     for (const RootRun& run : runs) forwardDiagnostics(run);
     for (const RootRun& run : runs) {
@@ -111,25 +115,19 @@ std::vector<Json> statesOf(const std::vector<std::string>& roots) {
 int runDiff(const std::vector<std::string>& roots, Output& out) {
     const std::vector<Json> states = statesOf(roots);
     const std::vector<Difference> found = differences(states[0], states[1]);
-    if (out.json()) {
-        Json list = Json::array();
-        for (const Difference& difference : found) {
-            list.push_back(Json{{"what", difference.what},
-                                {"name", difference.name},
-                                {"left", difference.left},
-                                {"right", difference.right}});
-        }
-        out.document(Json{{"schema", 1},
-                          {"left", roots[0]},
-                          {"right", roots[1]},
-                          {"same", found.empty()},
-                          {"differences", list}});
-        return k_ExitSuccess;
-    }
+    Json list = Json::array();
     std::vector<Row> rows;
-    for (const Difference& difference : found)
+    for (const Difference& difference : found) {
+        list.push_back(Json{{"what", difference.what},
+                            {"name", difference.name},
+                            {"left", difference.left},
+                            {"right", difference.right}});
         rows.push_back({difference.what, difference.name, cell(difference.left), cell(difference.right)});
-    out.table({"WHAT", "NAME", "LEFT", "RIGHT"}, rows, "the two roots agree");
+    }
+    Answer answer;
+    answer.json = Json{{"left", roots[0]}, {"right", roots[1]}, {"same", found.empty()}, {"differences", list}};
+    answer.table({"WHAT", "NAME", "LEFT", "RIGHT"}, rows, "the two roots agree");
+    out.render(answer);
     return k_ExitSuccess;
 }
 

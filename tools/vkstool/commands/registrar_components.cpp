@@ -9,6 +9,7 @@
 #include "vkstool/failure.h"
 #include "vkstool/module/guid_text.h"
 #include "vkstool/module/next_start.h"
+#include "vkstool/module/products_of_components.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/registration_view.h"
 
@@ -34,24 +35,22 @@ bool interpreted(const std::string& key) {
 void listComponents(Tool& tool, const ComponentQuery& query) {
     tool.requireSystemDirectory();
     const NextStart next(k_SystemDirectory);
-    const ProductsOfComponents products(next.document());
-    std::vector<Json> list;
+    ProductsOfComponents products(next.document());
+    Json list = Json::array();
     std::vector<Row> rows;
     for (const Component& component : next.allComponents()) {
-        const std::string product = products.of(component.name);
+        const std::string product = products.of(component.name).value_or("");
         if (!wanted(query, component, product)) continue;
         Json json = componentJson(component);
         json["product"] = product.empty() ? Json(nullptr) : Json(product);
-        list.push_back(std::move(json));
+        list.push_back(json);
         rows.push_back(componentCells(query, component, product));
     }
-    if (tool.out().json()) {
-        tool.out().document(Json{{"components", list}, {"registration_file", next.lagJson()}});
-        return;
-    }
-    tool.out().table(componentHeaders(query), rows,
-                     next.allComponents().empty() ? "no components are registered" : "no component matches");
-    noteLag(tool, next);
+    Answer answer;
+    answer.json = Json{{"components", list}, {"registration_file", next.lagJson()}};
+    answer.table(componentHeaders(query), rows,
+                 next.allComponents().empty() ? "no components are registered" : "no component matches");
+    tool.answer(noteLag(answer, next));
 }
 
 void showComponent(Tool& tool, const std::string& idOrName) {
@@ -81,15 +80,12 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     const std::optional<std::string> bindingClasses =
         file.value(component.name.c_str(), vks_registration::k_BindingClassesKey);
 
-    if (tool.out().json()) {
-        Json json = componentJson(component);
-        json["product"] = product ? Json(*product) : Json(nullptr);
-        json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
-        json["resources"] = resources;
-        json["registration_file"] = next.lagJson();
-        tool.out().document(json);
-        return;
-    }
+    Answer answer;
+    answer.json = componentJson(component);
+    answer.json["product"] = product ? Json(*product) : Json(nullptr);
+    answer.json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
+    answer.json["resources"] = resources;
+    answer.json["registration_file"] = next.lagJson();
     std::vector<Field> fields = {
         {"name", component.name},
         {"kind", component.kind},
@@ -115,8 +111,8 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     if (bindingClasses) fields.emplace_back("binding classes", *bindingClasses);
     for (const auto& resource : resources.items())
         fields.emplace_back("resource " + resource.key(), resource.value().get<std::string>());
-    tool.out().fields(fields);
-    noteLag(tool, next);
+    answer.fields(fields);
+    tool.answer(noteLag(answer, next));
 }
 
 }  // namespace vkstool

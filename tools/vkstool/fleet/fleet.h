@@ -40,12 +40,12 @@ struct RootRun;
 std::string lastDiagnostic(const RootRun& run);
 // What a child wrote to standard error, each line after its root.
 void forwardDiagnostics(const RootRun& run);
-// The work of a child: the action on its root, answered in JSON.
-int answerInJson(const std::string& root, const Action& action);
+// The work of a child: the command's action on its root, answered in JSON.
+int answerInJson(const std::string& root, const std::string& command, const Action& action);
 
 // A command that chooses its roots itself, and so runs before any root is
-// selected and without the module in this process; it writes its answer to
-// `out` and answers the exit status.
+// selected and without the module in this process; it renders its answer
+// on `out` and answers the exit status.
 using RootlessAction = std::function<int(Output& out)>;
 RootlessAction& chosenRootlessAction();
 CLI::App* addRootlessCommand(CLI::App& parent, const std::string& name, const std::string& description,

@@ -112,7 +112,9 @@ void forwardDiagnostics(const RootRun& run) {
     std::fflush(stderr);
 }
 
-int answerInJson(const std::string& root, const Action& action) { return runOnRoot(root, true, true, action); }
+int answerInJson(const std::string& root, const std::string& command, const Action& action) {
+    return runOnRoot(root, true, true, command, action);
+}
 
 int worseStatus(int first, int second) { return rank(second) > rank(first) ? second : first; }
 
@@ -137,7 +139,7 @@ std::vector<std::string> rootsFromFile(const std::string& path) {
 int runFleet(const std::string& command, const std::vector<std::string>& roots, Output& out,
              const Action& action) {
     const std::vector<RootRun> runs = runPerRoot(
-        roots, [&action](const std::string& root) { return answerInJson(root, action); },
+        roots, [&command, &action](const std::string& root) { return answerInJson(root, command, action); },
         childrenAtOnce(roots.size()));
 
     int worst = k_ExitSuccess;
@@ -154,11 +156,10 @@ int runFleet(const std::string& command, const std::vector<std::string>& roots, 
                             {"answer", summary.answer}});
         forwardDiagnostics(run);
     }
-    if (out.json()) {
-        out.document(Json{{"schema", 1}, {"command", command}, {"status", worst}, {"roots", list}});
-    } else {
-        out.table({"ROOT", "STATE", "EXIT", "SUMMARY"}, rows, "no roots");
-    }
+    Answer answer;
+    answer.json = Json{{"status", worst}, {"roots", list}};
+    answer.table({"ROOT", "STATE", "EXIT", "SUMMARY"}, rows, "no roots");
+    out.render(answer);
     return worst;
 }
 

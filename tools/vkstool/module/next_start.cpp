@@ -127,10 +127,9 @@ Json NextStart::lagJson() const {
     return Json{{"behind", m_behind}, {"would_create", m_wouldCreate}};
 }
 
-void noteLag(Tool& tool, const NextStart& next) {
-    if (!next.lag() || tool.out().json()) return;
-    tool.out().flush();
-    std::fprintf(stderr, "vkstool: %s\n", printable(*next.lag()).c_str());
+Answer& noteLag(Answer& answer, const NextStart& next) {
+    if (next.lag()) answer.note(*next.lag());
+    return answer;
 }
 
 }  // namespace vkstool

@@ -6,6 +6,7 @@
 
 #include "vkstool/failure.h"
 #include "vkstool/fleet/fleet.h"
+#include "vkstool/output/output.h"
 
 namespace vkstool {
 
@@ -167,7 +168,11 @@ void addCompletionCommand(CLI::App& app) {
         "print the completion script for bash or zsh, made from the tool's commands; the\n"
         "install puts both where the shells look for them.",
         [&app, shell](Output& out) {
-            out.raw(completionScript(app, *shell));
+            Answer answer;
+            const std::string script = completionScript(app, *shell);
+            answer.json = Json{{"shell", *shell}, {"script", script}};
+            answer.raw(script);
+            out.render(answer);
             return k_ExitSuccess;
         });
     command->add_option("SHELL", *shell, "bash or zsh")
