@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,12 +164,76 @@ TEST(ToolJson, TheSchemaRefusesADocumentOfAnotherShape) {
     }
 }
 
+// The blocks of a Markdown file fenced as ```json.
+std::vector<std::string> jsonBlocks(const std::string& path) {
+    std::ifstream file(path);
+    std::vector<std::string> blocks;
+    std::string line;
+    bool inBlock = false;
+    while (std::getline(file, line)) {
+        if (!inBlock && line == "```json") {
+            blocks.emplace_back();
+            inBlock = true;
+        } else if (inBlock && line == "```") {
+            inBlock = false;
+        } else if (inBlock) {
+            blocks.back() += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+// The examples of docs/vkstool-json.md are documents of the schema, one for
+// each command at least.
+TEST(ToolJson, TheDocumentedExamplesFollowTheSchema) {
+    ToolRoot root;
+    const std::vector<std::string> blocks = jsonBlocks(VKS_JSON_SHAPES);
+    ASSERT_GE(blocks.size(), 25u) << VKS_JSON_SHAPES;
+    std::vector<std::string> files;
+    std::set<std::string> commands;
+    for (const std::string& block : blocks) {
+        const std::string name = "/example" + std::to_string(files.size()) + ".json";
+        root.files().writeFile(name, block);
+        files.push_back(root.files().hostPath(name));
+        const Json document = Json::parse(block, nullptr, false);
+        if (document.is_object() && document["command"].is_string()) commands.insert(document["command"]);
+    }
+    for (const char* command : {"guid new", "guid parse", "guid struct", "convert i32", "convert type", "trace",
+                                "settings server", "settings client", "settings cache", "identity", "cookie", "url",
+                                "resource", "components", "component", "merge", "acknowledge", "binding",
+                                "previous list", "load-dictionaries", "check", "graph", "--version", "--help"}) {
+        EXPECT_EQ(commands.count(command), 1u) << command << " has no example in " << VKS_JSON_SHAPES;
+    }
+    const Validation validation = validate(files);
+    EXPECT_EQ(validation.status, 0) << validation.out;
+}
+
+// Each code a finding can have, as finding_codes.h lists them, has an entry
+// of its own in the README's troubleshooting: "- `code` (severity): ...".
+TEST(ToolJson, EachFindingCodeHasItsOwnTroubleshootingEntry) {
+    std::ifstream codesFile(VKS_FINDING_CODES);
+    const std::string codes((std::istreambuf_iterator<char>(codesFile)), std::istreambuf_iterator<char>());
+    std::ifstream readmeFile(VKS_README_PATH);
+    const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+    const std::regex code(R"re(constexpr char k_\w+\[\] = "([a-z-]+)";)re");
+    int count = 0;
+    for (auto at = std::sregex_iterator(codes.begin(), codes.end(), code); at != std::sregex_iterator(); ++at) {
+        const std::string name = (*at)[1];
+        const std::regex entry("\n- `" + name + "` \\((error|warning|note)\\): ");
+        EXPECT_TRUE(std::regex_search(readme, entry)) << name << " has no entry of its own in README.md";
+        ++count;
+    }
+    EXPECT_GE(count, 29);
+}
+
 // What check answers by the level asked: the fresh example system holds
-// notes only (products a start would merge), one with a product whose
-// identifier is no GUID an error besides.
+// notes only (products a start would merge); a product whose identifier is
+// no GUID adds a warning (the merge's), a missing RPC module an error.
+enum class Added { Nothing, Warning, Error };
+
 struct FailOnCase {
     const char* name;
-    bool withError;
+    Added added;
     std::vector<std::string> options;
     int status;
 };
@@ -175,11 +243,10 @@ class ToolCheckFailOn : public ::testing::TestWithParam<FailOnCase> {};
 TEST_P(ToolCheckFailOn, ExitsWithThreeWhenAFindingReachesTheLevel) {
     ToolRoot root;
     root.layExampleSystem();
-    root.layRpcModule();
-    if (GetParam().withError) {
-        root.files().writeFile(root.systemFile("line.vkr"), "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                                            "Identifier = not-a-guid\nFileName = motionexperts.vke\n");
-    }
+    if (GetParam().added != Added::Error) root.layRpcModule();
+    const std::string product = "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n";
+    if (GetParam().added == Added::Warning)
+        root.files().writeFile(root.systemFile("line.vkr"), product + "Identifier = not-a-guid\nFileName = x.vke\n");
     std::vector<std::string> words = {"check"};
     words.insert(words.end(), GetParam().options.begin(), GetParam().options.end());
     const ToolRun run = root.run(words);
@@ -188,15 +255,18 @@ TEST_P(ToolCheckFailOn, ExitsWithThreeWhenAFindingReachesTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, ToolCheckFailOn,
-    ::testing::Values(FailOnCase{"NotesByDefault", false, {}, 0},
-                      FailOnCase{"NotesOnError", false, {"--fail-on", "error"}, 0},
-                      FailOnCase{"NotesOnWarning", false, {"--fail-on", "warning"}, 0},
-                      FailOnCase{"NotesStrict", false, {"--strict"}, 0},
-                      FailOnCase{"NotesOnNote", false, {"--fail-on", "note"}, 3},
-                      FailOnCase{"ErrorByDefault", true, {}, 3},
-                      FailOnCase{"ErrorOnWarning", true, {"--fail-on", "warning"}, 3},
-                      FailOnCase{"StrictWithFailOn", false, {"--strict", "--fail-on", "note"}, 2},
-                      FailOnCase{"UnknownLevel", false, {"--fail-on", "fatal"}, 2}),
+    ::testing::Values(FailOnCase{"NotesByDefault", Added::Nothing, {}, 0},
+                      FailOnCase{"NotesOnError", Added::Nothing, {"--fail-on", "error"}, 0},
+                      FailOnCase{"NotesOnWarning", Added::Nothing, {"--fail-on", "warning"}, 0},
+                      FailOnCase{"NotesStrict", Added::Nothing, {"--strict"}, 0},
+                      FailOnCase{"NotesOnNote", Added::Nothing, {"--fail-on", "note"}, 3},
+                      FailOnCase{"WarningByDefault", Added::Warning, {}, 0},
+                      FailOnCase{"WarningOnWarning", Added::Warning, {"--fail-on", "warning"}, 3},
+                      FailOnCase{"WarningStrict", Added::Warning, {"--strict"}, 3},
+                      FailOnCase{"ErrorByDefault", Added::Error, {}, 3},
+                      FailOnCase{"ErrorOnNote", Added::Error, {"--fail-on", "note"}, 3},
+                      FailOnCase{"StrictWithFailOn", Added::Nothing, {"--strict", "--fail-on", "note"}, 2},
+                      FailOnCase{"UnknownLevel", Added::Nothing, {"--fail-on", "fatal"}, 2}),
     [](const ::testing::TestParamInfo<FailOnCase>& info) { return info.param.name; });
 
 // A command that answered in part before it failed still writes one
