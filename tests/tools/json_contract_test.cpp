@@ -201,7 +201,8 @@ TEST(ToolJson, TheDocumentedExamplesFollowTheSchema) {
     for (const char* command : {"guid new", "guid parse", "guid struct", "convert i32", "convert type", "trace",
                                 "settings server", "settings client", "settings cache", "identity", "cookie", "url",
                                 "resource", "components", "component", "merge", "acknowledge", "binding",
-                                "previous list", "load-dictionaries", "check", "graph", "--version", "--help"}) {
+                                "previous list", "load-dictionaries", "check", "graph", "diff", "completion", "--version",
+                                "--help"}) {
         EXPECT_EQ(commands.count(command), 1u) << command << " has no example in " << VKS_JSON_SHAPES;
     }
     const Validation validation = validate(files);
