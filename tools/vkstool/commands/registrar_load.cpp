@@ -13,7 +13,6 @@
 #include "vkstool/module/module_stdout.h"
 #include "vkstool/module/module_trace.h"
 #include "vkstool/module/registrar_session.h"
-#include "vkstool/output/printable_text.h"
 #include "vksutils/vksutils.h"
 
 namespace vkstool {

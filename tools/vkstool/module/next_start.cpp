@@ -1,6 +1,5 @@
 #include "next_start.h"
 
-#include <cstdio>
 #include <map>
 
 #include "dry_run.h"
@@ -10,7 +9,6 @@
 #include "registration/component_section.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
-#include "vkstool/output/printable_text.h"
 #include "vksutils/vksregistrar.h"
 
 namespace vkstool {
