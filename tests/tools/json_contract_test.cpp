@@ -102,7 +102,7 @@ struct Validation {
 };
 
 Validation validate(const std::vector<std::string>& files) {
-    std::string command = std::string("python3 ") + VKS_JSON_VALIDATOR + " " + VKS_JSON_SCHEMA + " ";
+    std::string command = std::string(VKS_PYTHON3) + " " + VKS_JSON_VALIDATOR + " " + VKS_JSON_SCHEMA + " ";
     for (const std::string& file : files) command += " '" + file + "'";
     Validation validation;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
