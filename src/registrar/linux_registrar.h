@@ -28,17 +28,18 @@ public:
     // PopulateBindingClasses, or S_OK when that failed.
     HRESULT ReadComponent(WCHAR* name) override;
 
-    // Indexes an expert under the binding classes of its group, reading the
-    // table of its file first when there is none.  S_OK (or the success of
+    // Records an expert as serving the binding classes of its group, reading
+    // the groups of its file into the store first when it has none.  S_OK (or the success of
     // the read); E_FAIL when the file has no binding-classes text.
     HRESULT PopulateBindingClasses(_vksComponent2* record) override;
 
 private:
     HRESULT RegisterExpert(_vksComponent2* record, bool resourceExpert);
-    // Parses the "BINDING_CLASSES" values of every section of the component
-    // file, joined with ":" and cut at 1023 characters, into the table.
-    // False, with the table untouched, when there are none.
-    bool ReadBindingClasses(const WCHAR* fileName, BindingClassTable& table);
+    // Adds the component file (length units) to the store with the groups of
+    // the "BINDING_CLASSES" values of every section naming it, joined with
+    // ":" and cut at 1023 characters; its place in the store, or
+    // BindingClassStore::k_NoFile, with nothing added, when there are none.
+    int32_t ReadBindingClasses(const WCHAR* fileName, uint32_t length);
 };
 
 #endif  // VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H
