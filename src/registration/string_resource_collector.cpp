@@ -10,6 +10,7 @@
 #include "foundation/string_base.h"
 #include "foundation/text_match.h"
 #include "foundation/trace_sink.h"
+#include "ini/ini_section_handle.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
 
@@ -56,17 +57,18 @@ public:
     bool visit(int32_t position) {
         const char* section = nullptr;
         if (IniGetEntryName(m_document, k_ComponentsSection, position, &section) != 1) return true;
-        if (!IniSectionExists(m_document, section)) {
+        const IniSectionHandle found = IniFindSectionHandle(m_document, section);
+        if (found.section == nullptr) {
             traceWarning(__LINE__,
                          "Warning: %s section has component %s but no section for this "
                          "component in vks.vkr file",
                          k_ComponentsSection, section);
             return true;
         }
-        if (!IniEntryExists(m_document, section, k_FileNameKey)) return true;
+        if (!IniSectionEntryExists(found, k_FileNameKey)) return true;
         char fileName[k_FileNameCapacity];
-        const int32_t read = unlessOutOfMemory(
-            IniGetStringBuffer(m_document, section, k_FileNameKey, fileName, sizeof fileName));
+        const int32_t read =
+            unlessOutOfMemory(IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1) {
             traceWarning(__LINE__, "Warning: Could not read file name from section %s, result = %d",
                          section, static_cast<int>(read));
@@ -74,9 +76,9 @@ public:
         }
         if (zq::vyn::compareTextNoCase(nameAfterLastSlash(fileName), m_wantedName) != 0) return true;
 
-        if (IniEntryExists(m_document, section, m_resourceName)) {
+        if (IniSectionEntryExists(found, m_resourceName)) {
             const char* text = nullptr;
-            if (unlessOutOfMemory(IniGetString(m_document, section, m_resourceName, &text)) == 1) {
+            if (unlessOutOfMemory(IniSectionGetString(found, m_resourceName, &text)) == 1) {
                 m_collected.add(m_separator, text);
                 m_result = S_OK;
             } else {
@@ -146,15 +148,16 @@ ComponentFileIndex::ComponentFileIndex(IniHandle* document)
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
         if (IniGetEntryName(document, k_ComponentsSection, position, &section) != 1) continue;
-        if (!IniSectionExists(document, section)) {
+        const IniSectionHandle found = IniFindSectionHandle(document, section);
+        if (found.section == nullptr) {
             m_everyWalk.push_back(position);
             continue;
         }
         // Without a file name the entry is passed over by every walk.
-        if (!IniEntryExists(document, section, k_FileNameKey)) continue;
+        if (!IniSectionEntryExists(found, k_FileNameKey)) continue;
         char fileName[k_FileNameCapacity];
-        const int32_t read = unlessOutOfMemory(
-            IniGetStringBuffer(document, section, k_FileNameKey, fileName, sizeof fileName));
+        const int32_t read =
+            unlessOutOfMemory(IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1 || strlen(fileName) + k_CompletionRoom >= sizeof fileName) {
             m_everyWalk.push_back(position);
             continue;
