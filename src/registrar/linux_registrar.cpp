@@ -114,6 +114,8 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
 
     HRESULT result = S_OK;
     if (read.expert()) {
+        const SectionBeingRead beingRead{section.c_str(), &read.bindingClasses};
+        const HeldWhileRead held(m_beingRead, beingRead);
         const HRESULT populated = PopulateBindingClasses(component.get());
         if (SUCCEEDED(populated)) result = populated;
     }
@@ -199,9 +201,19 @@ int32_t CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, uint32_t l
         if (text.empty()) return BindingClassStore::k_NoFile;
         return BindingClasses().addFile(fileName, length, text.c_str(), static_cast<uint32_t>(text.size()));
     }
-    // Parsed where it was collected, without a copy of the text.
+    // Parsed where it was collected, without a copy of the text.  When the
+    // only section that names the file is the one being read, its text is
+    // the one its reader read, and no walk reads it again.
     layout::CollectedText collected(k_BindingClassesTextLimit);
-    ComponentFiles().collect(k_GroupSeparator, narrow.get(), k_BindingClassesKey, collected);
+    const layout::ComponentFileIndex& files = ComponentFiles();
+    const int32_t only = m_beingRead != nullptr ? files.onlyCandidate(narrow.get()) : 0;
+    const char* onlyName = nullptr;
+    if (only > 0 && IniGetEntryName(Document().handle(), layout::k_ComponentsSection, only, &onlyName) == 1 &&
+        strcmp(onlyName, m_beingRead->name) == 0) {
+        collected.add(k_GroupSeparator, m_beingRead->bindingClasses->c_str());
+    } else {
+        files.collect(k_GroupSeparator, narrow.get(), k_BindingClassesKey, collected);
+    }
     if (collected.empty()) return BindingClassStore::k_NoFile;
     return BindingClasses().addFile(fileName, length, collected.text().c_str(),
                                     static_cast<uint32_t>(collected.text().size()));

@@ -40,6 +40,28 @@ private:
     // ":" and cut at 1023 characters; its place in the store, or
     // BindingClassStore::k_NoFile, with nothing added, when there are none.
     int32_t ReadBindingClasses(const WCHAR* fileName, uint32_t length);
+
+    // The section ReadComponent is reading while it populates an expert's
+    // binding classes: its name and its own "BINDING_CLASSES" as read.
+    struct SectionBeingRead {
+        const char* name;
+        const zq::vyn::NarrowString* bindingClasses;
+    };
+    const SectionBeingRead* m_beingRead = nullptr;
+    // Points m_beingRead at a section for the life of a scope, however the
+    // scope ends.
+    class HeldWhileRead {
+    public:
+        HeldWhileRead(const SectionBeingRead*& held, const SectionBeingRead& section) : m_held(held) {
+            m_held = &section;
+        }
+        ~HeldWhileRead() { m_held = nullptr; }
+        HeldWhileRead(const HeldWhileRead&) = delete;
+        HeldWhileRead& operator=(const HeldWhileRead&) = delete;
+
+    private:
+        const SectionBeingRead*& m_held;
+    };
 };
 
 #endif  // VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H

@@ -175,22 +175,35 @@ ComponentFileIndex::ComponentFileIndex(IniHandle* document)
     m_filed.shrink_to_fit();
 }
 
+std::pair<const ComponentFileIndex::Filed*, const ComponentFileIndex::Filed*> ComponentFileIndex::candidates(
+    const char* componentFile) const {
+    const std::string wanted = upperAsciiCopy(nameAfterLastSlash(componentFile));
+    const char* names = m_names.data();
+    const char* name = wanted.c_str();
+    const Filed* const begin = m_filed.data();
+    const Filed* const end = begin + m_filed.size();
+    const Filed* const first = std::lower_bound(
+        begin, end, name, [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
+    const Filed* const last = std::upper_bound(
+        first, end, name, [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
+    return {first, last};
+}
+
+int32_t ComponentFileIndex::onlyCandidate(const char* componentFile) const {
+    if (!m_hasComponents || !m_everyWalk.empty()) return 0;
+    const std::pair<const Filed*, const Filed*> filed = candidates(componentFile);
+    return filed.second - filed.first == 1 ? filed.first->position : 0;
+}
+
 HRESULT ComponentFileIndex::collect(const char* separator, const char* componentFile,
                                     const char* resourceName, CollectedText& collected) const {
     if (!m_hasComponents) {
         traceNoComponents();
         return E_FAIL;
     }
-    const std::string wanted = upperAsciiCopy(nameAfterLastSlash(componentFile));
-    const char* names = m_names.data();
-    const char* name = wanted.c_str();
-    const auto first = std::lower_bound(
-        m_filed.begin(), m_filed.end(), name,
-        [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
-    const auto last = std::upper_bound(
-        first, m_filed.end(), name,
-        [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
-    const size_t candidateCount = static_cast<size_t>(last - first);
+    const std::pair<const Filed*, const Filed*> filed = candidates(componentFile);
+    const Filed* const first = filed.first;
+    const size_t candidateCount = static_cast<size_t>(filed.second - filed.first);
 
     // The two lists are ascending: visit their union in the order of the
     // component list, as a walk of the whole list would.
