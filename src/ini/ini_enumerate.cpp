@@ -3,6 +3,7 @@
 // valid until their section or entry is removed or replaced.
 
 #include "ini/ini_document.h"
+#include "ini/ini_section_values.h"
 
 int32_t IniSectionExists(IniHandle* handle, const char* section) {
     if (handle == nullptr) return IniErrInvalid;
@@ -41,10 +42,7 @@ int32_t IniGetNumEntries(const IniHandle* handle, const char* section) {
 namespace {
 
 const IniEntry* entryAtPosition(const IniHandle* handle, const char* section, int32_t position) {
-    const IniSection* found = iniFindSection(handle, section);
-    if (found == nullptr) return nullptr;
-    if (position < 1 || static_cast<uint32_t>(position) > iniEntryCount(found)) return nullptr;
-    return iniEntryAt(found, static_cast<uint32_t>(position) - 1);
+    return iniEntryAtPosition(iniFindSection(handle, section), position);
 }
 
 }  // namespace

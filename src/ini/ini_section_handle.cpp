@@ -23,3 +23,28 @@ int32_t IniSectionGetStringBuffer(IniSectionHandle section, const char* key, cha
 int32_t IniSectionGetUInt32(IniSectionHandle section, const char* key, uint32_t* value) {
     return iniGetUInt32In(section.document, section.section, key, value);
 }
+
+const IniEntry* iniEntryAtPosition(const IniSection* section, int32_t position) {
+    if (section == nullptr) return nullptr;
+    if (position < 1 || static_cast<uint32_t>(position) > iniEntryCount(section)) return nullptr;
+    return iniEntryAt(section, static_cast<uint32_t>(position) - 1);
+}
+
+int32_t IniSectionGetNumEntries(IniSectionHandle section) {
+    if (section.document == nullptr) return IniErrInvalid;
+    return section.section != nullptr ? static_cast<int32_t>(iniEntryCount(section.section)) : 0;
+}
+
+int32_t IniSectionGetEntryName(IniSectionHandle section, int32_t position, const char** key) {
+    if (section.document == nullptr || key == nullptr) return IniErrInvalid;
+    const IniEntry* entry = iniEntryAtPosition(section.section, position);
+    *key = entry ? entry->key : nullptr;
+    return entry ? 1 : 0;
+}
+
+int32_t IniSectionGetEntryValue(IniSectionHandle section, int32_t position, const char** value) {
+    if (section.document == nullptr || value == nullptr) return IniErrInvalid;
+    const IniEntry* entry = iniEntryAtPosition(section.section, position);
+    *value = entry ? entry->value : nullptr;
+    return entry ? 1 : 0;
+}

@@ -29,4 +29,9 @@ int32_t IniSectionGetString(IniSectionHandle section, const char* key, const cha
 int32_t IniSectionGetStringBuffer(IniSectionHandle section, const char* key, char* buffer, uint32_t size);
 int32_t IniSectionGetUInt32(IniSectionHandle section, const char* key, uint32_t* value);
 
+// As IniGetNumEntries, IniGetEntryName and IniGetEntryValue.
+int32_t IniSectionGetNumEntries(IniSectionHandle section);
+int32_t IniSectionGetEntryName(IniSectionHandle section, int32_t position, const char** key);
+int32_t IniSectionGetEntryValue(IniSectionHandle section, int32_t position, const char** value);
+
 #endif  // VKSUTILS_INI_INI_SECTION_HANDLE_H

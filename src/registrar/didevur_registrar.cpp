@@ -11,6 +11,7 @@
 #include "frame/system_paths.h"
 #include "frame/trace.h"
 #include "frame/wide_result.h"
+#include "ini/ini_section_handle.h"
 #include "registrar/component.h"
 #include "registrar/component_record.h"
 #include "registrar/kept_texts.h"
@@ -112,12 +113,12 @@ void CvksDidevurRegistrar::Initialise() {
     {
         std::vector<char> names;
         std::vector<uint32_t> starts;
-        IniHandle* handle = m_document->handle();
-        const int32_t count = IniGetNumEntries(handle, layout::k_ComponentsSection);
+        const IniSectionHandle components = IniFindSectionHandle(m_document->handle(), layout::k_ComponentsSection);
+        const int32_t count = IniSectionGetNumEntries(components);
         starts.reserve(count > 0 ? static_cast<size_t>(count) : 0);
         for (int32_t position = 1; position <= count; ++position) {
             const char* key = nullptr;
-            if (IniGetEntryName(handle, layout::k_ComponentsSection, position, &key) == 1) {
+            if (IniSectionGetEntryName(components, position, &key) == 1) {
                 starts.push_back(static_cast<uint32_t>(names.size()));
                 names.insert(names.end(), key, key + strlen(key) + 1);
             }

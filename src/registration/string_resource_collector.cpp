@@ -144,10 +144,11 @@ HRESULT collectStringResource(IniHandle* document, const char* separator,
 ComponentFileIndex::ComponentFileIndex(IniHandle* document)
     : m_document(document), m_hasComponents(IniSectionExists(document, k_ComponentsSection)) {
     if (!m_hasComponents) return;
-    const int32_t count = IniGetNumEntries(document, k_ComponentsSection);
+    const IniSectionHandle components = IniFindSectionHandle(document, k_ComponentsSection);
+    const int32_t count = IniSectionGetNumEntries(components);
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
-        if (IniGetEntryName(document, k_ComponentsSection, position, &section) != 1) continue;
+        if (IniSectionGetEntryName(components, position, &section) != 1) continue;
         const IniSectionHandle found = IniFindSectionHandle(document, section);
         if (found.section == nullptr) {
             m_everyWalk.push_back(position);

@@ -75,6 +75,29 @@ INSTANTIATE_TEST_SUITE_P(Lookups, SectionHandle,
                                            LookupCase{"Other", "Number"}, LookupCase{"Missing", "Name"},
                                            LookupCase{nullptr, "Name"}));
 
+class SectionHandlePositions : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SectionHandlePositions, AnswerAsThePositionalGettersOfTheNamedSection) {
+    ini_test::Doc doc = newDoc();
+    ASSERT_EQ(readBytes(doc.get(), k_Document), 0);
+    const char* name = GetParam();
+    const IniSectionHandle handle = IniFindSectionHandle(doc.get(), name);
+    const int32_t count = IniGetNumEntries(doc.get(), name);
+    EXPECT_EQ(IniSectionGetNumEntries(handle), count);
+    for (int32_t position = -1; position <= count + 1; ++position) {
+        const char* a = "x";
+        const char* b = "y";
+        EXPECT_EQ(IniSectionGetEntryName(handle, position, &a), IniGetEntryName(doc.get(), name, position, &b));
+        EXPECT_EQ(a, b) << position;
+        EXPECT_EQ(IniSectionGetEntryValue(handle, position, &a), IniGetEntryValue(doc.get(), name, position, &b));
+        EXPECT_EQ(a, b) << position;
+    }
+    EXPECT_EQ(IniSectionGetEntryName(handle, 1, nullptr), IniGetEntryName(doc.get(), name, 1, nullptr));
+    EXPECT_EQ(IniSectionGetEntryValue(handle, 1, nullptr), IniGetEntryValue(doc.get(), name, 1, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, SectionHandlePositions, ::testing::Values("Component", "OTHER", "Missing"));
+
 TEST(SectionHandleDocument, WithoutADocumentIsRefusedAsTheGettersRefuseIt) {
     const IniSectionHandle handle = IniFindSectionHandle(nullptr, "Component");
     EXPECT_EQ(handle.section, nullptr);
@@ -86,6 +109,9 @@ TEST(SectionHandleDocument, WithoutADocumentIsRefusedAsTheGettersRefuseIt) {
               IniGetStringBuffer(nullptr, "Component", "Name", buffer, sizeof buffer));
     EXPECT_EQ(IniSectionGetString(handle, "Name", &text), IniGetString(nullptr, "Component", "Name", &text));
     EXPECT_EQ(IniSectionGetUInt32(handle, "Name", &value), IniGetUInt32(nullptr, "Component", "Name", &value));
+    EXPECT_EQ(IniSectionGetNumEntries(handle), IniGetNumEntries(nullptr, "Component"));
+    EXPECT_EQ(IniSectionGetEntryName(handle, 1, &text), IniGetEntryName(nullptr, "Component", 1, &text));
+    EXPECT_EQ(IniSectionGetEntryValue(handle, 1, &text), IniGetEntryValue(nullptr, "Component", 1, &text));
 }
 
 TEST(SectionHandleDocument, SeesEntriesSetAfterItWasFound) {
