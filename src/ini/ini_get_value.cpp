@@ -43,6 +43,12 @@ char* copyToScratch(IniHandle* handle, const IniEntry& entry) {
     return scratch;
 }
 
+// Whether unescaping the entry's value would change it: only a backslash
+// starts an escape.
+bool holdsEscape(const IniEntry& entry) {
+    return memchr(entry.value, '\\', iniEntryValueLength(entry)) != nullptr;
+}
+
 }  // namespace
 
 int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char* key, const char** text,
@@ -53,7 +59,7 @@ int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char*
     if (entry == nullptr) return 0;
     char* copy = copyToScratch(handle, *entry);
     if (copy == nullptr) return IniErrNoMemory;
-    if (unescape) IniUnescapeString(copy, copy, handle->scratch.size);
+    if (unescape && holdsEscape(*entry)) IniUnescapeString(copy, copy, handle->scratch.size);
     *text = copy;
     return 1;
 }
@@ -88,7 +94,7 @@ int32_t iniGetStringBufferIn(IniHandle* handle, const IniSection* section, const
     const IniEntry* entry = findEntry(handle, section, key);
     if (entry == nullptr) return 0;
     if (buffer == nullptr || size == 0) return 1;
-    if (unescape) {
+    if (unescape && holdsEscape(*entry)) {
         IniUnescapeString(entry->value, buffer, size);
     } else {
         const size_t stored = iniEntryValueLength(*entry);
