@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -128,14 +129,56 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
     return listed;
 }
 
+namespace {
+
+// FNV-1a over the identifier's fields.
+uint32_t hashOfIdentifier(const GUID& identifier) {
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            hash ^= (value >> (8 * i)) & 0xFFu;
+            hash *= 16777619u;
+        }
+    };
+    mix(identifier.Data1, 4);
+    mix(identifier.Data2, 2);
+    mix(identifier.Data3, 2);
+    for (const uint8_t byte : identifier.Data4) mix(byte, 1);
+    return hash;
+}
+
+}  // namespace
+
+uint32_t IdentifierOwners::slotOf(const GUID& identifier) const {
+    const uint32_t mask = static_cast<uint32_t>(m_slots.size()) - 1;
+    uint32_t slot = hashOfIdentifier(identifier) & mask;
+    while (m_slots[slot] >= 0 && m_owners[static_cast<size_t>(m_slots[slot])].identifier != identifier) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void IdentifierOwners::growSlots() {
+    std::vector<int32_t> slots(std::max<size_t>(64, m_slots.size() * 2), -1);
+    m_slots.swap(slots);
+    for (const int32_t first : slots) {
+        if (first >= 0) m_slots[slotOf(m_owners[static_cast<size_t>(first)].identifier)] = first;
+    }
+}
+
 void IdentifierOwners::note(IniHandle* registration, const char* name) {
     const GUID identifier = registeredIdentifier(registration, name);
     if (identifier == k_NoIdentifier) return;
-    std::vector<std::string>& names = m_names[identifier];
-    for (const std::string& known : names) {
-        if (known == name) return;
+    if (2 * (m_identifiers + 1) > m_slots.size()) growSlots();
+    const uint32_t slot = slotOf(identifier);
+    for (int32_t at = m_slots[slot]; at >= 0; at = m_owners[static_cast<size_t>(at)].next) {
+        if (strcmp(m_text.data() + m_owners[static_cast<size_t>(at)].name, name) == 0) return;
     }
-    names.emplace_back(name);
+    const uint32_t offset = static_cast<uint32_t>(m_text.size());
+    m_text.insert(m_text.end(), name, name + strlen(name) + 1);
+    if (m_slots[slot] < 0) ++m_identifiers;
+    m_owners.push_back(Owner{identifier, offset, m_slots[slot]});
+    m_slots[slot] = static_cast<int32_t>(m_owners.size() - 1);
 }
 
 void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
@@ -159,10 +202,9 @@ void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
 
 bool IdentifierOwners::mayHaveOtherOwner(const GUID& identifier,
                                          const std::set<std::string>& own) const {
-    const auto found = m_names.find(identifier);
-    if (found == m_names.end()) return false;
-    for (const std::string& name : found->second) {
-        if (own.count(name) == 0) return true;
+    if (m_slots.empty()) return false;
+    for (int32_t at = m_slots[slotOf(identifier)]; at >= 0; at = m_owners[static_cast<size_t>(at)].next) {
+        if (own.count(std::string(m_text.data() + m_owners[static_cast<size_t>(at)].name)) == 0) return true;
     }
     return false;
 }

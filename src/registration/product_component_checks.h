@@ -18,7 +18,8 @@
 #ifndef VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 #define VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 
-#include <map>
+#include <stdint.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -59,10 +60,30 @@ public:
     bool mayHaveOtherOwner(const GUID& identifier, const std::set<std::string>& own) const;
 
 private:
+    // One (identifier, name) pair.  The pairs of one identifier form a chain
+    // from the first, which its slot names.
+    struct Owner {
+        GUID identifier;
+        uint32_t name;  // offset of the name in m_text
+        int32_t next;   // the next pair of the identifier, or -1
+    };
+
     void note(IniHandle* registration, const char* name);
+    // The slot that holds the identifier's first pair, or the free slot
+    // where it goes.
+    uint32_t slotOf(const GUID& identifier) const;
+    void growSlots();
 
     bool m_filled = false;
-    std::map<GUID, std::vector<std::string>> m_names;
+    // The pairs, their names (each ending in a 0 byte) and an open-addressed
+    // table of the first pair of each identifier (-1 for a free slot; never
+    // more than half full): some 50 bytes a component, where a map of
+    // vectors of strings takes some 140, and a merge of many products keeps
+    // them while the document it builds is at its largest.
+    std::vector<Owner> m_owners;
+    std::vector<char> m_text;
+    std::vector<int32_t> m_slots;
+    uint32_t m_identifiers = 0;
 };
 
 // Once the product is merged: warns of each of its components that the
