@@ -10,16 +10,6 @@
 
 namespace {
 
-// FNV-1a over the units of a name.
-uint32_t hashOfName(const WCHAR* name, uint32_t length) {
-    uint32_t hash = 2166136261u;
-    for (uint32_t i = 0; i < length; ++i) {
-        hash ^= static_cast<uint32_t>(name[i]);
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 template <typename T>
 void giveBackSpareRoom(std::vector<T>& items) {
     if (items.capacity() > items.size()) std::vector<T>(items.begin(), items.end()).swap(items);
@@ -27,26 +17,20 @@ void giveBackSpareRoom(std::vector<T>& items) {
 
 }  // namespace
 
-int32_t BindingClassStore::findFile(const WCHAR* name, uint32_t length) const {
-    if (m_slots.empty()) return k_NoFile;
-    const uint32_t mask = static_cast<uint32_t>(m_slots.size()) - 1;
-    for (uint32_t slot = hashOfName(name, length) & mask;; slot = (slot + 1) & mask) {
-        const uint32_t held = m_slots[slot];
-        if (held == 0) return k_NoFile;
-        const File& file = m_files[held - 1];
-        if (zq::vyn::string_detail::compareUnits(m_names.data() + file.nameOffset, file.nameLength, name,
-                                                 length) == 0) {
-            return static_cast<int32_t>(held - 1);
-        }
-    }
+uint32_t BindingClassStore::hashOf(uint32_t file) const {
+    const File& held = m_files[file];
+    return zq::vyn::hashBytes(m_names.data() + held.nameOffset, held.nameLength * sizeof(WCHAR));
 }
 
-void BindingClassStore::addToSlots(uint32_t place) {
-    const File& file = m_files[place];
-    const uint32_t mask = static_cast<uint32_t>(m_slots.size()) - 1;
-    uint32_t slot = hashOfName(m_names.data() + file.nameOffset, file.nameLength) & mask;
-    while (m_slots[slot] != 0) slot = (slot + 1) & mask;
-    m_slots[slot] = place + 1;
+int32_t BindingClassStore::findFile(const WCHAR* name, uint32_t length) const {
+    if (m_filesByName.empty()) return k_NoFile;
+    const uint32_t slot = m_filesByName.slotOf(zq::vyn::hashBytes(name, length * sizeof(WCHAR)), [&](uint32_t file) {
+        const File& held = m_files[file];
+        return zq::vyn::string_detail::compareUnits(m_names.data() + held.nameOffset, held.nameLength, name,
+                                                    length) == 0;
+    });
+    const int32_t file = m_filesByName[slot];
+    return file == zq::vyn::PlaceIndex::k_Free ? k_NoFile : file;
 }
 
 int32_t BindingClassStore::addFile(const WCHAR* name, uint32_t length, const char* text, uint32_t textLength) {
@@ -77,14 +61,8 @@ int32_t BindingClassStore::addFile(const WCHAR* name, uint32_t length, const cha
     m_files.push_back(file);
 
     const uint32_t place = static_cast<uint32_t>(m_files.size()) - 1;
-    if (2 * m_files.size() > m_slots.size()) {
-        // Grown to four times the files, so that a rebuild comes seldom.
-        std::vector<uint32_t> slots(std::max<size_t>(16, m_slots.size() * 4));
-        m_slots.swap(slots);
-        for (uint32_t each = 0; each <= place; ++each) addToSlots(each);
-    } else {
-        addToSlots(place);
-    }
+    m_filesByName.reserveOneMore(place, [this](uint32_t file) { return hashOf(file); });
+    m_filesByName.add(hashOf(place), place);
     return static_cast<int32_t>(place);
 }
 

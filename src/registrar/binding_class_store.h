@@ -24,6 +24,7 @@
 
 #include <vector>
 
+#include "foundation/place_index.h"
 #include "vksutils/vksenums.h"
 #include "vksutils/vkstypes.h"
 
@@ -93,16 +94,15 @@ private:
     const Group* findGroup(int32_t file, const GUID& identifier) const;
     void seal(Kind& kind);
     void keepLatestGroups(File& file);
-    void addToSlots(uint32_t place);
+    uint32_t hashOf(uint32_t file) const;
 
     // Every file name, one after the other, without terminators.
     std::vector<WCHAR> m_names;
     std::vector<File> m_files;
     std::vector<Group> m_groups;
     std::vector<GUID> m_classes;
-    // Open addressing over the files by the hash of their names: a slot
-    // holds a file's place + 1, or 0 when free; never more than half full.
-    std::vector<uint32_t> m_slots;
+    // The files by the hash of their names.
+    zq::vyn::PlaceIndex m_filesByName;
     Kind m_resourceExperts;
     Kind m_objectExperts;
 };

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -129,56 +128,33 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
     return listed;
 }
 
-namespace {
-
-// FNV-1a over the identifier's fields.
-uint32_t hashOfIdentifier(const GUID& identifier) {
-    uint32_t hash = 2166136261u;
-    auto mix = [&hash](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            hash ^= (value >> (8 * i)) & 0xFFu;
-            hash *= 16777619u;
-        }
-    };
-    mix(identifier.Data1, 4);
-    mix(identifier.Data2, 2);
-    mix(identifier.Data3, 2);
-    for (const uint8_t byte : identifier.Data4) mix(byte, 1);
-    return hash;
-}
-
-}  // namespace
-
-uint32_t IdentifierOwners::slotOf(const GUID& identifier) const {
-    const uint32_t mask = static_cast<uint32_t>(m_slots.size()) - 1;
-    uint32_t slot = hashOfIdentifier(identifier) & mask;
-    while (m_slots[slot] >= 0 && m_owners[static_cast<size_t>(m_slots[slot])].identifier != identifier) {
-        slot = (slot + 1) & mask;
-    }
-    return slot;
-}
-
-void IdentifierOwners::growSlots() {
-    std::vector<int32_t> slots(std::max<size_t>(64, m_slots.size() * 2), -1);
-    m_slots.swap(slots);
-    for (const int32_t first : slots) {
-        if (first >= 0) m_slots[slotOf(m_owners[static_cast<size_t>(first)].identifier)] = first;
-    }
+int32_t IdentifierOwners::find(const GUID& identifier) const {
+    if (m_byHash.empty()) return zq::vyn::PlaceIndex::k_Free;
+    return m_byHash[m_byHash.slotOf(zq::vyn::hashBytes(&identifier, sizeof identifier), [&](uint32_t place) {
+        return m_identifiers[place].identifier == identifier;
+    })];
 }
 
 void IdentifierOwners::note(IniHandle* registration, const char* name) {
     const GUID identifier = registeredIdentifier(registration, name);
     if (identifier == k_NoIdentifier) return;
-    if (2 * (m_identifiers + 1) > m_slots.size()) growSlots();
-    const uint32_t slot = slotOf(identifier);
-    for (int32_t at = m_slots[slot]; at >= 0; at = m_owners[static_cast<size_t>(at)].next) {
-        if (strcmp(m_text.data() + m_owners[static_cast<size_t>(at)].name, name) == 0) return;
+    int32_t place = find(identifier);
+    if (place == zq::vyn::PlaceIndex::k_Free) {
+        m_byHash.reserveOneMore(m_identifiers.size(), [this](uint32_t each) {
+            return zq::vyn::hashBytes(&m_identifiers[each].identifier, sizeof(GUID));
+        });
+        place = static_cast<int32_t>(m_identifiers.size());
+        m_identifiers.push_back(Identifier{identifier, -1});
+        m_byHash.add(zq::vyn::hashBytes(&identifier, sizeof identifier), static_cast<uint32_t>(place));
+    }
+    Identifier& known = m_identifiers[static_cast<size_t>(place)];
+    for (int32_t at = known.firstName; at >= 0; at = m_names[static_cast<size_t>(at)].next) {
+        if (strcmp(m_text.data() + m_names[static_cast<size_t>(at)].text, name) == 0) return;
     }
     const uint32_t offset = static_cast<uint32_t>(m_text.size());
     m_text.insert(m_text.end(), name, name + strlen(name) + 1);
-    if (m_slots[slot] < 0) ++m_identifiers;
-    m_owners.push_back(Owner{identifier, offset, m_slots[slot]});
-    m_slots[slot] = static_cast<int32_t>(m_owners.size() - 1);
+    m_names.push_back(Name{offset, known.firstName});
+    known.firstName = static_cast<int32_t>(m_names.size() - 1);
 }
 
 void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
@@ -202,9 +178,11 @@ void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
 
 bool IdentifierOwners::mayHaveOtherOwner(const GUID& identifier,
                                          const std::set<std::string>& own) const {
-    if (m_slots.empty()) return false;
-    for (int32_t at = m_slots[slotOf(identifier)]; at >= 0; at = m_owners[static_cast<size_t>(at)].next) {
-        if (own.count(std::string(m_text.data() + m_owners[static_cast<size_t>(at)].name)) == 0) return true;
+    const int32_t place = find(identifier);
+    if (place == zq::vyn::PlaceIndex::k_Free) return false;
+    for (int32_t at = m_identifiers[static_cast<size_t>(place)].firstName; at >= 0;
+         at = m_names[static_cast<size_t>(at)].next) {
+        if (own.count(std::string(m_text.data() + m_names[static_cast<size_t>(at)].text)) == 0) return true;
     }
     return false;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "foundation/guid_order.h"
+#include "foundation/place_index.h"
 #include "ini/ini.h"
 #include "vksutils/vkstypes.h"
 
@@ -60,30 +61,30 @@ public:
     bool mayHaveOtherOwner(const GUID& identifier, const std::set<std::string>& own) const;
 
 private:
-    // One (identifier, name) pair.  The pairs of one identifier form a chain
-    // from the first, which its slot names.
-    struct Owner {
+    // An identifier and the first of its names; each name links to the
+    // next name of the same identifier.
+    struct Identifier {
         GUID identifier;
-        uint32_t name;  // offset of the name in m_text
-        int32_t next;   // the next pair of the identifier, or -1
+        int32_t firstName;
+    };
+    struct Name {
+        uint32_t text;  // offset in m_text
+        int32_t next;   // the next name of the identifier, or -1
     };
 
     void note(IniHandle* registration, const char* name);
-    // The slot that holds the identifier's first pair, or the free slot
-    // where it goes.
-    uint32_t slotOf(const GUID& identifier) const;
-    void growSlots();
+    // The identifier's place in m_identifiers, or PlaceIndex::k_Free.
+    int32_t find(const GUID& identifier) const;
 
     bool m_filled = false;
-    // The pairs, their names (each ending in a 0 byte) and an open-addressed
-    // table of the first pair of each identifier (-1 for a free slot; never
-    // more than half full): some 50 bytes a component, where a map of
-    // vectors of strings takes some 140, and a merge of many products keeps
-    // them while the document it builds is at its largest.
-    std::vector<Owner> m_owners;
+    // The identifiers, their names (the texts in one block, each ending in a
+    // 0 byte) and the identifiers by hash: some 50 bytes a component, where
+    // a map of vectors of strings takes some 140, and a merge of many
+    // products keeps them while the document it builds is at its largest.
+    std::vector<Identifier> m_identifiers;
+    std::vector<Name> m_names;
     std::vector<char> m_text;
-    std::vector<int32_t> m_slots;
-    uint32_t m_identifiers = 0;
+    zq::vyn::PlaceIndex m_byHash;
 };
 
 // Once the product is merged: warns of each of its components that the
