@@ -15,18 +15,17 @@ void giveBackSpareRoom(std::vector<T>& items) {
     if (items.capacity() > items.size()) std::vector<T>(items.begin(), items.end()).swap(items);
 }
 
-}  // namespace
+uint32_t hashOfName(const WCHAR* name, uint32_t length) { return zq::vyn::hashBytes(name, length * sizeof(WCHAR)); }
 
-uint32_t BindingClassStore::hashOf(uint32_t file) const {
-    const File& held = m_files[file];
-    return zq::vyn::hashBytes(m_names.data() + held.nameOffset, held.nameLength * sizeof(WCHAR));
-}
+}  // namespace
 
 int32_t BindingClassStore::findFile(const WCHAR* name, uint32_t length) const {
     if (m_filesByName.empty()) return k_NoFile;
-    const uint32_t slot = m_filesByName.slotOf(zq::vyn::hashBytes(name, length * sizeof(WCHAR)), [&](uint32_t file) {
+    const uint32_t hash = hashOfName(name, length);
+    const uint32_t slot = m_filesByName.slotOf(hash, [&](uint32_t file) {
         const File& held = m_files[file];
-        return zq::vyn::string_detail::compareUnits(m_names.data() + held.nameOffset, held.nameLength, name,
+        return held.nameHash == hash &&
+               zq::vyn::string_detail::compareUnits(m_names.data() + held.nameOffset, held.nameLength, name,
                                                     length) == 0;
     });
     const int32_t file = m_filesByName[slot];
@@ -52,7 +51,8 @@ int32_t BindingClassStore::addFile(const WCHAR* name, uint32_t length, const cha
         std::vector<GUID>& m_classes;
     };
 
-    File file{static_cast<uint32_t>(m_names.size()), length, static_cast<uint32_t>(m_groups.size()), 0};
+    File file{static_cast<uint32_t>(m_names.size()), length, hashOfName(name, length),
+              static_cast<uint32_t>(m_groups.size()), 0};
     m_names.insert(m_names.end(), name, name + length);
     StoreSink sink(m_groups, m_classes);
     readBindingClassGroups(text, textLength, sink);
@@ -61,8 +61,8 @@ int32_t BindingClassStore::addFile(const WCHAR* name, uint32_t length, const cha
     m_files.push_back(file);
 
     const uint32_t place = static_cast<uint32_t>(m_files.size()) - 1;
-    m_filesByName.reserveOneMore(place, [this](uint32_t file) { return hashOf(file); });
-    m_filesByName.add(hashOf(place), place);
+    m_filesByName.reserveOneMore(place, [this](uint32_t each) { return m_files[each].nameHash; });
+    m_filesByName.add(file.nameHash, place);
     return static_cast<int32_t>(place);
 }
 

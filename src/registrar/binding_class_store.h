@@ -14,7 +14,7 @@
 // later group of an identifier replaces an earlier one; the experts that
 // serve a class are answered in the order their classes were recorded,
 // duplicates included.  Only the memory differs: a file costs its name and
-// some 16 bytes, a group 24 bytes and its classes, an (expert, class) pair
+// some 20 bytes, a group 24 bytes and its classes, an (expert, class) pair
 // 32 bytes, where map and multimap nodes cost several times as much on a
 // board that holds every expert of the installation.
 #ifndef VKSUTILS_REGISTRAR_BINDING_CLASS_STORE_H
@@ -66,6 +66,7 @@ private:
     struct File {
         uint32_t nameOffset;
         uint32_t nameLength;
+        uint32_t nameHash;  // kept, so that the index is rebuilt without the names
         uint32_t firstGroup;
         uint32_t groupCount;
     };
@@ -94,7 +95,6 @@ private:
     const Group* findGroup(int32_t file, const GUID& identifier) const;
     void seal(Kind& kind);
     void keepLatestGroups(File& file);
-    uint32_t hashOf(uint32_t file) const;
 
     // Every file name, one after the other, without terminators.
     std::vector<WCHAR> m_names;
