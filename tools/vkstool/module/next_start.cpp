@@ -1,6 +1,5 @@
 #include "next_start.h"
 
-#include <cstdio>
 #include <map>
 
 #include "dry_run.h"
@@ -10,7 +9,6 @@
 #include "registration/component_section.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
-#include "vkstool/output/printable_text.h"
 #include "vksutils/vksregistrar.h"
 
 namespace vkstool {
@@ -72,6 +70,7 @@ NextStart::NextStart(const std::string& systemDirectory) {
     IniHandle* document = m_document->handle();
     if (run.readResult < 0) applyStartDefaults(document);
     m_wouldCreate = !run.existed;
+    m_products = run.products;
     for (const DryRunProduct& product : run.products) {
         // What a start writes into the file: merged products and the
         // removal of gone ones.
@@ -126,10 +125,9 @@ Json NextStart::lagJson() const {
     return Json{{"behind", m_behind}, {"would_create", m_wouldCreate}};
 }
 
-void noteLag(Tool& tool, const NextStart& next) {
-    if (!next.lag() || tool.out().json()) return;
-    tool.out().flush();
-    std::fprintf(stderr, "vkstool: %s\n", printable(*next.lag()).c_str());
+Answer& noteLag(Answer& answer, const NextStart& next) {
+    if (next.lag()) answer.note(*next.lag());
+    return answer;
 }
 
 }  // namespace vkstool
