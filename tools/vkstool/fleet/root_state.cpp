@@ -65,8 +65,8 @@ Json settings(Tool& tool) {
     for (const std::string& name : names) {
         IniMgrSections sections;
         const std::string file = std::string(k_SystemDirectory) + "/" + name;
-        const PlainRead read = iniMgrReadPlain(file.c_str(), sections);
-        if (read != PlainRead::Read && read != PlainRead::ReadInPart) {
+        const FileRead read = iniMgrReadPlain(file.c_str(), sections);
+        if (read != FileRead::Read && read != FileRead::ReadInPart) {
             found[name] = "unreadable";
             continue;
         }
