@@ -42,11 +42,6 @@ void copyBounded(const std::string& text, char* buffer, uint32_t size) {
     buffer[count] = '\0';
 }
 
-void openToAll(const std::string& path) {
-    const WideString wide(path.c_str());
-    vksSetFileSecurity(wide.c_str(), k_OpenToAll);
-}
-
 enum class Creation { Created, Appeared, DanglingLink, Failed };
 
 // The empty file a manager on a missing path starts with.  It is created
@@ -98,6 +93,15 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     }
 }
 
+// The hook takes the wide path, made once for the load and the close.
+void CvksIniMgr::openToAll() {
+    if (m_widePath.empty()) {
+        WideString wide(m_path.c_str());
+        m_widePath.swap(wide);
+    }
+    vksSetFileSecurity(m_widePath.c_str(), k_OpenToAll);
+}
+
 void CvksIniMgr::giveBackLock() noexcept {
     try {
         m_lock->set();
@@ -110,9 +114,9 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
     // A file that appears between the look and the creation is read as it
     // is then; once is enough, as every writer of the manager holds its lock.
     for (int look = 0;; ++look) {
-        const WholeFileRead found = readWholeFileBytes(m_path.c_str(), bytes);
-        if (found == WholeFileRead::Read) break;
-        if (found != WholeFileRead::Missing) throw FileReadFailed(__FILE__, __LINE__);
+        const FileRead found = readWholeFileBytes(m_path.c_str(), bytes);
+        if (found == FileRead::Read) break;
+        if (found != FileRead::Missing) throw FileReadFailed(__FILE__, __LINE__);
         const Creation created = createEmpty(m_path.c_str());
         if (created == Creation::DanglingLink) {
             traceDanglingLink(m_path);
@@ -128,7 +132,7 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
         Cmd5vks::Digest(bytes.data(), bytes.size(), digest);
         if (memcmp(digest, expectedDigest, k_DigestSize) != 0) throw FileReadFailed(__FILE__, __LINE__);
     }
-    openToAll(m_path);
+    openToAll();
     // A file that may not be updated (a read-only file, directory or file
     // system) is read all the same: its readers get what it holds, and only
     // a save fails.
@@ -142,7 +146,7 @@ CvksIniMgr::~CvksIniMgr() {
     if (!m_lockOnly) {
         if (m_saveOnClose) Save();
         try {
-            openToAll(m_path);
+            openToAll();
         } catch (...) {
         }
     }
@@ -247,7 +251,7 @@ HRESULT CvksIniMgr::SaveAndDigest(uint8_t** digest) {
     const HRESULT saved = Save();
     try {
         std::string bytes;
-        if (readWholeFileBytes(m_path.c_str(), bytes) != WholeFileRead::Read) {
+        if (readWholeFileBytes(m_path.c_str(), bytes) != FileRead::Read) {
             *digest = nullptr;
             return E_FAIL;
         }

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "process_support.h"
+#include "support/child_process.h"
 #include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "task_support.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using zqrt_test::ChildProcess;
+using vks_test::ChildProcess;
 
 constexpr int k_lock = O_CREAT | ZQRT_SEM_LOCK;
 constexpr int k_plain = O_CREAT;
@@ -67,7 +67,7 @@ TEST_F(NamedSemaphoreLocks, OnlyALockHandleTakesOverFromAHolderThatIsGone) {
     EXPECT_EQ(errno, EAGAIN);
 
     holder.kill();
-    ASSERT_TRUE(WIFSIGNALED(holder.reap()));
+    ASSERT_TRUE(vks_test::diedOfSignal(holder.reap()));
     EXPECT_EQ(value(plain), 0);
     errno = 0;
     EXPECT_EQ(zqrtSemTrywait(plain), -1);  // a plain handle counts only

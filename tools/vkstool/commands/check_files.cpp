@@ -78,15 +78,15 @@ void checkSettingsFiles(const std::string& hostSystemDirectory, const std::strin
         if (!nameEndsWith(name, ".ini")) continue;
         const std::string file = systemDirectory + "/" + name;
         IniMgrSections sections;
-        const PlainRead read = iniMgrReadPlain(file.c_str(), sections);
+        const FileRead read = iniMgrReadPlain(file.c_str(), sections);
         const bool jar = name == keys::k_JarFileNameNarrow;
-        if (read == PlainRead::ReadInPart) {
+        if (read == FileRead::ReadInPart) {
             findings.add(Severity::Error, finding::k_SettingsReadInPart, file, {}, "the file was read in part: its text holds a fault",
                          std::string("the store keeps it as ") + name + ".bad and " +
                              (jar ? "starts a new jar (a new identity and cookie)"
                                   : "goes on with defaults for what it could not read") +
                              "; mend the file or restore it");
-        } else if (read == PlainRead::Failed || read == PlainRead::NotRegular) {
+        } else if (read == FileRead::Failed || read == FileRead::NotRegular) {
             findings.add(Severity::Error, finding::k_SettingsUnreadable, file, {}, "the file cannot be read",
                          "make it a readable regular file");
         }

@@ -20,17 +20,17 @@ namespace {
 
 namespace keys = zq::vyn::settings;
 
-const char* readWord(PlainRead read) {
+const char* readWord(FileRead read) {
     switch (read) {
-        case PlainRead::Read:
+        case FileRead::Read:
             return "read";
-        case PlainRead::ReadInPart:
+        case FileRead::ReadInPart:
             return "read in part";
-        case PlainRead::Missing:
+        case FileRead::Missing:
             return "missing";
-        case PlainRead::NotRegular:
+        case FileRead::NotRegular:
             return "not a regular file";
-        case PlainRead::Failed:
+        case FileRead::Failed:
             return "unreadable";
     }
     return "unreadable";
@@ -52,9 +52,9 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
     const std::string file = settingsFilePath(storage);
     const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
     IniMgrSections settings;
-    const PlainRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
+    const FileRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
     IniMgrSections jar;
-    const PlainRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
+    const FileRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
 
     std::optional<std::string> endpoint;
     std::optional<std::string> next = entryOf(jar, keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
