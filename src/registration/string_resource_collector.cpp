@@ -187,12 +187,12 @@ HRESULT ComponentFileIndex::collect(const char* separator, const char* component
     const auto last = std::upper_bound(
         first, m_filed.end(), name,
         [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
-    const size_t candidateCount = static_cast<size_t>(last - first);
+    const ptrdiff_t candidateCount = last - first;
 
     // The two lists are ascending: visit their union in the order of the
     // component list, as a walk of the whole list would.
     Walk walk(m_document, separator, componentFile, resourceName, collected);
-    size_t a = 0;
+    ptrdiff_t a = 0;
     size_t b = 0;
     while (a < candidateCount || b < m_everyWalk.size()) {
         int32_t position;

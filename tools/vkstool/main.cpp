@@ -47,7 +47,10 @@ void printError(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The function's own try block takes what the setup of the command line and
+// the handlers below may still raise (an exhausted heap), so that nothing
+// leaves main but an exit status.
+int main(int argc, char** argv) try {
     using namespace vkstool;
 
     CLI::App app{k_Description, "vkstool"};
@@ -125,4 +128,7 @@ int main(int argc, char** argv) {
         printError("unexpected failure");
         return k_ExitFailure;
     }
+} catch (...) {
+    std::fputs("vkstool: unexpected failure\n", stderr);
+    return vkstool::k_ExitFailure;
 }
