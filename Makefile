@@ -23,7 +23,7 @@ PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 SETUP_STAMP := build/.setup-done
 
 .PHONY: setup build test check check-native check-asan check-tsan check-ppc check-clang \
-        tidy check-fuzz fuzz soak bench demo docs clean
+        tidy format format-check check-fuzz fuzz soak bench demo docs clean
 
 setup: $(SETUP_STAMP)
 
@@ -93,6 +93,24 @@ check-clang: setup
 tidy: setup
 	cmake --preset clang >/dev/null && cmake --build --preset clang -j $(JOBS)
 	JOBS=$(JOBS) bash .ci/tidy build/clang
+
+# Every C and C++ file that git keeps, in the style of .clang-format; the
+# fuzz corpora are data, and what the build generates lies in build/, which
+# git does not keep.  `make format` rewrites them, `make format-check` fails
+# naming each file that differs.
+FORMAT_FILES = git ls-files -z -- '*.c' '*.cpp' '*.h' ':(exclude)fuzz/corpus/*'
+
+format: setup
+	$(FORMAT_FILES) | xargs -0 -n 20 -P $(JOBS) clang-format -i
+
+format-check: setup
+	@$(FORMAT_FILES) | \
+	  xargs -0 -n 20 -P $(JOBS) sh -c 'for f; do clang-format "$$f" | cmp -s - "$$f" || echo "$$f"; done' _ \
+	  >build/format-check.txt; \
+	if [ -s build/format-check.txt ]; then \
+	  echo "not in the style of .clang-format (make format rewrites them):"; sort build/format-check.txt; exit 1; \
+	fi; \
+	echo "every C and C++ file is in the style of .clang-format"
 
 check-fuzz: setup
 	@start=$$(date +%s); \
