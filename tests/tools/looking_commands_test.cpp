@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/private_mount.h"
 #include "tool_root.h"
 
@@ -82,7 +83,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
             for (const std::string& word : command) words += " " + word;
             const std::map<std::string, std::string> before = entriesWithModesAndTimes(root);
             const ToolRun run = root.run(command);
-            if (run.status > 1) out << words << ": exit " << run.status << " " << run.err << "\n";
+            // check answers 3 for what it found.
+            if (run.status == 2 || run.status > 3) out << words << ": exit " << run.status << " " << run.err << "\n";
             const std::map<std::string, std::string> after = entriesWithModesAndTimes(root);
             for (const auto& [name, described] : after) {
                 const auto was = before.find(name);
@@ -100,9 +102,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
         out.close();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    const int code = exitCodeWithin(child, k_testBoundMs);
+    return code >= 0 ? code : 128;
 }
 
 void layLaggingSystem(const ToolRoot& root) {

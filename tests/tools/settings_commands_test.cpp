@@ -16,9 +16,17 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The answer's own members; the envelope every document has is checked and
+// left out.
 Json answer(const ToolRun& run) {
     EXPECT_NE(run.out, "") << run.err;
-    return run.out.empty() ? Json() : Json::parse(run.out);
+    if (run.out.empty()) return Json();
+    Json document = Json::parse(run.out);
+    EXPECT_EQ(document["schema"], 1);
+    EXPECT_TRUE(document["command"].is_string());
+    document.erase("schema");
+    document.erase("command");
+    return document;
 }
 
 TEST(ToolSettings, ServerDefaultsForIndexThreeAndTheFilesTheyLeave) {

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/child_process.h"
+
 extern char** environ;
 
 namespace vks_test {
@@ -107,10 +109,12 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& wo
 
     ToolRun run;
     drain(outPipe[0], errPipe[0], run);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const int status = reapWithin(child, k_testBoundMs);
+    if (status == k_notEnded) {
+        run.status = 128 + SIGKILL;
+    } else {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
 

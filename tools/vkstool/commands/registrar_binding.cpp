@@ -47,11 +47,9 @@ void listBinding(Tool& tool, const std::string& kind, const std::string& binding
                             {"name", component.name.empty() ? Json(nullptr) : Json(component.name)},
                             {"file", component.file.empty() ? Json(nullptr) : Json(component.file)}});
     }
-    if (tool.out().json()) {
-        tool.out().document(Json{{"kind", kind}, {"binding_class", guidText(classId)}, {"experts", list}});
-        return;
-    }
-    tool.out().table({"NAME", "IDENTIFIER", "FILE"}, rows, "no experts");
+    Answer answer;
+    answer.json = Json{{"kind", kind}, {"binding_class", guidText(classId)}, {"experts", list}};
+    tool.answer(answer.table({"NAME", "IDENTIFIER", "FILE"}, rows, "no experts"));
 }
 
 }  // namespace vkstool

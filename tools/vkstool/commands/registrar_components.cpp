@@ -8,6 +8,7 @@
 #include "vkstool/failure.h"
 #include "vkstool/module/guid_text.h"
 #include "vkstool/module/next_start.h"
+#include "vkstool/module/products_of_components.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/registration_view.h"
 
@@ -43,21 +44,22 @@ void listComponents(Tool& tool, const std::string& kind) {
     const _vksComponentType type = kind.empty() ? vksDataDictionary : kindFromName(kind);
     const NextStart next(k_SystemDirectory);
     const std::vector<Component> components = kind.empty() ? next.allComponents() : next.components(type);
-    if (tool.out().json()) {
-        Json list = Json::array();
-        for (const Component& component : components) list.push_back(componentJson(component));
-        tool.out().document(Json{{"components", list}, {"registration_file", next.lagJson()}});
-        return;
-    }
+    ProductsOfComponents products(next.document());
+    Json list = Json::array();
     std::vector<Row> rows;
     for (const Component& component : components) {
+        const std::optional<std::string> product = products.of(component.name);
+        Json json = componentJson(component);
+        json["product"] = product ? Json(*product) : Json(nullptr);
+        list.push_back(json);
         rows.push_back({component.name, component.kind, component.identifierText, component.file,
                         component.type == vksDataDictionary ? std::to_string(component.schemaVersion) : "-",
                         flagsOf(component)});
     }
-    tool.out().table({"NAME", "KIND", "IDENTIFIER", "FILE", "SCHEMA", "FLAGS"}, rows,
-                     "no components are registered");
-    noteLag(tool, next);
+    Answer answer;
+    answer.json = Json{{"components", list}, {"registration_file", next.lagJson()}};
+    answer.table({"NAME", "KIND", "IDENTIFIER", "FILE", "SCHEMA", "FLAGS"}, rows, "no components are registered");
+    tool.answer(noteLag(answer, next));
 }
 
 void showComponent(Tool& tool, const std::string& idOrName) {
@@ -87,15 +89,12 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     const std::optional<std::string> bindingClasses =
         file.value(component.name.c_str(), vks_registration::k_BindingClassesKey);
 
-    if (tool.out().json()) {
-        Json json = componentJson(component);
-        json["product"] = product ? Json(*product) : Json(nullptr);
-        json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
-        json["resources"] = resources;
-        json["registration_file"] = next.lagJson();
-        tool.out().document(json);
-        return;
-    }
+    Answer answer;
+    answer.json = componentJson(component);
+    answer.json["product"] = product ? Json(*product) : Json(nullptr);
+    answer.json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
+    answer.json["resources"] = resources;
+    answer.json["registration_file"] = next.lagJson();
     std::vector<Field> fields = {
         {"name", component.name},
         {"kind", component.kind},
@@ -121,8 +120,8 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     if (bindingClasses) fields.emplace_back("binding classes", *bindingClasses);
     for (const auto& resource : resources.items())
         fields.emplace_back("resource " + resource.key(), resource.value().get<std::string>());
-    tool.out().fields(fields);
-    noteLag(tool, next);
+    answer.fields(fields);
+    tool.answer(noteLag(answer, next));
 }
 
 }  // namespace vkstool

@@ -54,17 +54,15 @@ std::string asText(const Json& value) {
 void report(Tool& tool, const std::string& file, const std::vector<Answer>& answers,
             HRESULT result, const char* call) {
     requireSaved(tool, k_Jar);
-    if (tool.out().json()) {
-        Json document{{"file", file}};
-        for (const Answer& answer : answers) document[answer.key] = answer.value ? *answer.value : Json(nullptr);
-        document["result"] = resultName(result);
-        tool.out().document(document);
-    } else {
-        std::vector<Field> fields{{"settings file", file}};
-        for (const Answer& answer : answers)
-            fields.emplace_back(answer.label, answer.value ? asText(*answer.value) : "(not set)");
-        tool.out().fields(fields);
+    vkstool::Answer shown;
+    shown.json = Json{{"file", file}};
+    std::vector<Field> fields{{"settings file", file}};
+    for (const Answer& answer : answers) {
+        shown.json[answer.key] = answer.value ? *answer.value : Json(nullptr);
+        fields.emplace_back(answer.label, answer.value ? asText(*answer.value) : "(not set)");
     }
+    shown.json["result"] = resultName(result);
+    tool.answer(shown.fields(fields));
     check(result, call);
 }
 
@@ -179,11 +177,9 @@ void identity(Tool& tool, bool create) {
     requireSaved(tool, k_Jar);
     checkGuidSource(result, "vksGetServerIdentity");
     const std::string text = guidText(guid);
-    if (tool.out().json()) {
-        tool.out().document(Json{{"identity", text}});
-    } else {
-        tool.out().line(text);
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"identity", text}, {"stored", true}};
+    tool.answer(answer.line(text));
 }
 
 void showCookie(Tool& tool) {
@@ -193,11 +189,9 @@ void showCookie(Tool& tool) {
     check(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                &cookie, nullptr, nullptr, 0, nullptr),
           "vksGetServerSettings");
-    if (tool.out().json()) {
-        tool.out().document(Json{{"last_cookie", cookie}});
-    } else {
-        tool.out().line(std::to_string(cookie));
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"last_cookie", cookie}};
+    tool.answer(answer.line(std::to_string(cookie)));
 }
 
 void setCookie(Tool& tool, int32_t cookie) {
@@ -206,11 +200,9 @@ void setCookie(Tool& tool, int32_t cookie) {
     const HRESULT result = vksSetServerCookie(cookie);
     requireSaved(tool, k_Jar);
     check(result, "vksSetServerCookie");
-    if (tool.out().json()) {
-        tool.out().document(Json{{"last_cookie", cookie}});
-    } else {
-        tool.out().line(std::to_string(cookie));
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"last_cookie", cookie}};
+    tool.answer(answer.line(std::to_string(cookie)));
 }
 
 void localUrl(Tool& tool) {
@@ -222,11 +214,9 @@ void localUrl(Tool& tool) {
     WCHAR* url = nullptr;
     check(vksGetLocalConfigurationURL(&url), "vksGetLocalConfigurationURL");
     const std::string text = takeText(url);
-    if (tool.out().json()) {
-        tool.out().document(Json{{"url", text}});
-    } else {
-        tool.out().line(text);
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"url", text}};
+    tool.answer(answer.line(text));
 }
 
 const char* k_CreatesEmptyFile = "A settings file that does not exist is created empty.";

@@ -20,17 +20,17 @@ namespace {
 
 namespace keys = zq::vyn::settings;
 
-const char* readWord(PlainRead read) {
+const char* readWord(FileRead read) {
     switch (read) {
-        case PlainRead::Read:
+        case FileRead::Read:
             return "read";
-        case PlainRead::ReadInPart:
+        case FileRead::ReadInPart:
             return "read in part";
-        case PlainRead::Missing:
+        case FileRead::Missing:
             return "missing";
-        case PlainRead::NotRegular:
+        case FileRead::NotRegular:
             return "not a regular file";
-        case PlainRead::Failed:
+        case FileRead::Failed:
             return "unreadable";
     }
     return "unreadable";
@@ -52,9 +52,9 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
     const std::string file = settingsFilePath(storage);
     const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
     IniMgrSections settings;
-    const PlainRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
+    const FileRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
     IniMgrSections jar;
-    const PlainRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
+    const FileRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
 
     std::optional<std::string> endpoint;
     std::optional<std::string> next = entryOf(jar, keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
@@ -77,18 +77,16 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
                                                  : std::to_string(keys::k_FirstOfflineEndpoint)) +
                                            ")");
     }
-    if (tool.out().json()) {
-        tool.out().document(Json{{"file", file},
-                                 {"file_read", readWord(settingsRead)},
-                                 {"entries", entries},
-                                 {"jar", jarFile},
-                                 {"jar_read", readWord(jarRead)},
-                                 {"storage", storage.empty() ? Json(nullptr) : Json(storage)},
-                                 {"offline_endpoint", endpoint ? Json(*endpoint) : Json(nullptr)},
-                                 {"next_endpoint", next ? Json(*next) : Json(nullptr)}});
-        return;
-    }
-    tool.out().fields(fields);
+    Answer answer;
+    answer.json = Json{{"file", file},
+                       {"file_read", readWord(settingsRead)},
+                       {"entries", entries},
+                       {"jar", jarFile},
+                       {"jar_read", readWord(jarRead)},
+                       {"storage", storage.empty() ? Json(nullptr) : Json(storage)},
+                       {"offline_endpoint", endpoint ? Json(*endpoint) : Json(nullptr)},
+                       {"next_endpoint", next ? Json(*next) : Json(nullptr)}};
+    tool.answer(answer.fields(fields));
 }
 
 void peekIdentity(Tool& tool) {
@@ -97,12 +95,10 @@ void peekIdentity(Tool& tool) {
     IniMgrSections jar;
     iniMgrReadPlain(jarFile.c_str(), jar);
     const std::optional<std::string> stored = entryOf(jar, keys::k_ServerSection, keys::k_ServerIdentityKey);
-    if (tool.out().json()) {
-        tool.out().document(Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}});
-    } else {
-        tool.out().line(stored ? *stored
-                               : "no identity is stored yet: the first call makes one (`vkstool identity --create`)");
-    }
+    Answer answer;
+    answer.json = Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}};
+    tool.answer(answer.line(stored ? *stored
+                                   : "no identity is stored yet: the first call makes one (`vkstool identity --create`)"));
 }
 
 }  // namespace vkstool

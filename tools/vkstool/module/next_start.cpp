@@ -1,6 +1,5 @@
 #include "next_start.h"
 
-#include <cstdio>
 #include <map>
 
 #include "dry_run.h"
@@ -10,7 +9,6 @@
 #include "registration/component_section.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
-#include "vkstool/output/printable_text.h"
 #include "vksutils/vksregistrar.h"
 
 namespace vkstool {
@@ -126,10 +124,9 @@ Json NextStart::lagJson() const {
     return Json{{"behind", m_behind}, {"would_create", m_wouldCreate}};
 }
 
-void noteLag(Tool& tool, const NextStart& next) {
-    if (!next.lag() || tool.out().json()) return;
-    tool.out().flush();
-    std::fprintf(stderr, "vkstool: %s\n", printable(*next.lag()).c_str());
+Answer& noteLag(Answer& answer, const NextStart& next) {
+    if (next.lag()) answer.note(*next.lag());
+    return answer;
 }
 
 }  // namespace vkstool

@@ -51,8 +51,9 @@ private:
     bool m_wouldCreate = false;
 };
 
-// Says on standard error what lag() says, for a person reading a table.
-void noteLag(Tool& tool, const NextStart& next);
+// Adds what lag() says as a note of the answer, for a person reading a
+// table; the JSON answer has it in "registration_file".
+Answer& noteLag(Answer& answer, const NextStart& next);
 
 }  // namespace vkstool
 

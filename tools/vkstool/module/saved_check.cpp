@@ -40,10 +40,9 @@ void reportNotSaved(const std::string& boardPath, const std::string& cause) {
     throw NotSaved(boardPath, cause);
 }
 
-void markNotSaved(Json& document, const std::string& boardPath, const std::string& cause) {
+void markNotSaved(Json& document, const std::string& boardPath) {
     forgetErrorsAbout(boardPath);
     document["saved"] = false;
-    document["error"] = NotSaved(boardPath, cause).what() + strlen("error: ");
 }
 
 }  // namespace vkstool
