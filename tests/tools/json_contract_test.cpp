@@ -37,7 +37,7 @@ const char* k_Class = "359d77e9-8ffc-47ea-a7cd-f4aa0928a5a6";
 
 // Every command of the tool, in an order in which each finds what it needs
 // (the later ones change the system directory), and failures of each kind.
-std::vector<JsonRun> everyCommand(const std::string& package) {
+std::vector<JsonRun> everyCommand(const std::string& package, const std::string& root) {
     return {
         {{"--version"}, 0, "--version", nullptr},
         {{"--help"}, 0, "--help", nullptr},
@@ -63,6 +63,8 @@ std::vector<JsonRun> everyCommand(const std::string& package) {
         {{"resource", "motionexperts.vke", "DisplayName", "--separator", "/"}, 0, "resource", nullptr},
         {{"resource", "motionexperts.vke", "DisplayName", "--limit", "4"}, 0, "resource", nullptr},
         {{"components"}, 0, "components", nullptr},
+        {{"components", "--type", "dictionary", "-o", "name", "motion*"}, 0, "components", nullptr},
+        {{"--root", root, "components"}, 0, "components", nullptr},
         {{"component", "motiondd"}, 0, "component", nullptr},
         {{"component", "AxisExpert"}, 0, "component", nullptr},
         {{"component", "NoSuchComponent"}, 1, "component", "failure"},
@@ -75,6 +77,10 @@ std::vector<JsonRun> everyCommand(const std::string& package) {
         {{"check", "--product", package}, 0, "check", nullptr},
         {{"check", "--fail-on", "fatal"}, 2, "check", "usage"},
         {{"graph"}, 0, "graph", nullptr},
+        {{"--root", root, "check"}, 0, "check", nullptr},
+        {{"diff", root, root}, 0, "diff", nullptr},
+        {{"diff", root, root + "/none"}, 2, "diff", "usage"},
+        {{"completion", "zsh"}, 0, "completion", nullptr},
         {{"graph", "--format", "svg"}, 2, "graph", "usage"},
         {{"load-dictionaries"}, 0, "load-dictionaries", nullptr},
         {{"previous", "remove"}, 0, "previous remove", nullptr},
@@ -115,7 +121,7 @@ TEST(ToolJson, EveryCommandWritesOneDocumentThatFollowsTheSchema) {
                                                       "FileName = motionexperts.vke\n");
     const std::string package = system.root().files().hostPath("/pkg/line.vkr");
     std::vector<std::string> files;
-    for (const JsonRun& row : everyCommand(package)) {
+    for (const JsonRun& row : everyCommand(package, system.root().root())) {
         std::vector<std::string> words = {"--json"};
         words.insert(words.end(), row.words.begin(), row.words.end());
         const ToolRun run = system.root().run(words);
@@ -195,7 +201,8 @@ TEST(ToolJson, TheDocumentedExamplesFollowTheSchema) {
     for (const char* command : {"guid new", "guid parse", "guid struct", "convert i32", "convert type", "trace",
                                 "settings server", "settings client", "settings cache", "identity", "cookie", "url",
                                 "resource", "components", "component", "merge", "acknowledge", "binding",
-                                "previous list", "load-dictionaries", "check", "graph", "--version", "--help"}) {
+                                "previous list", "load-dictionaries", "check", "graph", "diff", "completion", "--version",
+                                "--help"}) {
         EXPECT_EQ(commands.count(command), 1u) << command << " has no example in " << VKS_JSON_SHAPES;
     }
     const Validation validation = validate(files);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,11 @@ const std::vector<std::vector<std::string>> k_LookingCommands = {
     {"trace"},
     {"--json", "trace"},
     {"previous", "list"},
+    // Over several roots and two, each root in a child of its own; "{root}"
+    // is the root's directory.
+    {"--root", "{root}", "check"},
+    {"--root", "{root}", "--json", "components", "--product", "motion.vkr", "-o", "name", "m*"},
+    {"diff", "{root}", "{root}"},
 };
 
 // The runs of every looking command in a child of its own namespaces; what
@@ -78,7 +84,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
     if (child == 0) {
         if (!enterPrivateMountNamespace() || !mountTmpfs("/dev/shm", "size=1m")) _exit(k_SkipLooking);
         std::ofstream out(report);
-        for (const std::vector<std::string>& command : k_LookingCommands) {
+        for (std::vector<std::string> command : k_LookingCommands) {
+            std::replace(command.begin(), command.end(), std::string("{root}"), root.root());
             std::string words;
             for (const std::string& word : command) words += " " + word;
             const std::map<std::string, std::string> before = entriesWithModesAndTimes(root);

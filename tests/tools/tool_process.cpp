@@ -72,13 +72,8 @@ void drain(int outFd, int errFd, ToolRun& run) {
     }
 }
 
-}  // namespace
-
-ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                const std::string& zqrtRoot, const std::string& standardOutput) {
-    std::vector<std::string> words = emulatorWords();
-    words.push_back(VKS_TOOL_PATH);
-    words.insert(words.end(), arguments.begin(), arguments.end());
+ToolRun runWords(std::vector<std::string> words, const std::string& workingDirectory, const std::string& zqrtRoot,
+                 const std::string& standardOutput) {
     std::vector<std::string> variables = environment(zqrtRoot);
     std::vector<char*> argv = pointers(words);
     std::vector<char*> envp = pointers(variables);
@@ -117,5 +112,17 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& wo
     }
     return run;
 }
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                const std::string& zqrtRoot, const std::string& standardOutput) {
+    std::vector<std::string> words = emulatorWords();
+    words.push_back(VKS_TOOL_PATH);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runWords(words, workingDirectory, zqrtRoot, standardOutput);
+}
+
+ToolRun runHostProgram(const std::vector<std::string>& words) { return runWords(words, "", "", ""); }
 
 }  // namespace vks_test

@@ -16,19 +16,17 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "failure.h"
+#include "run_on_root.h"
 #include "tool.h"
 #include "vkstool/commands/doctor_commands.h"
-#include "vkstool/module/module_stdout.h"
-#include "vkstool/module/module_trace.h"
-#include "vkstool/module/result_names.h"
-#include "vkstool/module/reader_trace.h"
-#include "vkstool/module/write_watch.h"
+#include "vkstool/fleet/fleet.h"
 #include "vkstool/output/help_format.h"
-#include "vkstool/output/printable_text.h"
+#include "vkstool/output/shell_completion.h"
 #include "vkstool/output/usage_errors.h"
 
 namespace {
@@ -45,11 +43,6 @@ const char* k_Footer =
     "standard output could not be written, 2 a usage error, 3 check found\n"
     "something at or above --fail-on.  With --json, standard output holds one\n"
     "JSON document, a failure's too.";
-
-void printError(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "vkstool: %s\n", vkstool::printable(message).c_str());
-}
 
 // Whether --json was asked for, before the command line is parsed: an
 // answer the parser gives itself (--version, --help, a usage error) is then
@@ -76,12 +69,47 @@ std::string commandPath(const CLI::App& app) {
     }
 }
 
-// The "error" of a JSON answer: what kind of failure, the line printed on
-// standard error (without "error: "), and what else is known of it.
-vkstool::Json errorJson(const char* kind, const std::string& message) {
-    const std::string mark = "error: ";
-    const std::string text = message.compare(0, mark.size(), mark) == 0 ? message.substr(mark.size()) : message;
-    return vkstool::Json{{"kind", kind}, {"message", vkstool::printable(text)}};
+// The work the command line asks for: a command that names its own roots,
+// the same command on each of several roots, or a command on one root.
+int runChosen(const std::vector<std::string>& roots, const std::string& rootsFile, bool json, bool headers,
+              const std::string& command) {
+    using namespace vkstool;
+    std::vector<std::string> all = roots;
+    const bool rootless = static_cast<bool>(chosenRootlessAction());
+    if (rootless || all.size() > 1 || !rootsFile.empty()) {
+        // The answer over several roots is written here; each root's own
+        // answer is written by its child.
+        Output out(stdout, json, headers);
+        int status = k_ExitSuccess;
+        try {
+            if (!rootsFile.empty()) {
+                const std::vector<std::string> listed = rootsFromFile(rootsFile);
+                all.insert(all.end(), listed.begin(), listed.end());
+            }
+            if (rootless) {
+                status = chosenRootlessAction()(out);
+            } else {
+                const std::string top = command.substr(0, command.find(' '));
+                if (!takesSeveralRoots(top))
+                    throw UsageError("only check and components look at several roots; " + top + " takes one --root");
+                status = runFleet(top, all, out, chosenAction());
+            }
+            out.finish(command, nullptr);
+        } catch (const UsageError& error) {
+            out.finish(command, errorJson("usage", error.what()));
+            printError(error.what());
+            return k_ExitUsage;
+        } catch (const std::exception& error) {
+            out.finish(command, errorJson("failure", error.what()));
+            printError(error.what());
+            return k_ExitFailure;
+        }
+        if (out.flush()) return status;
+        printError(std::string("error: the answer could not be written to standard output (") +
+                   std::strerror(errno) + ")");
+        return worseStatus(status, k_ExitFailure);
+    }
+    return runOnRoot(all.empty() ? std::string() : all.front(), json, headers, command, chosenAction());
 }
 
 // Answers the parser's own exits (--version, --help) and refusals.
@@ -110,9 +138,9 @@ int parserAnswer(CLI::App& app, const CLI::ParseError& error, bool json) {
 
 }  // namespace
 
-// The function's own try block takes what the setup of the command line and
-// the handlers below may still raise (an exhausted heap), so that nothing
-// leaves main but an exit status.
+// The function's own try block takes what the setup of the command line, the
+// parser's answer and the commands' own handlers may still raise (an
+// exhausted heap), so that nothing leaves main but an exit status.
 int main(int argc, char** argv) try {
     using namespace vkstool;
 
@@ -127,13 +155,22 @@ int main(int argc, char** argv) try {
     app.set_version_flag("--version", std::string("vkstool ") + VKSTOOL_VERSION,
                          "print the tool's version and exit");
 
-    std::string root;
+    std::vector<std::string> roots;
+    std::string rootsFile;
     bool json = false;
-    app.add_option("--root", root,
+    app.add_option("--root", roots,
                    "host directory that stands for the board's disk (sets ZQRT_ROOT);\n"
-                   "its system directory is DIR/c/zq-rt/system")
-        ->type_name("DIR");
+                   "its system directory is DIR/c/zq-rt/system.  check and components take\n"
+                   "it again for more boards: one summary line each, the worst exit status")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
+    app.add_option("--roots-from", rootsFile,
+                   "check or components on each root this file lists, one a line (\"#\" begins\n"
+                   "a comment), as with --root repeated")
+        ->type_name("FILE");
     app.add_flag("--json", json, "write the answer as one JSON document, for scripts");
+    bool noHeaders = false;
+    app.add_flag("--no-headers", noHeaders, "leave the header line out of tables, for scripts");
 
     addGuidCommands(app);
     addConvertCommands(app);
@@ -143,6 +180,8 @@ int main(int argc, char** argv) try {
     addRegistrarCommands(app);
     addCheckCommand(app);
     addGraphCommand(app);
+    addDiffCommand(app);
+    addCompletionCommand(app);
     addHelpExamples(app);
 
     const bool jsonWanted = jsonAsked(argc, argv);
@@ -152,66 +191,7 @@ int main(int argc, char** argv) try {
         return parserAnswer(app, error, jsonWanted);
     }
 
-    Tool tool;
-    const std::string command = commandPath(app);
-    // Ends the command: the JSON document (with the error, when there is
-    // one), then the line that says why it failed.
-    auto finish = [&](int status, const Json& error, const std::string& line) {
-        if (tool.hasOutput()) {
-            tool.out().finish(command, error);
-            tool.out().flush();
-        } else if (jsonWanted) {
-            writeDocument(stdout, jsonDocument(command, Json::object(), error));
-        }
-        printDiagnostics();
-        if (!line.empty()) printError(line);
-        return status;
-    };
-    try {
-        tool.selectRoot(root);
-        traceReadersToStandardError();
-        // From here on the module may write; its standard output is stderr.
-        tool.setOutput(std::make_unique<Output>(takeStandardOutput(), json));
-        catchModuleTrace();
-        watchWrites();
-        chosenAction()(tool);
-        // The answer reaches the terminal before the lines about it.
-        bool written = tool.out().flush();
-        int cause = errno;
-        printDiagnostics();
-        // An error the module raised means that something asked for was not done.
-        const bool failed = errorPrinted();
-        tool.out().finish(command, failed ? errorJson("failure", "the module raised an error (see \"warnings\")")
-                                          : Json(nullptr));
-        if (written && !tool.out().flush()) {
-            written = false;
-            cause = errno;
-        }
-        if (!written) {
-            printError(std::string("error: the answer could not be written to standard output (") +
-                       std::strerror(cause) + ")");
-            return k_ExitFailure;
-        }
-        return failed ? k_ExitFailure : k_ExitSuccess;
-    } catch (const QuietExit& quiet) {
-        return finish(quiet.status, nullptr, "");
-    } catch (const UsageError& error) {
-        return finish(k_ExitUsage, errorJson("usage", error.what()), error.what());
-    } catch (const NotSaved& error) {
-        Json detail = errorJson("not-saved", error.what());
-        detail["file"] = error.file();
-        detail["cause"] = error.cause();
-        return finish(k_ExitFailure, detail, error.what());
-    } catch (const ModuleFailure& error) {
-        Json detail = errorJson("module", error.what());
-        detail["call"] = error.call();
-        detail["result"] = resultName(error.result());
-        return finish(k_ExitFailure, detail, error.what());
-    } catch (const std::exception& error) {
-        return finish(k_ExitFailure, errorJson("failure", error.what()), error.what());
-    } catch (...) {
-        return finish(k_ExitFailure, errorJson("failure", "unexpected failure"), "unexpected failure");
-    }
+    return runChosen(roots, rootsFile, json, !noHeaders, commandPath(app));
 } catch (...) {
     std::fputs("vkstool: unexpected failure\n", stderr);
     return vkstool::k_ExitFailure;

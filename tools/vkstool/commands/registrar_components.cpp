@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "component_filter.h"
 #include "registrar_commands.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
@@ -15,14 +16,6 @@
 namespace vkstool {
 
 namespace {
-
-// What a row's last column says: a dictionary that a merge brought in and the
-// store has not acknowledged, a resource expert's plug-and-play name.
-std::string flagsOf(const Component& component) {
-    if (component.awaitsAcknowledgement()) return "awaits-acknowledgement";
-    if (component.type == vksResourceExpert && !component.pnp.empty()) return "pnp=" + component.pnp;
-    return "";
-}
 
 // The keys of a component's section that the registrar interprets; the
 // others are its string resources, as the merge copied them from the
@@ -39,26 +32,24 @@ bool interpreted(const std::string& key) {
 
 }  // namespace
 
-void listComponents(Tool& tool, const std::string& kind) {
+void listComponents(Tool& tool, const ComponentQuery& query) {
     tool.requireSystemDirectory();
-    const _vksComponentType type = kind.empty() ? vksDataDictionary : kindFromName(kind);
     const NextStart next(k_SystemDirectory);
-    const std::vector<Component> components = kind.empty() ? next.allComponents() : next.components(type);
     ProductsOfComponents products(next.document());
     Json list = Json::array();
     std::vector<Row> rows;
-    for (const Component& component : components) {
-        const std::optional<std::string> product = products.of(component.name);
+    for (const Component& component : next.allComponents()) {
+        const std::string product = products.of(component.name).value_or("");
+        if (!wanted(query, component, product)) continue;
         Json json = componentJson(component);
-        json["product"] = product ? Json(*product) : Json(nullptr);
+        json["product"] = product.empty() ? Json(nullptr) : Json(product);
         list.push_back(json);
-        rows.push_back({component.name, component.kind, component.identifierText, component.file,
-                        component.type == vksDataDictionary ? std::to_string(component.schemaVersion) : "-",
-                        flagsOf(component)});
+        rows.push_back(componentCells(query, component, product));
     }
     Answer answer;
     answer.json = Json{{"components", list}, {"registration_file", next.lagJson()}};
-    answer.table({"NAME", "KIND", "IDENTIFIER", "FILE", "SCHEMA", "FLAGS"}, rows, "no components are registered");
+    answer.table(componentHeaders(query), rows,
+                 next.allComponents().empty() ? "no components are registered" : "no component matches");
     tool.answer(noteLag(answer, next));
 }
 

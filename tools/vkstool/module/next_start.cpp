@@ -70,6 +70,7 @@ NextStart::NextStart(const std::string& systemDirectory) {
     IniHandle* document = m_document->handle();
     if (run.readResult < 0) applyStartDefaults(document);
     m_wouldCreate = !run.existed;
+    m_products = run.products;
     for (const DryRunProduct& product : run.products) {
         // What a start writes into the file: merged products and the
         // removal of gone ones.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dry_run.h"
 #include "registrar_session.h"
 #include "registration/registration_document.h"
 #include "vkstool/output/output.h"
@@ -43,7 +44,11 @@ public:
     // would merge or drop, and whether it would create the file.
     Json lagJson() const;
 
+    // What the merge would make of each product file, in the merge's order.
+    const std::vector<DryRunProduct>& products() const { return m_products; }
+
 private:
+    std::vector<DryRunProduct> m_products;
     std::shared_ptr<vks_registration::RegistrationDocument> m_document;
     std::vector<Component> m_components;
     std::optional<std::string> m_lag;

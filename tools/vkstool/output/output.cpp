@@ -65,7 +65,7 @@ void Output::table(const TextBlock& block) {
             if (column < row.size()) widths[column] = std::max(widths[column], displayWidth(row[column]));
         }
     }
-    printRow(m_stream, headers, widths);
+    if (m_headers) printRow(m_stream, headers, widths);
     for (const Row& row : rows) printRow(m_stream, row, widths);
 }
 

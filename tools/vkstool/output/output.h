@@ -24,12 +24,13 @@ constexpr int k_JsonSchemaVersion = 1;
 
 class Output {
 public:
-    Output(FILE* stream, bool json) : m_stream(stream), m_json(json) {}
+    Output(FILE* stream, bool json, bool headers = true) : m_stream(stream), m_json(json), m_headers(headers) {}
 
     bool json() const { return m_json; }
 
     // Writes the text of the answer and its notes now, or keeps its JSON
-    // members for finish().
+    // members for finish().  Without headers (--no-headers) a table's header
+    // line is left out, for scripts.
     void render(const Answer& answer);
 
     // With --json, writes the one document of the command: its members,
@@ -47,6 +48,7 @@ private:
 
     FILE* m_stream;
     bool m_json;
+    bool m_headers;
     Json m_members = Json::object();
 };
 
