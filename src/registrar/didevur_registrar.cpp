@@ -89,10 +89,8 @@ private:
 
 // --- Construction ------------------------------------------------------------
 
-CvksDidevurRegistrar::CvksDidevurRegistrar(const WCHAR* path, bool initialise)
-    : m_path(path), m_document(std::make_unique<layout::RegistrationDocument>(m_path)) {
-    if (initialise) Initialise();
-}
+CvksDidevurRegistrar::CvksDidevurRegistrar(const WCHAR* path)
+    : m_path(path), m_document(std::make_unique<layout::RegistrationDocument>(m_path)) {}
 
 CvksDidevurRegistrar::~CvksDidevurRegistrar() = default;
 

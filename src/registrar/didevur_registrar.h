@@ -38,12 +38,12 @@ class CvksDidevurRegistrar : public CvksRegistrar,
                              public IvksDynamicRegistrar,
                              public IvksDowngradeRegistrar {
 public:
-    // The registrar of the registration file at path.  With initialise set,
-    // the initialisation runs at once; a derived class passes false and runs
-    // Initialise() from its own constructor, so that the initialisation uses
-    // its operations.  Raises std::bad_alloc when memory runs out; whatever
+    // The registrar of the registration file at path, not yet initialised:
+    // the derived class runs Initialise() from its own constructor, so that
+    // the initialisation uses its operations (called from here, they would
+    // be this class's).  Raises std::bad_alloc when memory runs out; whatever
     // was built is destroyed then.
-    CvksDidevurRegistrar(const WCHAR* path, bool initialise);
+    explicit CvksDidevurRegistrar(const WCHAR* path);
 
     // IUnknown, for all four interfaces: IUnknown, IvksRegistrar2 and
     // IvksRegistrar answer the primary pointer, each of the other three its

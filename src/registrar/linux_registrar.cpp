@@ -67,7 +67,7 @@ std::string previousInstallationText(const WCHAR* fileName) {
 
 }  // namespace
 
-CvksLinuxRegistrar::CvksLinuxRegistrar(const WCHAR* path) : CvksDidevurRegistrar(path, false) {
+CvksLinuxRegistrar::CvksLinuxRegistrar(const WCHAR* path) : CvksDidevurRegistrar(path) {
     Initialise();
 }
 
