@@ -88,8 +88,11 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     }
 
     // The record points into these texts; the component copies them all.
+    // Only a dictionary's prefix and a resource expert's pnp are detail
+    // texts; an object expert's pnp is empty and stays unused.
     WideString fileNameText(read.fileName);
-    WideString detailText;
+    const NarrowString& detail = read.type == vksDataDictionary ? read.prefix : read.pnp;
+    WideString detailText(detail.c_str(), detail.size());
 
     _vksComponent2 record;
     memset(&record, 0, sizeof record);
@@ -100,14 +103,12 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     record.identifier = read.identifier;
     record.fileName = fileNameText.begin();
     if (read.type == vksDataDictionary) {
-        _vksDataDictionaryDetail& detail = record.detail.dictionary;
-        detailText = WideString(read.prefix);
-        detail.prefix = detailText.begin();
-        detail.schemaVersion = read.schemaVersion;
-        detail.fragmentRegistered = read.fragmentRegistered;
-        detail.lastInstalledSchemaVersion = read.lastInstalledSchemaVersion;
+        _vksDataDictionaryDetail& dictionary = record.detail.dictionary;
+        dictionary.prefix = detailText.begin();
+        dictionary.schemaVersion = read.schemaVersion;
+        dictionary.fragmentRegistered = read.fragmentRegistered;
+        dictionary.lastInstalledSchemaVersion = read.lastInstalledSchemaVersion;
     } else if (read.type == vksResourceExpert) {
-        detailText = WideString(read.pnp);
         record.detail.resource.pnp = detailText.begin();
     }
     std::unique_ptr<CvksComponent> component = CvksComponent::Copy(record);

@@ -1,5 +1,7 @@
 #include "registration/component_section.h"
 
+#include <string.h>
+
 #include "ini/ini_section_handle.h"
 #include "registration/identifier_text.h"
 #include "registration/registration_layout.h"
@@ -21,9 +23,13 @@ public:
     bool has(const char* key) const { return IniSectionEntryExists(m_section, key) > 0; }
 
     // The value unescaped, cut at 259 characters; empty when absent.
+    void copy(const char* key, char (&buffer)[k_SectionValueBufferSize]) const {
+        IniSectionGetStringBuffer(m_section, key, buffer, sizeof buffer);
+    }
+
     NarrowString text(const char* key) const {
         char buffer[k_SectionValueBufferSize];
-        IniSectionGetStringBuffer(m_section, key, buffer, sizeof buffer);
+        copy(key, buffer);
         return NarrowString(buffer);
     }
 
@@ -45,38 +51,45 @@ private:
     IniSectionHandle m_section;
 };
 
-bool holdsSeparator(const NarrowString& value) {
-    return value.find('/') != NarrowString::npos || value.find('\\') != NarrowString::npos;
+bool holdsSeparator(const char* value) { return strpbrk(value, "/\\") != nullptr; }
+
+// An expert's bare file name completed with the system directory.
+NarrowString completedFileName(const char* systemDirectory, const char* bareName) {
+    NarrowString inSystemDirectory(systemDirectory);
+    inSystemDirectory += bareName;
+    return inSystemDirectory;
 }
 
 }  // namespace
 
+// Each text is made once, where the component keeps it: a text read into a
+// temporary and assigned would cost a block more and a copy, for every
+// component of every start.
 ComponentSection readComponentSection(IniHandle* document, const char* section, const char* systemDirectory) {
     const SectionReader reader(document, section);
-    ComponentSection read;
+    _vksComponentType type = vksObjectExpert;
     if (reader.has(k_SchemaVersionKey)) {
-        read.type = vksDataDictionary;
+        type = vksDataDictionary;
     } else if (reader.has(k_PnPKey)) {
-        read.type = vksResourceExpert;
+        type = vksResourceExpert;
     }
-    read.identifierText = reader.text(k_IdentifierKey);
+    const bool dictionary = type == vksDataDictionary;
+    char fileName[k_SectionValueBufferSize];
+    reader.copy(k_FileNameKey, fileName);
+    const bool completed = !dictionary && fileName[0] != 0 && !holdsSeparator(fileName);
+    ComponentSection read{type,
+                          reader.text(k_IdentifierKey),
+                          GUID{},
+                          completed ? completedFileName(systemDirectory, fileName) : NarrowString(fileName),
+                          completed,
+                          dictionary ? reader.text(k_PrefixKey) : NarrowString(),
+                          dictionary ? reader.number(k_SchemaVersionKey, 0) : 0,
+                          dictionary ? reader.number(k_FragmentRegisteredKey, 0) : 0,
+                          dictionary ? reader.number(k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion)
+                                     : k_UnknownSchemaVersion,
+                          type == vksResourceExpert ? reader.text(k_PnPKey) : NarrowString(),
+                          dictionary ? NarrowString() : reader.whole(k_BindingClassesKey)};
     read.identifier = identifierFromText(read.identifierText.c_str(), read.identifierText.size());
-    read.fileName = reader.text(k_FileNameKey);
-    if (read.expert() && !read.fileName.empty() && !holdsSeparator(read.fileName)) {
-        NarrowString inSystemDirectory(systemDirectory);
-        inSystemDirectory += read.fileName;
-        read.fileName = inSystemDirectory;
-        read.fileNameCompleted = true;
-    }
-    if (read.type == vksDataDictionary) {
-        read.prefix = reader.text(k_PrefixKey);
-        read.schemaVersion = reader.number(k_SchemaVersionKey, 0);
-        read.fragmentRegistered = reader.number(k_FragmentRegisteredKey, 0);
-        read.lastInstalledSchemaVersion = reader.number(k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion);
-    } else {
-        if (read.type == vksResourceExpert) read.pnp = reader.text(k_PnPKey);
-        read.bindingClasses = reader.whole(k_BindingClassesKey);
-    }
     return read;
 }
 
