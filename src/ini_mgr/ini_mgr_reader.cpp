@@ -10,6 +10,7 @@
 // run over 1021 ends the read as a fault of the file, with everything read
 // before it kept.  A zero byte is garbage and ends the read the same way.
 
+#include <stdint.h>
 #include <string.h>
 
 #include <string_view>
@@ -53,6 +54,7 @@ private:
                 IniMgrSection& section = m_sections[std::string_view(word + 1, length - 2)];
                 // A repeated header starts its section afresh.
                 section.clear();
+                m_sectionStart = m_pos;
                 m_current = &section;
                 continue;
             }
@@ -68,6 +70,36 @@ private:
             if (!restOfLine(&value, &valueLength)) return E_FAIL;
             if (!takeEntry(key, value, valueLength)) return E_FAIL;
         }
+    }
+
+    // Where the section begun at m_sectionStart ends: at the next line
+    // that starts with "[", or at the end of the text.  Headers are few, so
+    // the search goes from "[" to "[".
+    const char* sectionEnd() const {
+        for (const char* from = m_sectionStart;;) {
+            const void* bracket = memchr(from, '[', static_cast<size_t>(m_end - from));
+            if (bracket == nullptr) return m_end;
+            const char* at = static_cast<const char*>(bracket);
+            if (at[-1] == '\n') return at;
+            from = at + 1;
+        }
+    }
+
+    // Gives a section that is full the room its remaining bytes suggest at
+    // the length its entries had so far (and an eighth more), so that a
+    // section grows once past its first room instead of at every power of
+    // two.  A guess that falls short only lets the vector grow as usual.
+    void makeRoomForSection() {
+        IniMgrSection& section = *m_current;
+        const size_t held = section.size();
+        if (held == 0 || held != section.capacity()) return;
+        const size_t read = static_cast<size_t>(m_pos - m_sectionStart);
+        if (read == 0) return;
+        const size_t whole = static_cast<size_t>(sectionEnd() - m_sectionStart);
+        // Counted wide: a board's size_t would overflow on a large file.  No
+        // section holds more entries than it has bytes.
+        const uint64_t guess = static_cast<uint64_t>(held) * whole / read + held / 8 + 1;
+        section.reserve(static_cast<size_t>(guess < whole ? guess : whole));
     }
 
     Word nextWord(const char** word, size_t* length) {
@@ -126,6 +158,7 @@ private:
             return true;
         }
         flushRun();
+        makeRoomForSection();
         iniMgrSetEntry(*m_current, key, value, length, quoted ? 1 : 0);
         return true;
     }
@@ -152,6 +185,8 @@ private:
     // Points into m_sections, which only a header changes (moving its
     // sections), and each header points it afresh.
     IniMgrSection* m_current = nullptr;
+    // Where the entries of the current section begin: behind its header.
+    const char* m_sectionStart = nullptr;
     bool m_haveRun = false;
     bool m_runQuoted = false;
     std::string m_runName;
