@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "ini_mgr/ini_mgr_document.h"
@@ -23,6 +24,11 @@ namespace {
 
 constexpr size_t k_MaxValue = 1024;
 constexpr size_t k_MaxRun = 1021;
+
+// The bounds of a guessed room (makeRoomForSection): what a small section
+// may take at once, and how many times the entries read so far.
+constexpr uint64_t k_SmallSectionRoom = 64;
+constexpr uint64_t k_MostGrowth = 8;
 
 inline bool isEnclosedInQuotes(const char* text, size_t length) {
     return length >= 2 && text[0] == '"' && text[length - 1] == '"';
@@ -85,21 +91,25 @@ private:
         }
     }
 
-    // Gives a section that is full the room its remaining bytes suggest at
-    // the length its entries had so far (and an eighth more), so that a
-    // section grows once past its first room instead of at every power of
-    // two.  A guess that falls short only lets the vector grow as usual.
+    // Gives a section that is full, or has no room yet, the room its bytes
+    // suggest at the length its entries had so far, the one just read
+    // included (and an eighth more), so that a section mostly takes its
+    // room once instead of growing at every power of two.  A guess that
+    // falls short only lets the vector grow as usual.  Short entries ahead
+    // of long ones would make the guess far too large, so it never exceeds
+    // a few times the entries read (or a small document's room).
     void makeRoomForSection() {
         IniMgrSection& section = *m_current;
         const size_t held = section.size();
-        if (held == 0 || held != section.capacity()) return;
+        if (held != section.capacity()) return;
         const size_t read = static_cast<size_t>(m_pos - m_sectionStart);
         if (read == 0) return;
         const size_t whole = static_cast<size_t>(sectionEnd() - m_sectionStart);
-        // Counted wide: a board's size_t would overflow on a large file.  No
-        // section holds more entries than it has bytes.
-        const uint64_t guess = static_cast<uint64_t>(held) * whole / read + held / 8 + 1;
-        section.reserve(static_cast<size_t>(guess < whole ? guess : whole));
+        const uint64_t entries = held + 1;
+        // Counted wide: a board's size_t would overflow on a large file.
+        const uint64_t guess = entries * whole / read + entries / 8 + 1;
+        const uint64_t most = std::max<uint64_t>(k_SmallSectionRoom, entries * k_MostGrowth);
+        section.reserve(static_cast<size_t>(std::min(guess, most)));
     }
 
     Word nextWord(const char** word, size_t* length) {
