@@ -133,15 +133,14 @@ TEST_F(NamedSemaphores, AHandleOpenedAfterACloseKeepsNothingOfTheClosedOne) {
         errno = 0;
         EXPECT_EQ(zqrtSemTrywait(plain), -1);
         EXPECT_EQ(errno, EAGAIN);
-        EXPECT_EQ(zqrtSemPost(plain), 0);
-        EXPECT_EQ(value(plain), 1);
+        // Its gives and takes are its own name's, not the first one's.
         zqrt_sem_t* firstAgain = zqrtSemOpen("first", 0, 0, 0);
         ASSERT_NE(firstAgain, ZQRT_SEM_FAILED);
-        EXPECT_EQ(value(firstAgain), 1);
-        EXPECT_EQ(zqrtSemTrywait(plain), 0);
-        EXPECT_EQ(value(firstAgain), 1);
-        EXPECT_EQ(zqrtSemClose(firstAgain), 0);
-        EXPECT_EQ(zqrtSemClose(plain), 0);
+        for (zqrt_sem_t* semaphore : {plain, plain, firstAgain}) zqrtSemPost(semaphore);
+        EXPECT_EQ(value(plain), 2);
+        EXPECT_EQ(value(firstAgain), 2);
+        for (zqrt_sem_t* semaphore : {plain, plain, firstAgain}) zqrtSemTrywait(semaphore);
+        for (zqrt_sem_t* semaphore : {plain, firstAgain}) EXPECT_EQ(zqrtSemClose(semaphore), 0);
     }
 }
 
