@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <new>
@@ -123,6 +124,41 @@ struct zqrt_sem {
 
 namespace zqrt {
 namespace {
+
+// Closed handles kept for the next opens, under the table's lock: a task
+// that opens a file's lock for every call of its own would allocate and free
+// a handle each time.  A build that looks for uses after free frees every
+// handle at its close.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int k_spareHandles = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int k_spareHandles = 0;
+#else
+constexpr int k_spareHandles = 8;
+#endif
+#else
+constexpr int k_spareHandles = 8;
+#endif
+
+zqrt_sem* s_spareHandles[k_spareHandles > 0 ? k_spareHandles : 1];
+int s_spareCount = 0;
+
+// A handle to fill, kept or new; nullptr when none can be had.  The caller
+// holds the table's lock.
+zqrt_sem* takeSpareHandle() {
+    if (s_spareCount > 0) return s_spareHandles[--s_spareCount];
+    return new (std::nothrow) zqrt_sem;
+}
+
+// The caller holds the table's lock.
+void keepSpareHandle(zqrt_sem* handle) {
+    if (s_spareCount < k_spareHandles) {
+        s_spareHandles[s_spareCount++] = handle;
+    } else {
+        delete handle;
+    }
+}
 
 bool invalid(zqrt_sem_t* semaphore) {
     if (semaphore != nullptr) return false;
@@ -244,48 +280,49 @@ extern "C" zqrt_sem_t* zqrtSemOpen(const char* name, int oflag, mode_t mode, uns
         errno = EINVAL;
         return ZQRT_SEM_FAILED;
     }
-    auto* handle = new (std::nothrow) zqrt_sem;
+    char hostName[ZQRT_SEM_NAME_MAX];
+    char path[ZQRT_SEM_PATH_MAX];
+    if (zqrtSemName(name, hostName, sizeof hostName) != 0) return ZQRT_SEM_FAILED;
+    if (!semPath(hostName, path, sizeof path)) {
+        errno = ENAMETOOLONG;
+        return ZQRT_SEM_FAILED;
+    }
+    Table& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    zqrt_sem* handle = takeSpareHandle();
     if (handle == nullptr) {
         errno = ENOMEM;
         return ZQRT_SEM_FAILED;
     }
+    Mapping* mapping = nullptr;
+    try {
+        mapping = openMapping(t, hostName, oflag, mode, value, lock);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+    }
+    if (mapping == nullptr) {
+        const int error = errno;
+        keepSpareHandle(handle);
+        errno = error;
+        return ZQRT_SEM_FAILED;
+    }
+    ++mapping->users;
     handle->lock = lock;
     handle->oflag = oflag & O_CREAT;
     handle->mode = mode;
     handle->value = value;
-    Mapping* mapping = nullptr;
-    if (zqrtSemName(name, handle->hostName, sizeof handle->hostName) == 0) {
-        if (!semPath(handle->hostName, handle->path, sizeof handle->path)) {
-            errno = ENAMETOOLONG;
-        } else {
-            Table& t = table();
-            std::lock_guard<std::mutex> hold(t.lock);
-            try {
-                mapping = openMapping(t, handle->hostName, oflag, mode, value, lock);
-            } catch (const std::bad_alloc&) {
-                errno = ENOMEM;
-            }
-            if (mapping != nullptr) ++mapping->users;
-        }
-    }
-    if (mapping == nullptr) {
-        const int error = errno;
-        delete handle;
-        errno = error;
-        return ZQRT_SEM_FAILED;
-    }
+    memcpy(handle->hostName, hostName, sizeof hostName);
+    memcpy(handle->path, path, sizeof path);
     handle->mapping.store(mapping);
     return handle;
 }
 
 extern "C" int zqrtSemClose(zqrt_sem_t* semaphore) {
     if (invalid(semaphore)) return -1;
-    {
-        Table& t = table();
-        std::lock_guard<std::mutex> hold(t.lock);
-        --semaphore->mapping.load()->users;
-    }
-    delete semaphore;
+    Table& t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    --semaphore->mapping.load()->users;
+    keepSpareHandle(semaphore);
     return 0;
 }
 

@@ -9,8 +9,6 @@
 // cut, and a listing of /dev/shm still says whose lock it is.
 
 #include <errno.h>
-#include <inttypes.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -77,6 +75,24 @@ bool isSafe(unsigned char c) {
            c == '.' || c == '_' || c == '-';
 }
 
+constexpr char k_prefix[] = "/zqrt-";
+
+// Puts the digits lowercase hex digits of value, leading zeros included,
+// and answers the place behind them.
+char* putHex(char* at, uint64_t value, int digits) {
+    static const char k_digits[] = "0123456789abcdef";
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = k_digits[value & 0xF];
+        value >>= 4;
+    }
+    return at + digits;
+}
+
+char* putText(char* at, const char* text, size_t length) {
+    memcpy(at, text, length);
+    return at + length;
+}
+
 }  // namespace
 
 extern "C" int zqrtSemName(const char* name, char* out, size_t size) {
@@ -95,15 +111,23 @@ extern "C" int zqrtSemName(const char* name, char* out, size_t size) {
             tail[i] = isSafe(static_cast<unsigned char>(c)) ? c : '_';
         }
         tail[tailLength] = '\0';
+        // "/zqrt-" <8 hex> "-" <16 hex> "-" <tail>, put together by hand:
+        // every lock open asks, and formatting costs more than the name.
         char made[ZQRT_SEM_NAME_MAX];
-        snprintf(made, sizeof made, "/zqrt-%08" PRIx32 "-%016" PRIx64 "-%s",
-                 static_cast<uint32_t>(place), hash64(k_hashStart, name, length), tail);
-        const size_t madeLength = strlen(made);
+        char* at = made;
+        at = putText(at, k_prefix, sizeof k_prefix - 1);
+        at = putHex(at, static_cast<uint32_t>(place), 8);
+        *at++ = '-';
+        at = putHex(at, hash64(k_hashStart, name, length), 16);
+        *at++ = '-';
+        at = putText(at, tail, tailLength);
+        const size_t madeLength = static_cast<size_t>(at - made);
         if (madeLength >= size) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        memcpy(out, made, madeLength + 1);
+        memcpy(out, made, madeLength);
+        out[madeLength] = '\0';
         return 0;
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;

@@ -17,6 +17,8 @@ using zq::vyn::osdep::RefusedNamedEvent;
 
 namespace {
 
+constexpr size_t k_ShortLockName = 256;
+
 constexpr char k_RefusedLockFile[] =
     "Error: settings file %s cannot be locked: its lock file is refused (%s); "
     "stop the store, then remove that file";
@@ -32,10 +34,12 @@ void traceRefused(const char* path, const char* refusal) {
     VKS_TRACE(TRACE_ERROR, message);
 }
 
-void traceUnusable(const char* path, const std::string& lockName, int error) {
+void traceUnusable(const char* path, const char* lockName, int error) {
     char lockFile[ZQRT_SEM_PATH_MAX];
-    if (zqrtSemHostPath(lockName.c_str(), lockFile, sizeof lockFile) != 0) {
-        snprintf(lockFile, sizeof lockFile, "%s", lockName.c_str());
+    if (zqrtSemHostPath(lockName, lockFile, sizeof lockFile) != 0) {
+        // Cut to the room: the name may be longer than any host path.
+        snprintf(lockFile, sizeof lockFile, "%.*s", static_cast<int>(sizeof lockFile - 1),
+                 lockName);
     }
     const bool noRoom = error == ENOSPC || error == EDQUOT;
     char message[k_TraceLineCapacity];
@@ -46,16 +50,24 @@ void traceUnusable(const char* path, const std::string& lockName, int error) {
 
 }  // namespace
 
-std::unique_ptr<NamedEvent> iniMgrTakeLock(const char* path) {
-    const std::string lockName = iniMgrLockName(path);
+void iniMgrTakeLock(const char* path, std::optional<NamedEvent>& lock) {
+    // The name of a path of ordinary length stays on the stack.
+    char shortName[k_ShortLockName];
+    std::string longName;
+    const char* lockName = shortName;
+    if (!iniMgrLockNameIn(path, shortName, sizeof shortName)) {
+        longName = iniMgrLockName(path);
+        lockName = longName.c_str();
+    }
     try {
-        std::unique_ptr<NamedEvent> lock(new NamedEvent(lockName.c_str(), false, true));
+        lock.emplace(lockName, false, true);
         lock->wait();
-        return lock;
     } catch (const RefusedNamedEvent& refused) {
+        lock.reset();
         traceRefused(path, refused.what());
         throw;
     } catch (const PosixError& failure) {
+        lock.reset();
         if (failure.whatcode() != ENOMEM) traceUnusable(path, lockName, failure.whatcode());
         throw;
     }

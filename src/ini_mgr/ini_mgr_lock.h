@@ -15,12 +15,13 @@
 #ifndef VKSUTILS_INI_MGR_INI_MGR_LOCK_H
 #define VKSUTILS_INI_MGR_INI_MGR_LOCK_H
 
-#include <memory>
+#include <optional>
 
 #include "foundation/osdep/named_event.h"
 
-// Opens the lock of the settings file at path and waits for it; the lock is
-// held when this returns.  Raises as NamedEvent's constructor and wait do.
-std::unique_ptr<zq::vyn::osdep::NamedEvent> iniMgrTakeLock(const char* path);
+// Opens the lock of the settings file at path into lock and waits for it;
+// the lock is held when this returns.  Raises as NamedEvent's constructor
+// and wait do, with lock left empty.
+void iniMgrTakeLock(const char* path, std::optional<zq::vyn::osdep::NamedEvent>& lock);
 
 #endif  // VKSUTILS_INI_MGR_INI_MGR_LOCK_H

@@ -10,8 +10,10 @@
 // run over 1021 ends the read as a fault of the file, with everything read
 // before it kept.  A zero byte is garbage and ends the read the same way.
 
+#include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "ini_mgr/ini_mgr_document.h"
@@ -22,6 +24,11 @@ namespace {
 
 constexpr size_t k_MaxValue = 1024;
 constexpr size_t k_MaxRun = 1021;
+
+// The bounds of a guessed room (makeRoomForSection): what a small section
+// may take at once, and how many times the entries read so far.
+constexpr uint64_t k_SmallSectionRoom = 64;
+constexpr uint64_t k_MostGrowth = 8;
 
 inline bool isEnclosedInQuotes(const char* text, size_t length) {
     return length >= 2 && text[0] == '"' && text[length - 1] == '"';
@@ -53,6 +60,7 @@ private:
                 IniMgrSection& section = m_sections[std::string_view(word + 1, length - 2)];
                 // A repeated header starts its section afresh.
                 section.clear();
+                m_sectionStart = m_pos;
                 m_current = &section;
                 continue;
             }
@@ -68,6 +76,40 @@ private:
             if (!restOfLine(&value, &valueLength)) return E_FAIL;
             if (!takeEntry(key, value, valueLength)) return E_FAIL;
         }
+    }
+
+    // Where the section begun at m_sectionStart ends: at the next line
+    // that starts with "[", or at the end of the text.  Headers are few, so
+    // the search goes from "[" to "[".
+    const char* sectionEnd() const {
+        for (const char* from = m_sectionStart;;) {
+            const void* bracket = memchr(from, '[', static_cast<size_t>(m_end - from));
+            if (bracket == nullptr) return m_end;
+            const char* at = static_cast<const char*>(bracket);
+            if (at[-1] == '\n') return at;
+            from = at + 1;
+        }
+    }
+
+    // Gives a section that is full, or has no room yet, the room its bytes
+    // suggest at the length its entries had so far, the one just read
+    // included (and an eighth more), so that a section mostly takes its
+    // room once instead of growing at every power of two.  A guess that
+    // falls short only lets the vector grow as usual.  Short entries ahead
+    // of long ones would make the guess far too large, so it never exceeds
+    // a few times the entries read (or a small document's room).
+    void makeRoomForSection() {
+        IniMgrSection& section = *m_current;
+        const size_t held = section.size();
+        if (held != section.capacity()) return;
+        const size_t read = static_cast<size_t>(m_pos - m_sectionStart);
+        if (read == 0) return;
+        const size_t whole = static_cast<size_t>(sectionEnd() - m_sectionStart);
+        const uint64_t entries = held + 1;
+        // Counted wide: a board's size_t would overflow on a large file.
+        const uint64_t guess = entries * whole / read + entries / 8 + 1;
+        const uint64_t most = std::max<uint64_t>(k_SmallSectionRoom, entries * k_MostGrowth);
+        section.reserve(static_cast<size_t>(std::min(guess, most)));
     }
 
     Word nextWord(const char** word, size_t* length) {
@@ -126,6 +168,7 @@ private:
             return true;
         }
         flushRun();
+        makeRoomForSection();
         iniMgrSetEntry(*m_current, key, value, length, quoted ? 1 : 0);
         return true;
     }
@@ -152,6 +195,8 @@ private:
     // Points into m_sections, which only a header changes (moving its
     // sections), and each header points it afresh.
     IniMgrSection* m_current = nullptr;
+    // Where the entries of the current section begin: behind its header.
+    const char* m_sectionStart = nullptr;
     bool m_haveRun = false;
     bool m_runQuoted = false;
     std::string m_runName;

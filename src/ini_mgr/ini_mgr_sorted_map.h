@@ -41,6 +41,10 @@ public:
     size_t size() const { return m_pairs.size(); }
     bool empty() const { return m_pairs.empty(); }
     void clear() { m_pairs.clear(); }
+    // Room for count pairs, so that a map whose size can be guessed grows
+    // once.  Raises std::bad_alloc with the map as it was.
+    void reserve(size_t count) { m_pairs.reserve(count); }
+    size_t capacity() const { return m_pairs.capacity(); }
 
     iterator find(std::string_view name) {
         const iterator at = lowerBound(name);

@@ -82,7 +82,7 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     : m_lockOnly(lockOnly), m_saveOnClose(saveOnClose) {
     if (path == nullptr) throw InvalidArgument(__FILE__, __LINE__);
     m_path = path;
-    m_lock = iniMgrTakeLock(path);
+    iniMgrTakeLock(path, m_lock);
     // From here until the destructor this manager holds the lock.
     if (m_lockOnly) return;
     try {

@@ -29,19 +29,13 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "foundation/osdep/named_event.h"
 #include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_document.h"
 #include "vksutils/vkstypes.h"
-
-namespace zq {
-namespace vyn {
-namespace osdep {
-class NamedEvent;
-}
-}  // namespace vyn
-}  // namespace zq
 
 // The size of an MD5 digest and of a digest file.
 constexpr uint32_t k_DigestSize = 16;
@@ -132,7 +126,8 @@ private:
     // The permission bits of that file, which its copy gets.
     mode_t m_unreadMode = 0;
     IniMgrSections m_sections;
-    std::unique_ptr<zq::vyn::osdep::NamedEvent> m_lock;
+    // Emplaced by the constructor, which fails when it cannot be taken.
+    std::optional<zq::vyn::osdep::NamedEvent> m_lock;
 };
 
 // A new manager on the path (narrowed), without lock-only, save on close or

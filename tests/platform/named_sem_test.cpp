@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,6 +95,53 @@ TEST_F(NamedSemaphores, NamesAreValidAndKeepDistinctNamesDistinct) {
     errno = 0;
     EXPECT_EQ(zqrtSemName(nullptr, small, sizeof small), -1);
     EXPECT_EQ(errno, EINVAL);
+}
+
+// Processes of older builds share these files, so the name's bytes never
+// change: the root's hash, the name's 64-bit FNV-1a in lowercase hex, the
+// name's safe tail.
+TEST_F(NamedSemaphores, NameKeepsItsLayoutByteForByte) {
+    struct Case {
+        const char* name;
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"", "-cbf29ce484222325-"},
+        {"lock", "-ce14f5ad70f6ece2-lock"},
+    };
+    for (const Case& c : cases) {
+        const std::string mapped = hostName(c.name);
+        ASSERT_EQ(mapped.size(), strlen("/zqrt-") + 8 + strlen(c.ending)) << c.name;
+        EXPECT_EQ(mapped.substr(0, 6), "/zqrt-") << c.name;
+        EXPECT_EQ(mapped.find_first_not_of("0123456789abcdef", 6), 14u) << mapped;
+        EXPECT_EQ(mapped.substr(14), c.ending) << c.name;
+    }
+}
+
+// Closed handles are used again for later opens: one keeps nothing of the
+// name or kind it had.
+TEST_F(NamedSemaphores, AHandleOpenedAfterACloseKeepsNothingOfTheClosedOne) {
+    for (int round = 0; round < 3; ++round) {
+        zqrt_sem_t* lock = zqrtSemOpen("first", O_CREAT | ZQRT_SEM_LOCK, 0, 1);
+        ASSERT_NE(lock, ZQRT_SEM_FAILED);
+        ASSERT_EQ(zqrtSemTrywait(lock), 0);
+        ASSERT_EQ(zqrtSemPost(lock), 0);
+        ASSERT_EQ(zqrtSemClose(lock), 0);
+        // A plain semaphore at 0 is never taken over as a lock would be.
+        zqrt_sem_t* plain = open("second", 0);
+        ASSERT_NE(plain, ZQRT_SEM_FAILED);
+        errno = 0;
+        EXPECT_EQ(zqrtSemTrywait(plain), -1);
+        EXPECT_EQ(errno, EAGAIN);
+        // Its gives and takes are its own name's, not the first one's.
+        zqrt_sem_t* firstAgain = zqrtSemOpen("first", 0, 0, 0);
+        ASSERT_NE(firstAgain, ZQRT_SEM_FAILED);
+        for (zqrt_sem_t* semaphore : {plain, plain, firstAgain}) zqrtSemPost(semaphore);
+        EXPECT_EQ(value(plain), 2);
+        EXPECT_EQ(value(firstAgain), 2);
+        for (zqrt_sem_t* semaphore : {plain, plain, firstAgain}) zqrtSemTrywait(semaphore);
+        for (zqrt_sem_t* semaphore : {plain, firstAgain}) EXPECT_EQ(zqrtSemClose(semaphore), 0);
+    }
 }
 
 TEST_F(NamedSemaphores, CallsActAsThePosixOnes) {

@@ -34,11 +34,6 @@ constexpr uint32_t k_PollMilliseconds = 50;
 RefusedNamedEvent::RefusedNamedEvent(const char* reason) : PosixError(reason, EPERM) {}
 RefusedNamedEvent::~RefusedNamedEvent() = default;
 
-struct NamedEvent::State {
-    zqrt_sem_t* semaphore = nullptr;
-    bool manualReset = false;
-};
-
 NamedEvent::NamedEvent(const WideString& name, bool manualReset, bool initiallySet)
     : NamedEvent(name.c_str(), manualReset, initiallySet) {}
 
@@ -46,54 +41,46 @@ NamedEvent::NamedEvent(const WCHAR* name, bool manualReset, bool initiallySet)
     : NamedEvent(NarrowString(name).c_str(), manualReset, initiallySet) {}
 
 NamedEvent::NamedEvent(const char* name, bool manualReset, bool initiallySet)
-    : m_state(new State) {
-    try {
-        m_state->manualReset = manualReset;
-        // An automatic event created set is a lock: its holder is recorded,
-        // so that a process that dies holding it does not wedge the others.
-        const int flags = O_CREAT | (!manualReset && initiallySet ? ZQRT_SEM_LOCK : 0);
-        m_state->semaphore =
-            zqrtSemOpen(name, flags, k_SemaphoreMode, initiallySet ? 1 : 0);
-        if (m_state->semaphore == ZQRT_SEM_FAILED) raiseFailure();
-    } catch (...) {
-        delete m_state;
-        throw;
-    }
+    : m_manualReset(manualReset) {
+    // An automatic event created set is a lock: its holder is recorded, so
+    // that a process that dies holding it does not wedge the others.
+    const int flags = O_CREAT | (!manualReset && initiallySet ? ZQRT_SEM_LOCK : 0);
+    m_semaphore = zqrtSemOpen(name, flags, k_SemaphoreMode, initiallySet ? 1 : 0);
+    if (m_semaphore == ZQRT_SEM_FAILED) raiseFailure();
 }
 
 NamedEvent::~NamedEvent() {
-    zqrtSemClose(m_state->semaphore);
-    delete m_state;
+    zqrtSemClose(m_semaphore);
 }
 
 void NamedEvent::set() {
-    if (zqrtSemPost(m_state->semaphore) != 0) throw PosixError();
+    if (zqrtSemPost(m_semaphore) != 0) throw PosixError();
 }
 
 void NamedEvent::reset() {
-    if (zqrtSemTrywait(m_state->semaphore) != 0 && errno != EAGAIN) raiseFailure();
+    if (zqrtSemTrywait(m_semaphore) != 0 && errno != EAGAIN) raiseFailure();
 }
 
 bool NamedEvent::isSet() const {
     int value = 0;
-    if (zqrtSemGetvalue(m_state->semaphore, &value) != 0) throw PosixError();
+    if (zqrtSemGetvalue(m_semaphore, &value) != 0) throw PosixError();
     return value > 0;
 }
 
 bool NamedEvent::tryWait() {
-    if (m_state->manualReset) return isSet();
-    if (zqrtSemTrywait(m_state->semaphore) == 0) return true;
+    if (m_manualReset) return isSet();
+    if (zqrtSemTrywait(m_semaphore) == 0) return true;
     if (errno == EAGAIN) return false;
     raiseFailure();
 }
 
 bool NamedEvent::wait(uint32_t timeout) {
     if (timeout == k_WaitForever) {
-        if (m_state->manualReset) {
+        if (m_manualReset) {
             while (!tryWait()) Sleep(k_PollMilliseconds);
             return true;
         }
-        if (zqrtSemWait(m_state->semaphore) != 0) raiseFailure();
+        if (zqrtSemWait(m_semaphore) != 0) raiseFailure();
         return true;
     }
     for (;;) {

@@ -26,6 +26,9 @@
 #include "foundation/string_base.h"
 #include "vksutils/vkstypes.h"
 
+// The platform's handle of an open semaphore (zqrt/zqrt_named_sem.h).
+struct zqrt_sem;
+
 namespace zq {
 namespace vyn {
 namespace osdep {
@@ -82,8 +85,10 @@ public:
     bool wait(uint32_t timeoutMilliseconds = k_WaitForever);
 
 private:
-    struct State;
-    State* m_state;
+    // Held in the event itself, so that opening one allocates nothing of
+    // its own: a settings call opens its file's lock every time.
+    zqrt_sem* m_semaphore = nullptr;
+    bool m_manualReset = false;
 };
 
 }  // namespace osdep
