@@ -128,7 +128,7 @@ __attribute__((noinline)) uint8_t* findInBlocks(const IniHandle* handle, const I
 
 // The search of a flat list, as the list operations define it.
 template <typename Search>
-inline uint8_t* findInFlat(const IniList* list, bool sorted, size_t size, Search search, IniSpot* spot) {
+__attribute__((always_inline)) inline uint8_t* findInFlat(const IniList* list, bool sorted, size_t size, Search search, IniSpot* spot) {
     const int32_t found = sorted ? listBinarySearch(list, search).found : listLinearFind(list, 0, search);
     if (found < 0) return nullptr;
     if (spot != nullptr) *spot = {0, static_cast<uint32_t>(found)};
