@@ -212,56 +212,52 @@ __attribute__((always_inline)) inline uint8_t* lookupShortSorted(const IniList* 
     return listSlots(list) + static_cast<size_t>(found) * size;
 }
 
-// The lookups behind every find, inlined into each: a short sorted list is
-// searched right here, anything else by the general lookup.
+// The lookups behind every find, inlined into each: through an index built
+// for the case-insensitive mode, or the binary search of a short sorted list,
+// right here; anything else by the general lookup.  names(query, slot) and
+// compare(query, slot) are the index's and the search's question of an element.
+template <typename Names, typename Compare, typename General>
+__attribute__((always_inline)) inline uint8_t* locateIn(const IniList* list, const IniIndex& index, bool sorted,
+                                                        bool sortedNow, bool exact, const char* name, size_t size,
+                                                        Names names, Compare compare, General general, IniSpot* spot) {
+    if (caseBlindIndexAnswers(index, sorted, sortedNow, exact)) {
+        const IniQuery query = iniMakeQuery(name);
+        return findInIndex(&index, list, size, iniQueryHash(query),
+                           [&](const uint8_t* slot) { return names(query, slot); }, spot);
+    }
+    if (!shortSorted(list, index, sorted, sortedNow, exact)) return general();
+    const IniQuery query = iniMakeQuery(name);
+    return lookupShortSorted(
+        list, size, [&](const uint8_t* slot) __attribute__((always_inline)) { return compare(query, slot); }, spot);
+}
+
 __attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* handle, const char* name,
                                                              IniSpot* spot) {
     if (name == nullptr) return nullptr;
-    const IniList* list = &handle->sections;
-    const bool sorted = handle->sorted != 0;
-    const bool sortedNow = handle->sectionsSortedEpoch == handle->caseEpoch;
-    const bool exact = handle->caseSensitive != 0;
-    const IniIndex& index = handle->sectionIndex;
-    if (caseBlindIndexAnswers(index, sorted, sortedNow, exact)) {
-        const IniQuery query = iniMakeQuery(name);
-        auto names = [&](const uint8_t* slot) {
-            return iniQueryNamesSection(query, **reinterpret_cast<IniSection* const*>(slot));
-        };
-        return findInIndex(&index, list, sizeof(IniSection*), iniQueryHash(query), names, spot);
-    }
-    if (!shortSorted(list, index, sorted, sortedNow, exact)) return locateSectionInGeneral(handle, name, spot);
-    const IniQuery query = iniMakeQuery(name);
-    auto compare = [&](const uint8_t* slot) __attribute__((always_inline)) {
+    auto names = [](const IniQuery& query, const uint8_t* slot) { return iniQueryNamesSection(query, **reinterpret_cast<IniSection* const*>(slot)); };
+    auto compare = [](const IniQuery& query, const uint8_t* slot) __attribute__((always_inline)) {
         const IniSection& section = **reinterpret_cast<IniSection* const*>(slot);
         if (!query.plain || !section.plain) return compareNotPlain(query.text, section.name);
         return iniCompareQueryToSection(query, section);
     };
-    return lookupShortSorted(list, sizeof(IniSection*), compare, spot);
+    return locateIn(&handle->sections, handle->sectionIndex, handle->sorted != 0,
+                    handle->sectionsSortedEpoch == handle->caseEpoch, handle->caseSensitive != 0, name,
+                    sizeof(IniSection*), names, compare, [&] { return locateSectionInGeneral(handle, name, spot); },
+                    spot);
 }
 
 __attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* handle, const IniSection* section,
                                                            const char* key, IniSpot* spot) {
     if (key == nullptr) return nullptr;
-    const IniList* list = &section->entries;
-    const bool sorted = section->sorted != 0;
-    const bool sortedNow = section->sortedEpoch == handle->caseEpoch;
-    const bool exact = handle->caseSensitive != 0;
-    const IniIndex& index = section->index;
-    if (caseBlindIndexAnswers(index, sorted, sortedNow, exact)) {
-        const IniQuery query = iniMakeQuery(key);
-        auto names = [&](const uint8_t* slot) {
-            return iniQueryNamesEntry(query, *reinterpret_cast<const IniEntry*>(slot));
-        };
-        return findInIndex(&index, list, sizeof(IniEntry), iniQueryHash(query), names, spot);
-    }
-    if (!shortSorted(list, index, sorted, sortedNow, exact)) return locateEntryInGeneral(handle, section, key, spot);
-    const IniQuery query = iniMakeQuery(key);
-    auto compare = [&](const uint8_t* slot) __attribute__((always_inline)) {
+    auto names = [](const IniQuery& query, const uint8_t* slot) { return iniQueryNamesEntry(query, *reinterpret_cast<const IniEntry*>(slot)); };
+    auto compare = [](const IniQuery& query, const uint8_t* slot) __attribute__((always_inline)) {
         const IniEntry& entry = *reinterpret_cast<const IniEntry*>(slot);
         if (!query.plain || !entry.plain) return compareNotPlain(query.text, entry.key);
         return iniCompareQueryToEntry(query, entry);
     };
-    return lookupShortSorted(list, sizeof(IniEntry), compare, spot);
+    return locateIn(&section->entries, section->index, section->sorted != 0, section->sortedEpoch == handle->caseEpoch,
+                    handle->caseSensitive != 0, key, sizeof(IniEntry), names, compare,
+                    [&] { return locateEntryInGeneral(handle, section, key, spot); }, spot);
 }
 
 }  // namespace
