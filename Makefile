@@ -14,7 +14,7 @@ FUZZ_LONG_SECONDS ?= 300
 
 # Debian packages each leg needs.
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
-            g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev \
+            g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev clang-tidy clang-format \
             libbenchmark-dev uuid-dev libssl-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkgconf \
             graphviz help2man python3-jsonschema
 # A benchmark family lists the packages of its peers in bench/<name>/packages.txt.
@@ -23,7 +23,7 @@ PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 SETUP_STAMP := build/.setup-done
 
 .PHONY: setup build test check check-native check-asan check-tsan check-ppc check-clang \
-        check-fuzz fuzz soak bench demo docs clean
+        tidy format format-check check-fuzz fuzz soak bench demo docs clean
 
 setup: $(SETUP_STAMP)
 
@@ -54,14 +54,15 @@ test: build
 	ctest --preset native -j $(CTEST_JOBS)
 
 # One CI leg: configure, build (and the targets that the second argument
-# names, which no test runs), run, and say how long it took.
+# names, which no test runs), run, then the command that the third argument
+# gives, and say how long it all took.
 define leg
 	@start=$$(date +%s); \
 	echo "=== leg $(1)"; \
 	cmake --preset $(1) >/dev/null && \
 	cmake --build --preset $(1) -j $(JOBS) && \
 	$(if $(2),cmake --build --preset $(1) -j $(JOBS) --target $(2) && )\
-	ctest --preset $(1) -j $(CTEST_JOBS); \
+	ctest --preset $(1) -j $(CTEST_JOBS)$(if $(3), && $(3)); \
 	status=$$?; \
 	echo "=== leg $(1): $$(( $$(date +%s) - start )) s, status $$status"; \
 	exit $$status
@@ -82,9 +83,34 @@ check-ppc: setup
 	$(call leg,ppc)
 
 # Everything, tests included, built by clang with warnings as errors, and the
-# tests run without sanitizers (the asan and tsan legs have them).
+# tests run without sanitizers (the asan and tsan legs have them); then
+# clang-tidy over src/ and tools/ with the build's compile commands, every
+# finding an error (.clang-tidy says which checks and why some are off).
 check-clang: setup
-	$(call leg,clang)
+	$(call leg,clang,,JOBS=$(JOBS) bash .ci/tidy build/clang)
+
+# clang-tidy alone, over the clang build as it stands.
+tidy: setup
+	cmake --preset clang >/dev/null && cmake --build --preset clang -j $(JOBS)
+	JOBS=$(JOBS) bash .ci/tidy build/clang
+
+# Every C and C++ file that git keeps, in the style of .clang-format; the
+# fuzz corpora are data, and what the build generates lies in build/, which
+# git does not keep.  `make format` rewrites them, `make format-check` fails
+# naming each file that differs.
+FORMAT_FILES = git ls-files -z -- '*.c' '*.cpp' '*.h' ':(exclude)fuzz/corpus/*'
+
+format: setup
+	$(FORMAT_FILES) | xargs -0 -n 20 -P $(JOBS) clang-format -i
+
+format-check: setup
+	@$(FORMAT_FILES) | \
+	  xargs -0 -n 20 -P $(JOBS) sh -c 'for f; do clang-format "$$f" | cmp -s - "$$f" || echo "$$f"; done' _ \
+	  >build/format-check.txt; \
+	if [ -s build/format-check.txt ]; then \
+	  echo "not in the style of .clang-format (make format rewrites them):"; sort build/format-check.txt; exit 1; \
+	fi; \
+	echo "every C and C++ file is in the style of .clang-format"
 
 check-fuzz: setup
 	@start=$$(date +%s); \

@@ -142,7 +142,7 @@ const std::vector<BenchFile>& lookupScalingFiles() {
         for (unsigned entries = 10; entries <= 10000; entries *= 10) {
             const unsigned sections = entries < 20 ? 1 : entries / 20;
             const std::string name = std::to_string(entries);
-            made.push_back(generate({name, sections, entries < 20 ? entries : 20, 0, true, false, "entries" + name}));
+            made.push_back(generate({name, sections, entries < 20 ? entries : 20, 0, true, true, "entries" + name}));
         }
         return made;
     }();

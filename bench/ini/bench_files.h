@@ -41,8 +41,8 @@ const std::vector<BenchFile>& benchFiles();
 const std::vector<BenchFile>& scalingFiles();
 
 // Files of 10 to 10,000 entries of short values (named by the number of
-// entries), 20 entries a section, with lookup keys: the lookups over
-// document sizes.
+// entries), 20 entries a section, with lookup keys and their values: the
+// lookups over document sizes and the memcpy floor of each.
 const std::vector<BenchFile>& lookupScalingFiles();
 
 // The file of 2,000-byte values, which keeps its values for the memcpy floor.

@@ -290,17 +290,20 @@ private:
         for (size_t i = 0; i <= files.size(); ++i) printf("---|");
         printf("\n");
         for (Peer* peer : peers()) {
-            if (!peer->canLookUp()) continue;
-            printf("| %s |", peer->name());
-            for (const BenchFile& file : files) printf(" %s |", cell("lookupsize/" + file.name + "/" + peer->name()).c_str());
-            // From the rates shown, so that the row reads consistently.
-            const auto first = m_rates.find("lookupsize/" + files.front().name + "/" + peer->name());
-            const auto last = m_rates.find("lookupsize/" + files.back().name + "/" + peer->name());
-            if (first != m_rates.end() && last != m_rates.end() && last->second > 0) {
-                printf(" %.2fx |\n", first->second / last->second);
-            } else {
-                printf(" - |\n");
-            }
+            if (peer->canLookUp()) printLookupGrowthRow(files, peer->name());
+        }
+        printLookupGrowthRow(files, k_CopyFloor);
+    }
+    void printLookupGrowthRow(const std::vector<BenchFile>& files, const std::string& implementation) const {
+        printf("| %s |", implementation.c_str());
+        for (const BenchFile& file : files) printf(" %s |", cell("lookupsize/" + file.name + "/" + implementation).c_str());
+        // From the rates shown, so that the row reads consistently.
+        const auto first = m_rates.find("lookupsize/" + files.front().name + "/" + implementation);
+        const auto last = m_rates.find("lookupsize/" + files.back().name + "/" + implementation);
+        if (first != m_rates.end() && last != m_rates.end() && last->second > 0) {
+            printf(" %.2fx |\n", first->second / last->second);
+        } else {
+            printf(" - |\n");
         }
     }
     std::string cell(const std::string& name) const {
@@ -355,6 +358,11 @@ int main(int argc, char** argv) {
             if (!peer->canLookUp()) continue;
             benchmark::RegisterBenchmark(("lookupsize/" + file.name + "/" + peer->name()).c_str(), runLookup, peer,
                                          &file);
+            // The floor of the module's lookup at this size, right behind it.
+            if (peer == all[0]) {
+                benchmark::RegisterBenchmark(("lookupsize/" + file.name + "/" + k_CopyFloor).c_str(), runCopyFloor,
+                                             &file);
+            }
         }
     }
     // Load and save over file sizes, named "loadsize/<bytes>/<peer>".

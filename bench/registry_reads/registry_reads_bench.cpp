@@ -388,6 +388,11 @@ int main(int argc, char** argv) {
     if (cores.idle >= 0) {
         printf("free cores: %.1f idle of the %d this process may use\n", cores.idle,
                cores.allowed);
+        // In the JSON's context too, for the report beside the rows of 8 threads.
+        char idle[32];
+        snprintf(idle, sizeof idle, "%.1f", cores.idle);
+        benchmark::AddCustomContext("free_cores", idle);
+        benchmark::AddCustomContext("allowed_cores", std::to_string(cores.allowed));
     } else {
         printf("free cores: unknown (/proc/stat unreadable), %d allowed\n", cores.allowed);
     }

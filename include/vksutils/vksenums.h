@@ -9,6 +9,8 @@
 
 #include "vksutils/vkstypes.h"
 
+/* Laid out by hand: a formatter reads the macros' braces as blocks. */
+/* clang-format off */
 #ifdef __cplusplus
 #define VKS_ENUM_BEGIN(name, base) enum name : base {
 #define VKS_ENUM_END(name, base) };
@@ -43,6 +45,7 @@ VKS_ENUM_BEGIN(_vksComponentType, int32_t)
     vksResourceExpert = 5,
     vksUIProvider = 6
 VKS_ENUM_END(_vksComponentType, int32_t)
+/* clang-format on */
 
 #undef VKS_ENUM_BEGIN
 #undef VKS_ENUM_END

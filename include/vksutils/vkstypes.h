@@ -91,7 +91,9 @@ struct IUnknown {
 #endif
 
 /* {00000000-0000-0000-C000-000000000046}; not exported, so each caller has its own copy. */
+/* clang-format off */
 #define VKS_IID_IUNKNOWN_VALUE {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}}
+/* clang-format on */
 #ifdef __cplusplus
 inline constexpr IID IID_IUnknown = VKS_IID_IUNKNOWN_VALUE;
 #else

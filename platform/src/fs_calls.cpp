@@ -28,6 +28,9 @@ struct Syscall {
     std::atomic<zqrtSyscallPtr> current;
 };
 
+// The table is laid out by hand, one call a line: a formatter reads the
+// macro's braces as blocks and packs the rows.
+// clang-format off
 #define ZQRT_SYSCALL(name, function) \
     { name, reinterpret_cast<zqrtSyscallPtr>(function), {reinterpret_cast<zqrtSyscallPtr>(function)} }
 
@@ -69,6 +72,7 @@ Syscall s_syscalls[k_syscallCount] = {
     ZQRT_SYSCALL("geteuid", geteuid),
     ZQRT_SYSCALL("fstatat", fstatat),
 };
+// clang-format on
 
 template <typename Function>
 Function entry(SyscallIndex index) {

@@ -45,7 +45,9 @@ private:
     const char* file;  // may be null
 };
 
-// The classes that add nothing but their text and code.
+// The classes that add nothing but their text and code.  Name is a class's
+// name, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VYN_DECLARE_PLAIN_EXCEPTION(Name)                                    \
     class Name : public Exception {                                          \
     public:                                                                  \
@@ -55,6 +57,7 @@ private:
         const char* what() const noexcept override;                          \
         int32_t getErrorCode() const noexcept override;                      \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 VYN_DECLARE_PLAIN_EXCEPTION(DeserializationError);
 VYN_DECLARE_PLAIN_EXCEPTION(BufferOverflow);

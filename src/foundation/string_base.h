@@ -354,6 +354,8 @@ public:
 
     // --- Assignment -------------------------------------------------------
 
+    // assign() leaves a string assigned to itself as it is.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     StringBase& operator=(const StringBase& other) { return assign(other); }
     StringBase& operator=(const C* text) { return assign(text); }
     StringBase& operator=(const O* text) { return assign(text); }

@@ -49,6 +49,8 @@ public:
         m_endOfStorage = m_last;
     }
 
+    // Copy and swap, which is safe when other is this vector.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     Vector& operator=(const Vector& other) {
         Vector copy(other);
         swap(copy);

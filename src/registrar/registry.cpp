@@ -127,7 +127,8 @@ void CvksRegistry::insert(std::unique_ptr<CvksComponent>& component) {
             insertSplitting(place, entry);
         }
     }
-    component.release();
+    // The registry owns the component from here on.
+    (void)component.release();
     ++m_size;
 }
 

@@ -18,10 +18,14 @@ namespace settings {
 // --- Files ------------------------------------------------------------------
 
 // Each name in the module's wide text, in which it builds its paths, and in
-// narrow text, for a program that builds host paths; spelled once.
+// narrow text, for a program that builds host paths; spelled once.  name is
+// the name declared and text a literal joined to the wide prefix: neither can
+// stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VKS_SETTINGS_FILE_NAME(name, text) \
     constexpr char16_t name[] = u"" text;   \
     constexpr char name##Narrow[] = text;
+// NOLINTEND(bugprone-macro-parentheses)
 
 VKS_SETTINGS_FILE_NAME(k_DefaultSettingsFileName, "zul.ini")
 VKS_SETTINGS_FILE_NAME(k_SettingsFileExtension, ".ini")

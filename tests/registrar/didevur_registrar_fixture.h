@@ -21,7 +21,7 @@ namespace vks_test {
 
 class ReadingRegistrar : public CvksDidevurRegistrar {
 public:
-    explicit ReadingRegistrar(const char16_t* path) : CvksDidevurRegistrar(path, false) {
+    explicit ReadingRegistrar(const char16_t* path) : CvksDidevurRegistrar(path) {
         Initialise();
     }
 

@@ -138,7 +138,10 @@ int parserAnswer(CLI::App& app, const CLI::ParseError& error, bool json) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The function's own try block takes what the setup of the command line, the
+// parser's answer and the commands' own handlers may still raise (an
+// exhausted heap), so that nothing leaves main but an exit status.
+int main(int argc, char** argv) try {
     using namespace vkstool;
 
     CLI::App app{k_Description, "vkstool"};
@@ -189,4 +192,7 @@ int main(int argc, char** argv) {
     }
 
     return runChosen(roots, rootsFile, json, !noHeaders, commandPath(app));
+} catch (...) {
+    std::fputs("vkstool: unexpected failure\n", stderr);
+    return vkstool::k_ExitFailure;
 }

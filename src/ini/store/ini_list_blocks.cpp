@@ -133,6 +133,9 @@ int32_t takeBlocks(IniList* list) {
         }
     }
     blocks->blockCount = blockCount;
+    // blockCount is at least 1, which the analyzer cannot tell: count is not
+    // 0 when (count - 1) / fill + 1 is taken, so that cannot wrap.
+    // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
     const uint32_t base = count / blockCount;
     const uint32_t extra = count % blockCount;
     const uint8_t* from = listSlots(list);
