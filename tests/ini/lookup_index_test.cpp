@@ -199,4 +199,44 @@ TEST(IniLookupIndex, ARepeatedNameFindsTheSameElementAtEveryLookup) {
     }
 }
 
+// A list too short for an index is searched in place by the lookups; in a
+// sorted list that is the binary search itself, so that a name given twice,
+// or with white space at its ends, is answered at the very position the
+// search of the list operations gives, in either case mode.
+struct ShortListCase {
+    const char* text;
+    const char* section;
+    const char* key;
+};
+
+TEST(IniLookupIndex, AShortSortedListAnswersAtItsBinarySearchsPosition) {
+    const ShortListCase k_Cases[] = {
+        {"[s]\nk=1\n", "s", "K"},
+        {"[s]\nk=1\n", "s", "k2"},
+        {"[s]\na=1\nn=2\nn=3\nz=4\n", "S", "n"},
+        {"[s]\nn=1\nn=2\nn=3\nn=4\nn=5\nn=6\nn=7\n", "s", "N"},
+        {"[s]\na=1\nb=2\nc=3\nd=4\ne=5\nf=6\ng=7\nh=8\ni=9\nj=10\nk=11\nl=12\nm=13\nn=14\no=15\n", "s", "O"},
+        {"[s]\nkeyOfTwelve1=1\nkeyOfTwelve2=2\nkeyOfTwelve3=3\n", "s", "KEYOFTWELVE2"},
+        {"[s]\nkeyOfTwelve1=1\nkeyOfTwelve3=3\n", "s", "keyOfTwelve2"},
+        {"[s]\nk2  Line0001=a\nk3 Line0001=b\nk4=c\n", "s", "k2"},
+        {"[s]\nk2  Line0001=a\nk3 Line0001=b\nk4=c\n", "s", " k3 "},
+        {"[s]\nk=1\n", " s\t", "k"},
+        {"[sectionOfSeventeen]\nk=1\n[sectionOfSeventeeo]\nk=2\n", "SECTIONOFSEVENTEEN", "k"},
+    };
+    for (const ShortListCase& row : k_Cases) {
+        for (int32_t caseSensitive : {0, 1}) {
+            auto doc = newDoc(1);
+            IniSetCaseSensitive(doc.get(), caseSensitive);
+            ASSERT_EQ(ini_test::readBytes(doc.get(), row.text), 0);
+            const int32_t section = referenceSection(doc.get(), row.section);
+            ASSERT_EQ(iniFindSectionIndex(doc.get(), row.section), section - 1) << row.text << row.section;
+            if (section == 0) continue;
+            const IniSection* found = iniSectionAt(doc.get(), static_cast<uint32_t>(section - 1));
+            ASSERT_LT(iniEntryCount(found), 16u);
+            EXPECT_EQ(iniFindEntryIndex(doc.get(), found, row.key), referenceEntry(doc.get(), found, row.key) - 1)
+                << row.text << row.key << " case " << caseSensitive;
+        }
+    }
+}
+
 }  // namespace

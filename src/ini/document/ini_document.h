@@ -84,14 +84,14 @@ inline void iniNameSection(IniSection* section, size_t nameLength) {
 }
 
 // The comparisons of the case-insensitive mode, exactly IniCompareNoCase's.
-inline int iniCompareQueryToEntry(const IniQuery& query, const IniEntry& entry) {
+__attribute__((always_inline)) inline int iniCompareQueryToEntry(const IniQuery& query, const IniEntry& entry) {
     if (!query.plain || !entry.plain) return iniCompareNoCase(query.text, entry.key);
     const int order = iniComparePrefixes(query.prefix[0], entry.prefix);
     if (order != 0 || query.length < k_IniPrefixBytes) return order;
     return iniCompareUpperFrom(query.trimmed + k_IniPrefixBytes, entry.key + k_IniPrefixBytes);
 }
 
-inline int iniCompareQueryToSection(const IniQuery& query, const IniSection& section) {
+__attribute__((always_inline)) inline int iniCompareQueryToSection(const IniQuery& query, const IniSection& section) {
     if (!query.plain || !section.plain) return iniCompareNoCase(query.text, section.name);
     int order = iniComparePrefixes(query.prefix[0], section.prefix[0]);
     if (order != 0 || query.length < k_IniPrefixBytes) return order;

@@ -128,18 +128,15 @@ __attribute__((noinline)) uint8_t* findInBlocks(const IniHandle* handle, const I
 
 // The search of a flat list, as the list operations define it.
 template <typename Search>
-inline uint8_t* findInFlat(const IniList* list, bool sorted, size_t size, Search search, IniSpot* spot) {
+__attribute__((always_inline)) inline uint8_t* findInFlat(const IniList* list, bool sorted, size_t size, Search search, IniSpot* spot) {
     const int32_t found = sorted ? listBinarySearch(list, search).found : listLinearFind(list, 0, search);
     if (found < 0) return nullptr;
     if (spot != nullptr) *spot = {0, static_cast<uint32_t>(found)};
     return listSlots(list) + static_cast<size_t>(found) * size;
 }
 
-// The lookups behind every find, inlined into each so that a lookup in a
-// flat list costs what it did before lists took blocks.
-__attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* handle, const char* name,
-                                                             IniSpot* spot) {
-    if (name == nullptr) return nullptr;
+// The lookups behind every find that the short lists below do not answer.
+__attribute__((noinline)) uint8_t* locateSectionInGeneral(const IniHandle* handle, const char* name, IniSpot* spot) {
     const bool exact = handle->caseSensitive != 0;
     const IniList* list = &handle->sections;
     const IniIndex* index = usableIndex(&handle->sectionIndex, list, handle->sorted != 0,
@@ -161,9 +158,8 @@ __attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* ha
     return findInFlat(list, handle->sorted != 0, sizeof(IniSection*), compare, spot);
 }
 
-__attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* handle, const IniSection* section,
-                                                           const char* key, IniSpot* spot) {
-    if (key == nullptr) return nullptr;
+__attribute__((noinline)) uint8_t* locateEntryInGeneral(const IniHandle* handle, const IniSection* section,
+                                                       const char* key, IniSpot* spot) {
     const bool exact = handle->caseSensitive != 0;
     const IniList* list = &section->entries;
     const IniIndex* index = usableIndex(&section->index, list, section->sorted != 0,
@@ -182,6 +178,86 @@ __attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* hand
         return findInBlocks(handle, list, section->sorted != 0, query, entryIn, compareEntries, compare, spot);
     }
     return findInFlat(list, section->sorted != 0, sizeof(IniEntry), compare, spot);
+}
+
+// The comparison of a name that is not plain, kept out of the searches of
+// short lists, where it is rare.
+__attribute__((noinline)) int compareNotPlain(const char* query, const char* name) {
+    return iniCompareNoCase(query, name);
+}
+
+// Whether a lookup in a list is the common one that lookupShortSorted serves:
+// the case ignored, the list flat, sorted in this mode and too short for an
+// index, so that there is none to ask.
+inline bool shortSorted(const IniList* list, const IniIndex& index, bool sorted, bool sortedNow, bool exact) {
+    return !exact && sorted && sortedNow && list->blocks == nullptr && index.slots == nullptr &&
+           iniListCount(list) < k_IniMinIndexed;
+}
+
+// Whether a list's index, already built for the case-insensitive mode, may
+// answer a lookup there, as usableIndex judges it.
+inline bool caseBlindIndexAnswers(const IniIndex& index, bool sorted, bool sortedNow, bool exact) {
+    return !exact && index.slots != nullptr && index.exact == 0 &&
+           (!sorted || (sortedNow && !index.repeats && index.allPlain));
+}
+
+// The binary search of such a list, which is what the general lookup does
+// there, with nothing else around it.
+template <typename Compare>
+__attribute__((always_inline)) inline uint8_t* lookupShortSorted(const IniList* list, size_t size, Compare compare,
+                                                                 IniSpot* spot) {
+    const int32_t found = listBinarySearch(list, compare).found;
+    if (found < 0) return nullptr;
+    if (spot != nullptr) *spot = {0, static_cast<uint32_t>(found)};
+    return listSlots(list) + static_cast<size_t>(found) * size;
+}
+
+// The lookups behind every find, inlined into each: through an index built
+// for the case-insensitive mode, or the binary search of a short sorted list,
+// right here; anything else by the general lookup.  names(query, slot) and
+// compare(query, slot) are the index's and the search's question of an element.
+template <typename Names, typename Compare, typename General>
+__attribute__((always_inline)) inline uint8_t* locateIn(const IniList* list, const IniIndex& index, bool sorted,
+                                                        bool sortedNow, bool exact, const char* name, size_t size,
+                                                        Names names, Compare compare, General general, IniSpot* spot) {
+    if (caseBlindIndexAnswers(index, sorted, sortedNow, exact)) {
+        const IniQuery query = iniMakeQuery(name);
+        return findInIndex(&index, list, size, iniQueryHash(query),
+                           [&](const uint8_t* slot) { return names(query, slot); }, spot);
+    }
+    if (!shortSorted(list, index, sorted, sortedNow, exact)) return general();
+    const IniQuery query = iniMakeQuery(name);
+    return lookupShortSorted(
+        list, size, [&](const uint8_t* slot) __attribute__((always_inline)) { return compare(query, slot); }, spot);
+}
+
+__attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* handle, const char* name,
+                                                             IniSpot* spot) {
+    if (name == nullptr) return nullptr;
+    auto names = [](const IniQuery& query, const uint8_t* slot) { return iniQueryNamesSection(query, **reinterpret_cast<IniSection* const*>(slot)); };
+    auto compare = [](const IniQuery& query, const uint8_t* slot) __attribute__((always_inline)) {
+        const IniSection& section = **reinterpret_cast<IniSection* const*>(slot);
+        if (!query.plain || !section.plain) return compareNotPlain(query.text, section.name);
+        return iniCompareQueryToSection(query, section);
+    };
+    return locateIn(&handle->sections, handle->sectionIndex, handle->sorted != 0,
+                    handle->sectionsSortedEpoch == handle->caseEpoch, handle->caseSensitive != 0, name,
+                    sizeof(IniSection*), names, compare, [&] { return locateSectionInGeneral(handle, name, spot); },
+                    spot);
+}
+
+__attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* handle, const IniSection* section,
+                                                           const char* key, IniSpot* spot) {
+    if (key == nullptr) return nullptr;
+    auto names = [](const IniQuery& query, const uint8_t* slot) { return iniQueryNamesEntry(query, *reinterpret_cast<const IniEntry*>(slot)); };
+    auto compare = [](const IniQuery& query, const uint8_t* slot) __attribute__((always_inline)) {
+        const IniEntry& entry = *reinterpret_cast<const IniEntry*>(slot);
+        if (!query.plain || !entry.plain) return compareNotPlain(query.text, entry.key);
+        return iniCompareQueryToEntry(query, entry);
+    };
+    return locateIn(&section->entries, section->index, section->sorted != 0, section->sortedEpoch == handle->caseEpoch,
+                    handle->caseSensitive != 0, key, sizeof(IniEntry), names, compare,
+                    [&] { return locateEntryInGeneral(handle, section, key, spot); }, spot);
 }
 
 }  // namespace

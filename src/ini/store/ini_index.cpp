@@ -4,17 +4,6 @@
 
 #include "ini/store/ini_alloc.h"
 
-namespace {
-
-// Lists shorter than this are searched: an index would not pay.
-constexpr uint32_t k_MinIndexed = 16;
-// Lookups a list serves before it gets an index: a few, plus one for every
-// eight elements, so that building it costs about what those searches did.
-constexpr uint32_t k_Warmup = 8;
-
-
-}  // namespace
-
 void iniIndexDrop(IniIndex* index) {
     iniFree(index->slots);
     index->slots = nullptr;
@@ -29,12 +18,6 @@ uint32_t iniHashName(const char* text, bool exact) {
     size_t length = strlen(reinterpret_cast<const char*>(p));
     while (length > 0 && iniIsSpace(p[length - 1])) --length;
     return iniHashBytes(p, length, false);
-}
-
-bool iniIndexWanted(IniIndex* index, uint32_t count) {
-    if (count < k_MinIndexed) return false;
-    if (index->lookups < UINT32_MAX) ++index->lookups;
-    return index->lookups >= count / 8 + k_Warmup;
 }
 
 bool iniIndexAllocate(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exact) {

@@ -52,8 +52,19 @@ void iniIndexDrop(IniIndex* index);
 // The hash of a name in a case mode (ini_name.h).
 uint32_t iniHashName(const char* text, bool exact);
 
-// Whether a list of count elements should have its index built now.
-bool iniIndexWanted(IniIndex* index, uint32_t count);
+// Lists shorter than this are searched: an index would not pay.
+constexpr uint32_t k_IniMinIndexed = 16;
+// Lookups a list serves before it gets an index: a few, plus one for every
+// eight elements, so that building it costs about what those searches did.
+constexpr uint32_t k_IniIndexWarmup = 8;
+
+// Whether a list of count elements should have its index built now; inlined,
+// so that a lookup in a short list pays no call for the answer.
+inline bool iniIndexWanted(IniIndex* index, uint32_t count) {
+    if (count < k_IniMinIndexed) return false;
+    if (index->lookups < UINT32_MAX) ++index->lookups;
+    return index->lookups >= count / 8 + k_IniIndexWarmup;
+}
 
 // Builds the table over the count elements of a list, whose codes
 // (ini_list_blocks.h) are all below codeLimit: names(visit) calls

@@ -76,7 +76,7 @@ struct ListSearchResult {
 // middle, plus one when the last answer was positive.  A slot accessor that
 // remembers where it went tells where the element found is.
 template <typename SlotAt, typename Compare>
-inline ListSearchResult listSearchPositions(uint32_t count, SlotAt slotAt, Compare compare) {
+__attribute__((always_inline)) inline ListSearchResult listSearchPositions(uint32_t count, SlotAt slotAt, Compare compare) {
     ListSearchResult result = {-1, 0};
     if (count == 0) return result;
     int64_t lower = 0;
@@ -101,7 +101,7 @@ inline ListSearchResult listSearchPositions(uint32_t count, SlotAt slotAt, Compa
 
 // The binary search over the whole of a flat list.
 template <typename Compare>
-inline ListSearchResult listBinarySearch(const ListMemBlock* list, Compare compare) {
+__attribute__((always_inline)) inline ListSearchResult listBinarySearch(const ListMemBlock* list, Compare compare) {
     const uint32_t count = listCount(list);
     if (count == 0) return {-1, 0};
     const uint32_t size = listHeader(list)->elementSize;
