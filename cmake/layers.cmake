@@ -38,9 +38,12 @@ endfunction()
 
 vks_layer(platform
   HOLDS "the RTOS stand-in")
+# Where the module's files live on the board; a header that uses nothing.
+vks_layer(src/system_paths
+  HOLDS "the system directory's names")
 vks_layer(src/foundation USES platform
   HOLDS "exceptions, strings, GUIDs, UTF-8, MD5, trace sink,\\nand in osdep: paths, files, threads, locks,\\nfile replacement")
-vks_layer(src/frame USES foundation platform
+vks_layer(src/frame USES system_paths foundation platform
   HOLDS "result codes, module heap, trace word,\\nTraceMessage, entry frame")
 vks_layer(src/ini USES foundation platform
   HOLDS "the INI library")
@@ -50,17 +53,17 @@ vks_layer(src/ini_mgr USES foundation frame platform
 vks_layer_part(ini_mgr/plain_reader USES foundation
   FILES plain_reader.h plain_reader.cpp ini_mgr_reader.cpp ini_mgr_set_entry.cpp
         ini_mgr_document.h ini_mgr_sorted_map.h ini_mgr_words.h)
-vks_layer(src/registration USES ini foundation
+vks_layer(src/registration USES system_paths ini foundation
   HOLDS "the registration file: layout, document,\\nstamps, merge, resource collector")
-vks_layer(src/api USES registration ini frame foundation
+vks_layer(src/api USES system_paths registration ini frame foundation
   HOLDS "conversions, attribute types,\\nstring resources, identifiers")
 # The names of the settings files, their keys and the offline endpoints; a
 # header that uses nothing.
 vks_layer(src/settings_keys
   HOLDS "the settings files' names, keys,\\noffline endpoints")
-vks_layer(src/settings USES settings_keys ini_mgr api frame foundation
+vks_layer(src/settings USES system_paths settings_keys ini_mgr api frame foundation
   HOLDS "the storage service's settings")
-vks_layer(src/registrar USES registration api ini frame foundation
+vks_layer(src/registrar USES system_paths registration api ini frame foundation
   HOLDS "records, registry, registrar classes,\\naccess functions")
 # foundation: registration's interfaces take its strings, paths and times,
 # and the tool replaces its files with the foundation's writer.
@@ -68,6 +71,7 @@ vks_layer(src/registrar USES registration api ini frame foundation
 # answers the module's read of the trace-control file and watches refused
 # writes; it maps paths with zqrtHostPath.
 # settings_keys: the tool reads the settings files and the jar itself.
+# system_paths: the tool builds the board's paths of the store's files.
 vks_layer(tools/vkstool
-  USES registration ini ini_mgr/plain_reader settings_keys foundation platform
+  USES registration ini ini_mgr/plain_reader settings_keys system_paths foundation platform
   HOLDS "the command-line tool")

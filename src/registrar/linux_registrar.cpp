@@ -11,12 +11,12 @@
 #include "foundation/osdep/path.h"
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/string_base.h"
-#include "frame/system_paths.h"
 #include "registrar/component_record.h"
 #include "registration/component_section.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
 #include "registration/string_resource_collector.h"
+#include "system_paths/system_paths.h"
 #include "vksutils/vksutils.h"
 
 using zq::vyn::NarrowString;
@@ -25,14 +25,7 @@ namespace layout = vks_registration;
 
 namespace {
 
-constexpr uint32_t k_DictionaryRevision = 2;
-constexpr uint32_t k_ExpertRevision = 3;
-
-constexpr char k_GroupSeparator[] = ":";
 constexpr WCHAR k_BindingClassesKeyWide[] = u"BINDING_CLASSES";
-
-// The text of one file's binding classes is read into this many bytes.
-constexpr int32_t k_BindingClassesTextLimit = 1024;
 
 // Replaces an owned string of a registered component by a copy (null for a
 // null source), releasing the one it held.  When the heap cannot give the
@@ -48,9 +41,9 @@ void replaceString(CvksComponent& component, WCHAR*& field, const WCHAR* source)
 // own registration file; empty when there is none.
 std::string previousInstallationText(const WCHAR* fileName) {
     char* text = nullptr;
-    const HRESULT result = vksGetStringResource(k_GroupSeparator, fileName,
+    const HRESULT result = vksGetStringResource(layout::k_BindingClassGroupSeparator, fileName,
                                                 k_BindingClassesKeyWide, &text,
-                                                k_BindingClassesTextLimit);
+                                                layout::k_BindingClassesTextLimit);
     std::string copy;
     if (SUCCEEDED(result) && text != nullptr) {
         try {
@@ -93,7 +86,7 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     _vksComponent2 record;
     memset(&record, 0, sizeof record);
     record.size = k_ComponentRecordSize;
-    record.revision = read.expert() ? k_ExpertRevision : k_DictionaryRevision;
+    record.revision = read.revision();
     record.type = read.type;
     record.name = name;
     record.identifier = read.identifier;
@@ -199,12 +192,7 @@ bool CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, BindingClassT
         parseBindingClasses(text.c_str(), table);
         return true;
     }
-    // Parsed where it was collected, without a copy of the text.
-    layout::CollectedText collected(k_BindingClassesTextLimit);
-    ComponentFiles().collect(k_GroupSeparator, narrow.get(), k_BindingClassesKey, collected);
-    if (collected.empty()) return false;
-    parseBindingClasses(collected.text().c_str(), table);
-    return true;
+    return layout::collectBindingClasses(ComponentFiles(), narrow.get(), table);
 }
 
 HRESULT CvksLinuxRegistrar::PopulateBindingClasses(_vksComponent2* record) {

@@ -1,5 +1,9 @@
 #include "registration/component_section.h"
 
+#include <string.h>
+
+#include "foundation/guid_text.h"
+#include "registration/document_sets.h"
 #include "registration/identifier_text.h"
 #include "registration/registration_layout.h"
 
@@ -48,6 +52,14 @@ bool holdsSeparator(const NarrowString& value) {
     return value.find('/') != NarrowString::npos || value.find('\\') != NarrowString::npos;
 }
 
+// The identifier as the file records a dictionary's: the text form without
+// braces.
+void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidTextLength + 1]) {
+    zq::vyn::formatGuidText(identifier, text);
+    memmove(text, text + 1, zq::vyn::k_BareGuidTextLength);
+    text[zq::vyn::k_BareGuidTextLength] = '\0';
+}
+
 }  // namespace
 
 ComponentSection readComponentSection(IniHandle* document, const char* section, const char* systemDirectory) {
@@ -77,6 +89,19 @@ ComponentSection readComponentSection(IniHandle* document, const char* section, 
         read.bindingClasses = reader.whole(k_BindingClassesKey);
     }
     return read;
+}
+
+void writeDictionarySection(IniHandle* document, const DictionarySection& dictionary) {
+    char identifier[zq::vyn::k_GuidTextLength + 1];
+    bareIdentifierText(dictionary.identifier, identifier);
+    const char* section = dictionary.name;
+    setString(document, k_ComponentsSection, section, section);
+    setString(document, section, k_IdentifierKey, identifier);
+    setString(document, section, k_FileNameKey, dictionary.fileName);
+    setUInt32(document, section, k_SchemaVersionKey, dictionary.schemaVersion);
+    setUInt32(document, section, k_FragmentRegisteredKey, dictionary.fragmentRegistered);
+    setUInt32(document, section, k_LastInstalledSchemaVersionKey, dictionary.lastInstalledSchemaVersion);
+    setString(document, section, k_PrefixKey, dictionary.prefix);
 }
 
 }  // namespace vks_registration

@@ -166,7 +166,7 @@ std::optional<std::string> drawn(const std::string& dot, const std::string& form
 void runGraph(Tool& tool, const std::string& format) {
     tool.requireSystemDirectory();
     int32_t result = 0;
-    const std::unique_ptr<layout::RegistrationDocument> document = readRegistrationCopy(k_SystemDirectory, result);
+    const std::unique_ptr<layout::RegistrationDocument> document = readRegistrationCopy(k_SystemDirectoryNoSlash, result);
     const std::string dot = dotText(document->handle());
     if (format == "dot") {
         tool.out().raw(dot);

@@ -41,7 +41,7 @@ bool interpreted(const std::string& key) {
 void listComponents(Tool& tool, const std::string& kind) {
     tool.requireSystemDirectory();
     const _vksComponentType type = kind.empty() ? vksDataDictionary : kindFromName(kind);
-    const NextStart next(k_SystemDirectory);
+    const NextStart next(k_SystemDirectoryNoSlash);
     const std::vector<Component> components = kind.empty() ? next.allComponents() : next.components(type);
     if (tool.out().json()) {
         Json list = Json::array();
@@ -62,7 +62,7 @@ void listComponents(Tool& tool, const std::string& kind) {
 
 void showComponent(Tool& tool, const std::string& idOrName) {
     tool.requireSystemDirectory();
-    const NextStart next(k_SystemDirectory);
+    const NextStart next(k_SystemDirectoryNoSlash);
     Component component;
     if (idOrName.find('-') != std::string::npos && idOrName.size() >= 36) {
         component = next.component(parseGuid(idOrName, "component identifier"));

@@ -33,7 +33,7 @@ namespace {
 
 // What these calls save as a side effect, when a refused write names only a
 // temporary copy.
-const std::string k_Jar = std::string(k_SystemDirectory) + "/" + zq::vyn::settings::k_JarFileNameNarrow;
+const std::string k_Jar = std::string(k_SystemDirectory) + zq::vyn::settings::k_JarFileNameNarrow;
 
 // One output of a settings call: its label, its JSON key, and its value when
 // the module produced it.

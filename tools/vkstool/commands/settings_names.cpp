@@ -30,7 +30,7 @@ std::string settingsFileName(const std::string& given) {
 }
 
 std::string settingsFilePath(const std::string& name) {
-    return std::string(k_SystemDirectory) + "/" +
+    return std::string(k_SystemDirectory) +
            (name.empty() ? std::string(keys::k_DefaultSettingsFileNameNarrow)
                          : name + keys::k_SettingsFileExtensionNarrow);
 }

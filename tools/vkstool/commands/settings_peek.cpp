@@ -50,7 +50,7 @@ std::optional<std::string> entryOf(const IniMgrSections& sections, const std::st
 void peekClientSettings(Tool& tool, const std::string& storage) {
     tool.requireSystemDirectory();
     const std::string file = settingsFilePath(storage);
-    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
+    const std::string jarFile = std::string(k_SystemDirectory) + keys::k_JarFileNameNarrow;
     IniMgrSections settings;
     const PlainRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
     IniMgrSections jar;
@@ -93,7 +93,7 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
 
 void peekIdentity(Tool& tool) {
     tool.requireSystemDirectory();
-    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
+    const std::string jarFile = std::string(k_SystemDirectory) + keys::k_JarFileNameNarrow;
     IniMgrSections jar;
     iniMgrReadPlain(jarFile.c_str(), jar);
     const std::optional<std::string> stored = entryOf(jar, keys::k_ServerSection, keys::k_ServerIdentityKey);

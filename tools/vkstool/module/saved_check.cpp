@@ -31,7 +31,7 @@ void requireSaved(const Tool& tool, const std::string& changedFile) {
     // Saves go through temporary files beside the file they replace.
     const bool temporary = name.find('$') != std::string::npos || name.find(".TMP") != std::string::npos ||
                            name.find(".tmp") != std::string::npos;
-    const std::string file = temporary || name.empty() ? changedFile : std::string(k_SystemDirectory) + "/" + name;
+    const std::string file = temporary || name.empty() ? changedFile : std::string(k_SystemDirectory) + name;
     reportNotSaved(file, strerror(refusal.cause));
 }
 
