@@ -63,6 +63,10 @@ vks_layer(src/settings_keys
   HOLDS "the settings files' names, keys,\\noffline endpoints")
 vks_layer(src/settings USES system_paths settings_keys ini_mgr api frame foundation
   HOLDS "the storage service's settings")
+# The rules by which settings values are read, over any source of entries,
+# which the tool links to read the files as the module does.
+vks_layer_part(settings/reads USES settings_keys foundation
+  FILES settings_reads.h settings_reads.cpp)
 vks_layer(src/registrar USES system_paths registration api ini frame foundation
   HOLDS "records, registry, registrar classes,\\naccess functions")
 # foundation: registration's interfaces take its strings, paths and times,
@@ -70,8 +74,9 @@ vks_layer(src/registrar USES system_paths registration api ini frame foundation
 # platform: the tool is a host program of the stand-in (zqrt_host.h): it
 # answers the module's read of the trace-control file and watches refused
 # writes; it maps paths with zqrtHostPath.
-# settings_keys: the tool reads the settings files and the jar itself.
+# settings_keys, settings/reads: the tool reads the settings files and the
+# jar itself, by the module's rules.
 # system_paths: the tool builds the board's paths of the store's files.
 vks_layer(tools/vkstool
-  USES registration ini ini_mgr/plain_reader settings_keys system_paths foundation platform
+  USES registration ini ini_mgr/plain_reader settings_keys settings/reads system_paths foundation platform
   HOLDS "the command-line tool")

@@ -35,4 +35,6 @@ std::string settingsFilePath(const std::string& name) {
                          : name + keys::k_SettingsFileExtensionNarrow);
 }
 
+std::string jarFilePath() { return std::string(k_SystemDirectory) + keys::k_JarFileNameNarrow; }
+
 }  // namespace vkstool

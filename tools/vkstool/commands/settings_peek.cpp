@@ -9,56 +9,28 @@
 #include <vector>
 
 #include "doctor_commands.h"
-#include "ini_mgr/plain_reader.h"
 #include "settings_keys/settings_keys.h"
 #include "settings_names.h"
 #include "vkstool/failure.h"
+#include "vkstool/module/plain_settings.h"
 
 namespace vkstool {
 
-namespace {
-
 namespace keys = zq::vyn::settings;
-
-const char* readWord(PlainRead read) {
-    switch (read) {
-        case PlainRead::Read:
-            return "read";
-        case PlainRead::ReadInPart:
-            return "read in part";
-        case PlainRead::Missing:
-            return "missing";
-        case PlainRead::NotRegular:
-            return "not a regular file";
-        case PlainRead::Failed:
-            return "unreadable";
-    }
-    return "unreadable";
-}
-
-std::optional<std::string> entryOf(const IniMgrSections& sections, const std::string& section,
-                                   const std::string& key) {
-    const auto found = sections.find(section);
-    if (found == sections.end()) return std::nullopt;
-    const auto entry = found->second.find(key);
-    if (entry == found->second.end()) return std::nullopt;
-    return entry->second.value;
-}
-
-}  // namespace
 
 void peekClientSettings(Tool& tool, const std::string& storage) {
     tool.requireSystemDirectory();
     const std::string file = settingsFilePath(storage);
-    const std::string jarFile = std::string(k_SystemDirectory) + keys::k_JarFileNameNarrow;
-    IniMgrSections settings;
-    const PlainRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
-    IniMgrSections jar;
-    const PlainRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
+    const std::string jarFile = jarFilePath();
+    const PlainSettings settingsFile(file);
+    const IniMgrSections& settings = settingsFile.sections();
+    const PlainRead settingsRead = settingsFile.read();
+    const PlainSettings jar(jarFile);
+    const PlainRead jarRead = jar.read();
 
     std::optional<std::string> endpoint;
-    std::optional<std::string> next = entryOf(jar, keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
-    if (!storage.empty()) endpoint = entryOf(jar, keys::k_OfflineStorageSection, storage);
+    std::optional<std::string> next = jar.entry(keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
+    if (!storage.empty()) endpoint = jar.entry(keys::k_OfflineStorageSection, storage);
 
     Json entries = Json::object();
     std::vector<Field> fields{{"settings file", file + " (" + readWord(settingsRead) + ")"},
@@ -93,10 +65,9 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
 
 void peekIdentity(Tool& tool) {
     tool.requireSystemDirectory();
-    const std::string jarFile = std::string(k_SystemDirectory) + keys::k_JarFileNameNarrow;
-    IniMgrSections jar;
-    iniMgrReadPlain(jarFile.c_str(), jar);
-    const std::optional<std::string> stored = entryOf(jar, keys::k_ServerSection, keys::k_ServerIdentityKey);
+    const std::string jarFile = jarFilePath();
+    const PlainSettings jar(jarFile);
+    const std::optional<std::string> stored = jar.entry(keys::k_ServerSection, keys::k_ServerIdentityKey);
     if (tool.out().json()) {
         tool.out().document(Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}});
     } else {

@@ -1,6 +1,5 @@
 #include "next_start.h"
 
-#include <cstdio>
 #include <map>
 
 #include "dry_run.h"
@@ -11,7 +10,7 @@
 #include "registration/registration_defaults.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
-#include "vkstool/output/printable_text.h"
+#include "vkstool/output/person_note.h"
 #include "vksutils/vksregistrar.h"
 
 namespace vkstool {
@@ -113,9 +112,7 @@ Json NextStart::lagJson() const {
 }
 
 void noteLag(Tool& tool, const NextStart& next) {
-    if (!next.lag() || tool.out().json()) return;
-    tool.out().flush();
-    std::fprintf(stderr, "vkstool: %s\n", printable(*next.lag()).c_str());
+    if (next.lag()) notePerson(tool, *next.lag());
 }
 
 }  // namespace vkstool
