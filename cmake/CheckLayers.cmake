@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 # build with the rule it breaks.
 #
 # An include is written from the root of its tree: "ini/ini.h" is src/ini,
-# "zqrt/zqrt_fs.h" the platform, "vksutils/vksutils.h" the public headers.
+# "ini/store/ini_list.h" src/ini/store, "zqrt/zqrt_fs.h" the platform, "vksutils/vksutils.h" the public headers.
 # Quoted or in angle brackets, an include whose first segment names one of
 # these is checked; other angle-bracket includes are the system's and
 # libraries', and a quoted one without a folder is a header beside the file.
@@ -19,23 +19,38 @@ endif()
 
 set(k_PublicHeaders vksutils)
 set(k_PlatformHeaders zqrt)
-set(k_IncludeRoots ${VKS_LAYER_NAMES} ${k_PublicHeaders} ${k_PlatformHeaders})
 
-# The layer an include names: its first path segment, or the part of that
-# folder the file belongs to.  Empty when the include is none of ours.
+# The layer an include names: the row whose include root is the longest
+# that the include's folder starts with, or the part of that row the file
+# belongs to.  Empty when the include is none of ours.
 function(layer_of_include include out)
   string(REGEX MATCH "^[^/]+" first "${include}")
+  get_filename_component(folder "${include}" DIRECTORY)
   get_filename_component(file_name "${include}" NAME)
   set(layer "")
   if(first STREQUAL k_PlatformHeaders)
     set(layer platform)
-  elseif(first IN_LIST k_IncludeRoots)
+  elseif(first STREQUAL k_PublicHeaders)
     set(layer ${first})
-    foreach(part IN LISTS VKS_LAYER_PARTS_${first})
-      if(file_name IN_LIST VKS_LAYER_FILES_${part})
-        set(layer ${part})
+  else()
+    set(longest 0)
+    foreach(name IN LISTS VKS_LAYER_NAMES)
+      set(root "${VKS_LAYER_ROOT_${name}}")
+      string(LENGTH "${root}" length)
+      string(FIND "${folder}/" "${root}/" at)
+      if(name STREQUAL "platform" OR NOT at EQUAL 0 OR length LESS_EQUAL longest)
+        continue()
       endif()
+      set(layer ${name})
+      set(longest ${length})
     endforeach()
+    if(layer)
+      foreach(part IN LISTS VKS_LAYER_PARTS_${layer})
+        if(file_name IN_LIST VKS_LAYER_FILES_${part})
+          set(layer ${part})
+        endif()
+      endforeach()
+    endif()
   endif()
   set(${out} "${layer}" PARENT_SCOPE)
 endfunction()
@@ -82,8 +97,7 @@ foreach(name IN LISTS VKS_LAYER_NAMES)
   if(NOT name STREQUAL "platform")
     list(APPEND allowed ${k_PublicHeaders})
   endif()
-  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp"
-       "${SOURCE_DIR}/${folder}/*.c")
+  vks_layer_files(${name} "${SOURCE_DIR}" files PATTERNS *.h *.cpp *.c)
 
   # A part's files may use what the part's row names, and of their folder
   # only the part; the rest of the folder may use the folder's row and its

@@ -20,9 +20,11 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "ini/ini_compare.h"
-#include "ini/ini_document.h"
-#include "ini/ini_reader.h"
+#include "ini/store/ini_compare.h"
+#include "ini/document/ini_document.h"
+#include "ini/document/ini_lookup.h"
+#include "ini/document/ini_join_runs.h"
+#include "ini/document/ini_read_file.h"
 #include "zqrt/zqrt_fs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "ini/ini.h"
-#include "ini/ini_compare.h"
+#include "ini/store/ini_compare.h"
 #include "registration/registration_layout.h"
 
 namespace vks_registration {

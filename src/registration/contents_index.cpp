@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "ini/ini_compare.h"
+#include "ini/store/ini_compare.h"
 #include "registration/contents_walk.h"
 #include "registration/product_merge.h"
 #include "registration/registration_layout.h"

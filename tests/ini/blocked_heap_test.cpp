@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ini/ini.h"
+#include "ini/document/ini_lookup.h"
 #include "ini_test_util.h"
 #include "support/allocation_fault.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "ini/ini_document.h"
+#include "ini/document/ini_document.h"
 #include "ini_test_util.h"
 
 namespace {

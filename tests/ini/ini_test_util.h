@@ -14,8 +14,8 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "ini/ini_alloc.h"
-#include "ini/ini_document.h"
+#include "ini/store/ini_alloc.h"
+#include "ini/document/ini_document.h"
 
 namespace ini_test {
 

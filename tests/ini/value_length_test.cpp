@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "ini/ini_document.h"
+#include "ini/document/ini_document.h"
 #include "ini_test_util.h"
 #include "support/temp_root.h"
 
