@@ -16,7 +16,7 @@ FUZZ_LONG_SECONDS ?= 300
 PACKAGES := cmake ninja-build g++ make binutils libgtest-dev libgmock-dev googletest \
             g++-powerpc-linux-gnu qemu-user clang libclang-rt-14-dev \
             libbenchmark-dev uuid-dev libssl-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkgconf \
-            graphviz help2man
+            graphviz help2man python3-jsonschema
 # A benchmark family lists the packages of its peers in bench/<name>/packages.txt.
 PACKAGES += $(shell cat bench/*/packages.txt 2>/dev/null)
 

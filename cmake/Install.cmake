@@ -33,6 +33,12 @@ endif()
 if(TARGET vkstool_man)
   install(FILES ${VKSTOOL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# Where bash-completion and zsh look for a command's completion.
+if(TARGET vkstool_completion)
+  install(FILES ${VKSTOOL_BASH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME vkstool)
+  install(FILES ${VKSTOOL_ZSH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/vksutils
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 

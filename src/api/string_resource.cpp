@@ -1,6 +1,6 @@
 // String resources: texts that a component's section in the merged
 // registration file holds under a resource name, collected by the rules of
-// registrar/didevur/string_resource_collector.h.
+// registration/string_resource_collector.h.
 //
 // The file is read afresh on every call into a handle of the call's own, so
 // no lock is needed and what is answered is the file as it is on disk now.

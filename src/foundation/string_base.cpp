@@ -28,8 +28,8 @@ int32_t compareTerminated(const C* a, const C* b) {
         uint32_t y = string_detail::unitValue(*b);
         if (x != y) {
             if (Fold) {
-                x = string_detail::foldCase(x);
-                y = string_detail::foldCase(y);
+                x = cLocaleUpper(x);
+                y = cLocaleUpper(y);
             }
             if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
         }

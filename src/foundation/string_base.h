@@ -48,6 +48,7 @@
 #endif
 
 #include "foundation/c_heap.h"
+#include "foundation/c_locale_upper.h"
 #include "foundation/fold_word.h"
 #include "foundation/little_endian.h"
 #include "foundation/osdep/text_conversion.h"
@@ -67,9 +68,6 @@ namespace string_detail {
 
 inline uint32_t unitValue(char c) { return static_cast<unsigned char>(c); }
 inline uint32_t unitValue(WCHAR c) { return static_cast<uint32_t>(c); }
-
-// toupper of the "C" locale, for narrow and wide units alike.
-inline uint32_t foldCase(uint32_t unit) { return unit - 'a' < 26u ? unit - ('a' - 'A') : unit; }
 
 inline uint32_t terminatedLength(const char* text) {
     return text ? static_cast<uint32_t>(strlen(text)) : 0;
@@ -158,8 +156,8 @@ inline int32_t compareRuns(const C* a, uint32_t na, const C* b, uint32_t nb) {
                 const uint64_t diff = Fold ? foldWord(x, C()) ^ foldWord(y, C()) : x ^ y;
                 if (diff != 0) {
                     const uint32_t k = i + firstLane<C>(diff);
-                    const uint32_t cx = Fold ? foldCase(unitValue(a[k])) : unitValue(a[k]);
-                    const uint32_t cy = Fold ? foldCase(unitValue(b[k])) : unitValue(b[k]);
+                    const uint32_t cx = Fold ? cLocaleUpper(unitValue(a[k])) : unitValue(a[k]);
+                    const uint32_t cy = Fold ? cLocaleUpper(unitValue(b[k])) : unitValue(b[k]);
                     return static_cast<int32_t>(cx) - static_cast<int32_t>(cy);
                 }
             }
@@ -171,8 +169,8 @@ inline int32_t compareRuns(const C* a, uint32_t na, const C* b, uint32_t nb) {
             uint32_t y = unitValue(b[i]);
             if (x != y) {
                 if (Fold) {
-                    x = foldCase(x);
-                    y = foldCase(y);
+                    x = cLocaleUpper(x);
+                    y = cLocaleUpper(y);
                 }
                 if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
             }
@@ -208,7 +206,7 @@ inline int32_t compareNarrowBlock(const char* a, const char* b) {
     const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
     if (equal == 0xFFFFu) return 0;
     const uint32_t k = static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
-    return static_cast<int32_t>(foldCase(unitValue(a[k]))) - static_cast<int32_t>(foldCase(unitValue(b[k])));
+    return static_cast<int32_t>(cLocaleUpper(unitValue(a[k]))) - static_cast<int32_t>(cLocaleUpper(unitValue(b[k])));
 }
 
 // The folded comparison of narrow texts of sixteen characters or more,

@@ -8,16 +8,11 @@
 #ifndef VKSUTILS_FOUNDATION_TEXT_MATCH_H
 #define VKSUTILS_FOUNDATION_TEXT_MATCH_H
 
+#include "foundation/c_locale_upper.h"
 #include "vksutils/vkstypes.h"
 
 namespace zq {
 namespace vyn {
-
-inline char16_t upperAscii(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') ? static_cast<char16_t>(unit - u'a' + u'A') : unit;
-}
-
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // True when text is name, ignoring the case of ASCII letters.  name is ASCII;
 // a null text matches nothing, so it gets every parser's fall-back value.
@@ -25,7 +20,7 @@ inline bool textMatches(const WCHAR* text, const char* name) {
     if (text == nullptr) return false;
     for (;; ++text, ++name) {
         const char16_t expected = static_cast<unsigned char>(*name);
-        if (upperAscii(*text) != upperAscii(expected)) return false;
+        if (cLocaleUpper(*text) != cLocaleUpper(expected)) return false;
         if (expected == 0) return true;
     }
 }

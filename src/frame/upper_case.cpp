@@ -1,19 +1,13 @@
 // In-place upper-casing of narrow and wide text.
 
+#include "foundation/c_locale_upper.h"
 #include "vksutils/vksutils.h"
 
-namespace {
-
-// toupper in the "C" locale: only a to z change.
-inline unsigned char upperC(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-}  // namespace
+using zq::vyn::cLocaleUpper;
 
 extern "C" HRESULT vksStrupr(char* text) {
     if (text == nullptr || text[0] == '\0') return S_FALSE;
-    for (char* p = text; *p; ++p) *p = static_cast<char>(upperC(static_cast<unsigned char>(*p)));
+    for (char* p = text; *p; ++p) *p = cLocaleUpper(*p);
     return S_OK;
 }
 
@@ -25,7 +19,7 @@ extern "C" HRESULT vksWcsupr(WCHAR* text) {
     if (text == nullptr || text[0] == 0) return S_FALSE;
     for (WCHAR* p = text; *p; ++p) {
         const unsigned char narrow = *p <= 0xFF ? static_cast<unsigned char>(*p) : '?';
-        *p = upperC(narrow);
+        *p = cLocaleUpper(narrow);
     }
     return S_OK;
 }

@@ -39,9 +39,9 @@ HRESULT ReadDigestFile(const WCHAR* path, uint8_t** digest) {
     try {
         std::string bytes;
         switch (readWholeFileBytes(digestPathOf(path).c_str(), bytes)) {
-        case WholeFileRead::Missing:
+        case FileRead::Missing:
             return S_FALSE;
-        case WholeFileRead::Read:
+        case FileRead::Read:
             break;
         default:
             return E_FAIL;

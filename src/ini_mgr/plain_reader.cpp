@@ -5,19 +5,11 @@
 #include "foundation/osdep/whole_file.h"
 #include "vksutils/vkstypes.h"
 
-PlainRead iniMgrReadPlain(const char* path, IniMgrSections& sections) {
+FileRead iniMgrReadPlain(const char* path, IniMgrSections& sections) {
     sections.clear();
     std::string bytes;
-    switch (readWholeFileBytes(path, bytes)) {
-        case WholeFileRead::Read:
-            break;
-        case WholeFileRead::Missing:
-            return PlainRead::Missing;
-        case WholeFileRead::NotRegular:
-            return PlainRead::NotRegular;
-        case WholeFileRead::Failed:
-            return PlainRead::Failed;
-    }
-    return iniMgrRead(bytes.data(), bytes.size(), sections) == S_OK ? PlainRead::Read
-                                                                     : PlainRead::ReadInPart;
+    const FileRead read = readWholeFileBytes(path, bytes);
+    if (read != FileRead::Read) return read;
+    return iniMgrRead(bytes.data(), bytes.size(), sections) == S_OK ? FileRead::Read
+                                                                     : FileRead::ReadInPart;
 }

@@ -11,19 +11,13 @@
 #ifndef VKSUTILS_INI_MGR_PLAIN_READER_H
 #define VKSUTILS_INI_MGR_PLAIN_READER_H
 
+#include "foundation/osdep/file_read.h"
 #include "ini_mgr/ini_mgr_document.h"
-
-enum class PlainRead {
-    Read,        // the whole text was read
-    ReadInPart,  // the reading stopped at a fault of the text; what came before it is held
-    Missing,     // there is no file of that name
-    NotRegular,  // a directory or another kind of file
-    Failed       // the file exists but cannot be opened or read to its end
-};
 
 // Reads the settings file at path (a path of the board) into sections,
 // which hold nothing else afterwards (nothing at all unless the answer is
-// Read or ReadInPart).  Raises std::bad_alloc.
-PlainRead iniMgrReadPlain(const char* path, IniMgrSections& sections);
+// Read or ReadInPart: ReadInPart when the reading stopped at a fault of the
+// text).  Raises std::bad_alloc.
+FileRead iniMgrReadPlain(const char* path, IniMgrSections& sections);
 
 #endif  // VKSUTILS_INI_MGR_PLAIN_READER_H

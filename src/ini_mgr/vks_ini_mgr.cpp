@@ -110,9 +110,9 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
     // A file that appears between the look and the creation is read as it
     // is then; once is enough, as every writer of the manager holds its lock.
     for (int look = 0;; ++look) {
-        const WholeFileRead found = readWholeFileBytes(m_path.c_str(), bytes);
-        if (found == WholeFileRead::Read) break;
-        if (found != WholeFileRead::Missing) throw FileReadFailed(__FILE__, __LINE__);
+        const FileRead found = readWholeFileBytes(m_path.c_str(), bytes);
+        if (found == FileRead::Read) break;
+        if (found != FileRead::Missing) throw FileReadFailed(__FILE__, __LINE__);
         const Creation created = createEmpty(m_path.c_str());
         if (created == Creation::DanglingLink) {
             traceDanglingLink(m_path);
@@ -247,7 +247,7 @@ HRESULT CvksIniMgr::SaveAndDigest(uint8_t** digest) {
     const HRESULT saved = Save();
     try {
         std::string bytes;
-        if (readWholeFileBytes(m_path.c_str(), bytes) != WholeFileRead::Read) {
+        if (readWholeFileBytes(m_path.c_str(), bytes) != FileRead::Read) {
             *digest = nullptr;
             return E_FAIL;
         }

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "foundation/c_locale_upper.h"
 #include "ini/store/ini_compare.h"
 #include "registration/contents_walk.h"
 #include "registration/product_merge.h"
@@ -21,7 +22,7 @@ std::string foldedPath(const char* path) {
     std::string folded;
     folded.reserve(static_cast<size_t>(end - begin));
     for (const unsigned char* p = begin; p < end; ++p) {
-        folded += static_cast<char>(k_IniUpperCase.table[*p]);
+        folded += static_cast<char>(zq::vyn::cLocaleUpper(*p));
     }
     return folded;
 }

@@ -10,7 +10,7 @@ namespace vks_registration {
 bool productDigest(const char* path, char (&text)[k_DigestTextLength + 1]) {
     text[0] = '\0';
     std::string bytes;
-    if (readWholeFileBytes(path, bytes) != WholeFileRead::Read) return false;
+    if (readWholeFileBytes(path, bytes) != FileRead::Read) return false;
     uint8_t digest[16];
     Cmd5vks::Digest(bytes.data(), bytes.size(), digest);
     static const char k_Digits[] = "0123456789abcdef";

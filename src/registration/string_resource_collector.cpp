@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/c_locale_upper.h"
 #include "foundation/string_base.h"
-#include "foundation/text_match.h"
 #include "foundation/trace_sink.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
@@ -37,7 +37,7 @@ __attribute__((format(printf, 2, 3))) void traceWarning(int32_t line, const char
 
 std::string upperAsciiCopy(const char* text) {
     std::string copy(text);
-    for (char& c : copy) c = zq::vyn::upperAscii(c);
+    for (char& c : copy) c = zq::vyn::cLocaleUpper(c);
     return copy;
 }
 

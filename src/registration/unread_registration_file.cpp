@@ -13,11 +13,12 @@ namespace vks_registration {
 bool keepUnreadRegistrationFile(const char* path) {
     std::string bytes;
     switch (readWholeFileBytes(path, bytes)) {
-        case WholeFileRead::Missing:
-        case WholeFileRead::NotRegular:
+        case FileRead::Missing:
+        case FileRead::NotRegular:
             return true;
-        case WholeFileRead::Read:
-        case WholeFileRead::Failed:
+        case FileRead::Read:
+        case FileRead::ReadInPart:
+        case FileRead::Failed:
             // A read that fails again still yields the part before the
             // failure, which is all that anybody can keep.
             break;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/osdep/named_event.h"
-#include "platform/process_support.h"
+#include "support/child_process.h"
 #include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "thread_test_support.h"
@@ -28,7 +28,7 @@
 namespace {
 
 using zq::vyn::osdep::NamedEvent;
-using zqrt_test::ChildProcess;
+using vks_test::ChildProcess;
 using vks_test::k_bound;
 
 constexpr bool k_automatic = false;
@@ -132,9 +132,9 @@ TEST_F(NamedLocksAcrossProcesses, LockOfAKilledHolderGoesToTheNextWaiter) {
         if (waiter) {
             ASSERT_EQ(zqrtTaskWaitExit(waiter->task, k_bound), OK) << "the waiter is wedged";
             EXPECT_EQ(waiter->result.load(), 1);
-            ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs));
+            ASSERT_TRUE(m_lock.wait(vks_test::k_processBoundMs));
         } else {
-            ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs)) << "the lock is wedged";
+            ASSERT_TRUE(m_lock.wait(vks_test::k_processBoundMs)) << "the lock is wedged";
         }
         // Taken over, it is an ordinary lock again: held, then given back
         // once.
@@ -171,7 +171,7 @@ TEST_F(NamedLocksAcrossProcesses, LiveHolderInAnotherProcessIsNeverTakenOver) {
 // newcomer who then made the file again and took it: once the holder gives
 // back the old file, the waiter must not come in beside the newcomer.
 TEST_F(NamedLocksAcrossProcesses, AWaiterOnARemovedLockFileWaitsForTheFileUnderTheName) {
-    ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs));
+    ASSERT_TRUE(m_lock.wait(vks_test::k_processBoundMs));
     ChildProcess waiter([](ChildProcess& self) {
         NamedEvent lock(k_lockName, k_automatic, k_set);
         self.say('o');
@@ -330,7 +330,7 @@ TEST_F(NamedLocksAcrossProcesses, HoldersKilledAtAnyMomentNeverWedgeTheLock) {
         ASSERT_TRUE(WIFSIGNALED(victim->reap()));
 
         const long before = turns->rounds.load();
-        ASSERT_TRUE(m_lock.wait(zqrt_test::k_processBoundMs))
+        ASSERT_TRUE(m_lock.wait(vks_test::k_processBoundMs))
             << "not had; the survivor took " << turns->rounds.load() - before
             << " turns meanwhile; " << whoHolds() << "; survivor "
             << processState(children[(kill + 1) % 2]->pid());

@@ -61,9 +61,9 @@ protected:
         ReadWatch::s_truncateBeforeFirst = -1;
     }
     // Reads the file with the watch in place.
-    WholeFileRead readWatched(std::string& bytes) {
+    FileRead readWatched(std::string& bytes) {
         vks_test::replaceSyscall("read", &ReadWatch::read);
-        const WholeFileRead result = readWholeFileBytes(k_File, bytes);
+        const FileRead result = readWholeFileBytes(k_File, bytes);
         zqrtSetSyscall("read", nullptr);
         return result;
     }
@@ -76,7 +76,7 @@ TEST_P(WholeFileOfSize, IsReadInOneRead) {
     const std::string written = patterned(GetParam());
     m_root.writeFile(k_File, written);
     std::string bytes;
-    EXPECT_EQ(readWatched(bytes), WholeFileRead::Read);
+    EXPECT_EQ(readWatched(bytes), FileRead::Read);
     EXPECT_EQ(bytes, written);
     EXPECT_EQ(ReadWatch::s_reads, 1);
 }
@@ -88,7 +88,7 @@ TEST_F(WholeFileReading, ReadsThatHandOutLittleReadOnToTheEnd) {
     m_root.writeFile(k_File, written);
     ReadWatch::s_mostPerRead = 7;
     std::string bytes;
-    EXPECT_EQ(readWatched(bytes), WholeFileRead::Read);
+    EXPECT_EQ(readWatched(bytes), FileRead::Read);
     EXPECT_EQ(bytes, written);
 }
 
@@ -106,7 +106,7 @@ TEST_P(WholeFileChanged, IsReadToItsNewEnd) {
     ReadWatch::s_appendBeforeFirst = patterned(GetParam().appended);
     ReadWatch::s_truncateBeforeFirst = GetParam().truncatedTo;
     std::string bytes;
-    EXPECT_EQ(readWatched(bytes), WholeFileRead::Read);
+    EXPECT_EQ(readWatched(bytes), FileRead::Read);
     const std::string kept = GetParam().truncatedTo < 0
                                  ? written
                                  : written.substr(0, static_cast<size_t>(GetParam().truncatedTo));

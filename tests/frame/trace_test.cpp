@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/process_support.h"
+#include "support/child_process.h"
 #include "support/special_files.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
@@ -131,7 +131,7 @@ class TraceFileNotRegular : public testing::TestWithParam<vks_test::SpecialFile>
 TEST_P(TraceFileNotRegular, GivesTheWordZeroWithoutWaiting) {
     vks_test::TempRoot root;
     vks_test::plantSpecialFile(root.hostPath(k_TraceFile), GetParam(), 0);
-    zqrt_test::ChildProcess child([](zqrt_test::ChildProcess&) {
+    vks_test::ChildProcess child([](vks_test::ChildProcess&) {
         TraceMessage(TRACE_ERROR, "unit.cpp", 1, "first line");
         return vksGetTraceFlags() == 0 ? 0 : 1;
     });

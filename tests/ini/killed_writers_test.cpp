@@ -4,7 +4,6 @@
 // Children are forked, do their part and are killed with SIGKILL.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "foundation/osdep/path_parts.h"
 #include "foundation/osdep/temporary_file.h"
 #include "ini_mgr/vks_ini_mgr.h"
+#include "support/child_process.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -33,12 +33,6 @@ std::vector<std::string> temporaryFiles(const vks_test::TempRoot& root) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void killAndReap(pid_t child) {
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
 }
 
 // A child that creates a temporary file of the directory, holds it as a
@@ -82,7 +76,7 @@ TEST(KilledWriters, TheirTemporaryFilesAreReclaimedAndLiveOnesAreNot) {
     }
     EXPECT_EQ(temporaryFiles(root), std::vector<std::string>{"ini$$0.TMP"});
 
-    killAndReap(child);
+    ASSERT_NE(vks_test::killAndReap(child), vks_test::k_notEnded);
     EXPECT_EQ(temporaryFiles(root), std::vector<std::string>{"ini$$0.TMP"});
 
     // The first save after its death takes the name back.
@@ -153,7 +147,7 @@ TEST(KilledWriters, ASettingsFileSurvivesItsWriterBeingKilledAnywhere) {
         const pid_t child = forkSavingLoop(path.c_str());
         ASSERT_GT(child, 0);
         usleep(1000 + random() % 40000);
-        killAndReap(child);
+        ASSERT_NE(vks_test::killAndReap(child), vks_test::k_notEnded);
 
         const std::string bytes = root.readFile(path);
         EXPECT_TRUE(isCompleteGeneration(bytes)) << "round " << round << ": " << bytes.substr(0, 40);

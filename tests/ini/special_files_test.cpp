@@ -14,6 +14,7 @@
 #include "support/read_fault.h"
 #include "support/special_files.h"
 #include "support/temp_root.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_P(SpecialFileRead, IsRefusedAtOnceWithAWarningNamingIt) {
 TEST_P(SpecialFileRead, IsNotRegularToTheManagersReader) {
     std::string bytes = "left over";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(readWholeFileBytes(k_File, bytes), WholeFileRead::NotRegular);
+    EXPECT_EQ(readWholeFileBytes(k_File, bytes), FileRead::NotRegular);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(bytes, "");
 }

@@ -28,7 +28,7 @@ mode_t modeOf(const vks_test::TempRoot& root, const char* path) {
 struct PlainCase {
     const char* name;
     std::string text;
-    PlainRead result;
+    FileRead result;
     std::string saved;  // the sections read, in the manager's saved form
 };
 
@@ -58,17 +58,17 @@ TEST_P(IniMgrReadPlain, ReadsAsTheManagerAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, IniMgrReadPlain,
     testing::Values(
-        PlainCase{"Whole", "[Jar]\r\nNextEndpt = 5\r\nname = \"a b\"\r\n", PlainRead::Read,
+        PlainCase{"Whole", "[Jar]\r\nNextEndpt = 5\r\nname = \"a b\"\r\n", FileRead::Read,
                   "[Jar]\nNextEndpt = 5\nname = \"a b\"\n"},
-        PlainCase{"Empty", "", PlainRead::Read, ""},
-        PlainCase{"StopsAtAFault", "[Jar]\nkept = 1\nno equals here\nlost = 2\n", PlainRead::ReadInPart,
+        PlainCase{"Empty", "", FileRead::Read, ""},
+        PlainCase{"StopsAtAFault", "[Jar]\nkept = 1\nno equals here\nlost = 2\n", FileRead::ReadInPart,
                   "[Jar]\nkept = 1\n"}),
     [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
 
 TEST(IniMgrReadPlainFiles, AMissingFileIsNotCreated) {
     vks_test::TempRoot root;
     IniMgrSections sections;
-    EXPECT_EQ(iniMgrReadPlain(k_Jar, sections), PlainRead::Missing);
+    EXPECT_EQ(iniMgrReadPlain(k_Jar, sections), FileRead::Missing);
     EXPECT_TRUE(sections.empty());
     EXPECT_FALSE(root.exists(k_Jar));
     EXPECT_TRUE(root.listing().empty());
@@ -78,7 +78,7 @@ TEST(IniMgrReadPlainFiles, ADirectoryIsNoSettingsFile) {
     vks_test::TempRoot root;
     std::filesystem::create_directory(root.hostPath(k_Jar));
     IniMgrSections sections;
-    EXPECT_EQ(iniMgrReadPlain(k_Jar, sections), PlainRead::NotRegular);
+    EXPECT_EQ(iniMgrReadPlain(k_Jar, sections), FileRead::NotRegular);
 }
 
 // A manager holds the file's lock for its whole life; a plain read on the
@@ -88,7 +88,7 @@ TEST(IniMgrReadPlainFiles, ReadsWhileAManagerHoldsTheLock) {
     root.writeFile(k_Jar, "[Jar]\nNextEndpt = 5\n");
     auto manager = std::make_unique<CvksIniMgr>(k_Jar, false, nullptr, false);
     IniMgrSections sections;
-    EXPECT_EQ(iniMgrReadPlain(k_Jar, sections), PlainRead::Read);
+    EXPECT_EQ(iniMgrReadPlain(k_Jar, sections), FileRead::Read);
     EXPECT_EQ(sections["Jar"]["NextEndpt"].value, "5");
 }
 

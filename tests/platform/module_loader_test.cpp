@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/process_support.h"
+#include "support/child_process.h"
 #include "support/special_files.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_sym.h"
@@ -107,7 +107,7 @@ TEST_P(ModuleLoaderSpecialFile, IsRefusedAtOnce) {
     const char* path = "/c/zq-rt/system/special.out";
     vks_test::plantSpecialFile(m_root.hostPath(path), GetParam(), 0);
     const zqrtLoadLibraryFunc load = m_load;
-    zqrt_test::ChildProcess child([load, path](zqrt_test::ChildProcess&) {
+    vks_test::ChildProcess child([load, path](vks_test::ChildProcess&) {
         errno = 0;
         if (load(path, 0) != 0) return 1;
         if (errno != ENOEXEC) return 2;

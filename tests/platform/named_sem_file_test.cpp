@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "process_support.h"
+#include "support/child_process.h"
 #include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_named_sem.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using vks_test::k_Stranger;
-using zqrt_test::ChildProcess;
+using vks_test::ChildProcess;
 
 constexpr int k_lock = O_CREAT | ZQRT_SEM_LOCK;
 constexpr char k_name[] = "CZQ-RTSYSTEMVKSJARINI";

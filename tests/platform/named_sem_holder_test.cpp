@@ -11,14 +11,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "process_support.h"
+#include "support/child_process.h"
 #include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "zqrt/zqrt_named_sem.h"
 
 namespace {
 
-using zqrt_test::ChildProcess;
+using vks_test::ChildProcess;
 
 constexpr int k_lock = O_CREAT | ZQRT_SEM_LOCK;
 constexpr char k_name[] = "lock";

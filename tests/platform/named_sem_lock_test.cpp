@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "process_support.h"
+#include "support/child_process.h"
 #include "support/lock_files.h"
 #include "support/temp_root.h"
 #include "task_support.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using zqrt_test::ChildProcess;
+using vks_test::ChildProcess;
 
 constexpr int k_lock = O_CREAT | ZQRT_SEM_LOCK;
 constexpr int k_plain = O_CREAT;

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "process_support.h"
+#include "support/child_process.h"
 #include "support/temp_root.h"
 #include "task_support.h"
 #include "zqrt/zqrt_fs.h"
@@ -177,7 +177,7 @@ TEST_F(NamedSemaphores, UnlinkAllRemovesWhatThisProcessCreated) {
 // every semaphore of its root, and what a creation cut short left, and
 // nothing of another root.
 TEST_F(NamedSemaphores, UnlinkRootRemovesWhatAnyProcessMadeUnderThisRootOnly) {
-    zqrt_test::ChildProcess child([](zqrt_test::ChildProcess&) {
+    vks_test::ChildProcess child([](vks_test::ChildProcess&) {
         return zqrtSemOpen("a child's", O_CREAT, 0600, 0) == ZQRT_SEM_FAILED ? 1 : 0;
     });
     ASSERT_TRUE(child.endedWell());

@@ -15,6 +15,7 @@
 #include "registrar_client.h"
 #include "registrar_scenario.h"
 #include "support/special_files.h"
+#include "support/watchdog.h"
 
 namespace {
 

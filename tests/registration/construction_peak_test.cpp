@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "registrar/didevur/system_directory.h"
+#include "support/system_directory.h"
 #include "registrar/linux_registrar.h"
 #include "support/heap_peak.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 #include "support/file_call_faults.h"
 #include "support/read_fault.h"
 

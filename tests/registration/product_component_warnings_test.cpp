@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 
 namespace {
 

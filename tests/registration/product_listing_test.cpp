@@ -17,8 +17,8 @@
 #include <string>
 
 #include "ini/ini.h"
-#include "registrar/didevur/registrar_fixture.h"
-#include "registrar/didevur/system_directory.h"
+#include "registrar/didevur_registrar_fixture.h"
+#include "support/system_directory.h"
 #include "support/file_call_faults.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "registration/product_files.h"
 #include "registration/product_merge.h"
 #include "registration/registration_document.h"
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 #include "registration/owned_ini_handle.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 #include "registration/contents_index.h"
 #include "registration/product_component_checks.h"
 #include "registration/product_merge.h"

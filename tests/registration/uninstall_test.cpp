@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur_registrar_fixture.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
 

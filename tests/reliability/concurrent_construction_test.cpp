@@ -7,7 +7,6 @@
 // within its time.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +16,8 @@
 #include <vector>
 
 #include "registrar/linux_registrar.h"
-#include "registrar/didevur/system_directory.h"
+#include "support/child_process.h"
+#include "support/system_directory.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_named_sem.h"
 
@@ -88,15 +88,10 @@ TEST(ConcurrentConstruction, ProcessesConvergeOnOneWholeFile) {
     }
     const auto deadline = start + std::chrono::seconds(k_DeadlineSeconds);
     for (pid_t child : children) {
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) != child) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << "a constructing process did not end";
-                break;
-            }
-            usleep(10000);
+        const int status = vks_test::reapBefore(child, deadline);
+        if (status == vks_test::k_notEnded) {
+            ADD_FAILURE() << "a constructing process did not end";
+            continue;
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "a construction saw another number of dictionaries";

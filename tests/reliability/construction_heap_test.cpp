@@ -14,7 +14,7 @@
 
 #include "ini/ini.h"
 #include "registrar/linux_registrar.h"
-#include "registrar/didevur/system_directory.h"
+#include "support/system_directory.h"
 #include "support/allocation_fault.h"
 
 namespace {

@@ -6,7 +6,6 @@
 // one temporary file a killed save may leave is taken back by the next save.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "ini/ini.h"
+#include "support/child_process.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -86,9 +86,7 @@ TEST(CrashRounds, TheRegistrationFileIsAlwaysOneWholeGeneration) {
         const pid_t child = forkSavingLoop(static_cast<uint32_t>(last) + 1);
         ASSERT_GT(child, 0);
         usleep(500 + random() % 30000);
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_NE(vks_test::killAndReap(child), vks_test::k_notEnded);
 
         const long generation = completeGeneration();
         ASSERT_GE(generation, last) << "round " << round << ": the file is damaged or went back";

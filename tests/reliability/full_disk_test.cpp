@@ -22,6 +22,7 @@
 #include "foundation/exception.h"
 #include "ini/ini.h"
 #include "ini_mgr/vks_ini_mgr.h"
+#include "support/child_process.h"
 #include "support/private_mount.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
@@ -121,8 +122,8 @@ TEST(FullDisk, SavesFailAndKeepTheOldFiles) {
         zqrtSemUnlinkAll();  // the settings file's lock, made in this child
         _exit(failures);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = vks_test::reapWithin(child, vks_test::k_testBoundMs);
+    ASSERT_NE(status, vks_test::k_notEnded) << "the child did not end";
     ASSERT_TRUE(WIFEXITED(status)) << "the child died";
     if (WEXITSTATUS(status) == k_Skip) {
         GTEST_SKIP() << "no user and mount namespace for a tmpfs of our own here";

@@ -8,7 +8,6 @@
 // number conversions, which must answer the same on every task.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "ini_mgr/ini_mgr_document.h"
 #include "ini_mgr/vks_ini_mgr.h"
+#include "support/child_process.h"
 #include "support/temp_root.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
@@ -97,19 +97,13 @@ int reap(const std::vector<pid_t>& children, int* failed) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(k_DeadlineSeconds);
     int hung = 0;
     for (pid_t child : children) {
-        int status = 0;
-        for (;;) {
-            const pid_t done = waitpid(child, &status, WNOHANG);
-            if (done == child) break;
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ++hung;
-                break;
-            }
-            usleep(10000);
+        const int status = vks_test::reapBefore(child, deadline);
+        if (status == vks_test::k_notEnded) {
+            ++hung;
+            ++*failed;
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++*failed;
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++*failed;
     }
     return hung;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "settings_test_support.h"
+#include "support/child_process.h"
 #include "support/file_call_faults.h"
 #include "support/private_mount.h"
 #include "vksutils/vksutils.h"
@@ -157,8 +158,8 @@ TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHoldOnAReadOnlyMount) {
     char chunk[512];
     for (ssize_t got; (got = ::read(answers[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, static_cast<size_t>(got));
     close(answers[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = vks_test::reapWithin(child, vks_test::k_testBoundMs);
+    ASSERT_NE(status, vks_test::k_notEnded) << "the child did not end";
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == k_NoNamespace) GTEST_SKIP() << "no mount namespace of our own here";
     EXPECT_EQ(WEXITSTATUS(status), 0);

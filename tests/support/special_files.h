@@ -1,7 +1,8 @@
 // Files that are not regular files, planted where the module expects one:
 // a FIFO (an open for reading waits for a writer, a read for data), symlinks
 // to /dev/zero (never ends) and /dev/null (a device that reads as empty), and
-// a directory.  A watchdog turns a reader that blocks on one into a failure.
+// a directory.  A watchdog (watchdog.h) turns a reader that blocks on one
+// into a failure.
 #ifndef VKS_TESTS_SUPPORT_SPECIAL_FILES_H
 #define VKS_TESTS_SUPPORT_SPECIAL_FILES_H
 
@@ -66,16 +67,6 @@ inline void plantSpecialFile(const std::string& hostPath, SpecialFile kind, time
         utimensat(AT_FDCWD, hostPath.c_str(), times, 0);
     }
 }
-
-// Ends the test program when a test outlives a generous bound: a reader
-// that blocks on a special file then fails instead of hanging the suite.
-class Watchdog {
-public:
-    explicit Watchdog(unsigned seconds = 60) { alarm(seconds); }
-    ~Watchdog() { alarm(0); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-};
 
 }  // namespace vks_test
 

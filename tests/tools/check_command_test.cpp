@@ -35,13 +35,19 @@ namespace fs = std::filesystem;
 const std::string k_System = "/c/zq-rt/system/";
 
 
-// severity, file, where
+// severity, file, and the place as a person reads it: "[section] key",
+// "[section]" or nothing
 using Found = std::tuple<std::string, std::string, std::string>;
+
+std::string placeOf(const Json& finding) {
+    if (finding["section"].is_null()) return "";
+    const std::string section = "[" + finding["section"].get<std::string>() + "]";
+    return finding["key"].is_null() ? section : section + " " + finding["key"].get<std::string>();
+}
 
 std::vector<Found> findings(const Json& answer) {
     std::vector<Found> found;
-    for (const Json& finding : answer["findings"])
-        found.emplace_back(finding["severity"], finding["file"], finding["where"]);
+    for (const Json& finding : answer["findings"]) found.emplace_back(finding["severity"], finding["file"], placeOf(finding));
     return found;
 }
 
@@ -89,34 +95,34 @@ std::vector<Damage> damages() {
           {"note", k_Vkr, "[iodd] FragmentRegistered"},
           {"note", k_Vkr, "[motiondd] FragmentRegistered"},
           {"note", k_Vkr, "[safetydd] FragmentRegistered"}},
-         1},
+         3},
         {"StoreDictionaryMissing",
          [](const InstalledSystem& s) { s.replace("vks.vkr", "vksdd = \"vksdd\"\r\n", ""); },
          {{"error", k_Vkr, "[ZULComponents] vksdd"}},
-         1},
+         3},
         {"ComponentWithoutSection",
          [](const InstalledSystem& s) { s.addComponent("ZGhost", ""); },
          {{"error", k_Vkr, "[ZULComponents] ZGhost"}},
-         1},
+         3},
         {"SectionWithoutIdentifier",
          [](const InstalledSystem& s) {
              s.addComponent("ZNoId", "FileName = \"" + k_System + "vksdd.out\"\r\n");
          },
          {{"error", k_Vkr, "[ZNoId]"}},
-         1},
+         3},
         {"SectionWithoutFileName",
          [](const InstalledSystem& s) {
              s.addComponent("ZNoFile", "Identifier = \"5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60\"\r\n");
          },
          {{"error", k_Vkr, "[ZNoFile]"}},
-         1},
+         3},
         {"IdentifierThatDoesNotParse",
          [](const InstalledSystem& s) {
              s.replace("vks.vkr", "Identifier = \"12E25296-66A5-4FA8-B39B-61423E25C04C\"",
                        "Identifier = \"12E25296-66A5-4FA8-B39B-61423E25C04\"");
          },
          {{"error", k_Vkr, "[DriveResourceExpert] Identifier"}},
-         1},
+         3},
         {"IdentifierOfTwoComponents",
          [](const InstalledSystem& s) {
              s.addComponent("ZTwin", "FileName = \"" + k_System +
@@ -124,16 +130,16 @@ std::vector<Damage> damages() {
          },
          // The merge tells it too, naming the product's component.
          {{"error", k_Vkr, "[ZTwin] Identifier"}, {"warning", k_System + "motion.vkr", ""}},
-         1},
+         3},
         {"DictionaryFileMissing",
          [](const InstalledSystem& s) { fs::remove(s.host("iodd.out")); },
          {{"error", k_System + "iodd.out", "[iodd]"}},
-         1},
+         3},
         {"ExpertFileMissing",
          [](const InstalledSystem& s) { fs::remove(s.host("ioexperts.vke")); },
          {{"error", k_System + "ioexperts.vke", "[IoChannelResourceExpert]"},
           {"error", k_System + "ioexperts.vke", "[IoModuleExpert]"}},
-         1},
+         3},
         {"NamesAMergeSkips", [](const InstalledSystem& s) { layLongProduct(s); },
          {{"warning", k_System + "long.vkr", ""}, {"note", k_System + "long.vkr", ""}},
          0},
@@ -157,11 +163,11 @@ std::vector<Damage> damages() {
         {"SettingsFileReadInPart",
          [](const InstalledSystem& s) { s.append("zul.ini", "a key without its equals sign\n"); },
          {{"error", k_System + "zul.ini", ""}},
-         1},
+         3},
         {"JarReadInPart",
          [](const InstalledSystem& s) { s.write("vksjar.ini", "LastServerCookie = 3\n"); },
          {{"error", k_System + "vksjar.ini", ""}},
-         1},
+         3},
         {"NextEndpointOutOfRange",
          [](const InstalledSystem& s) { s.write("vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 62101\n"); },
          {{"warning", k_System + "vksjar.ini", "[OfflineStorageSection] NextEndpt"}},
@@ -171,7 +177,7 @@ std::vector<Damage> damages() {
              s.write("vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 61903\nline2 = 61901\nline3 = 61901\n");
          },
          {{"error", k_System + "vksjar.ini", "[OfflineStorageSection] line3"}},
-         1},
+         3},
         {"LeftoversOfKilledWriters",
          [](const InstalledSystem& s) {
              s.write("vksjar.ini.bad", "[CookieSection]\n");
@@ -199,7 +205,7 @@ TEST_P(ToolCheckFinds, ExactlyTheFindingsOfTheDamage) {
     if (GetParam().status == 0) {
         const bool warned = std::any_of(GetParam().expected.begin(), GetParam().expected.end(),
                                         [](const Found& found) { return std::get<0>(found) == "warning"; });
-        EXPECT_EQ(system.root().run({"check", "--strict"}).status, warned ? 1 : 0);
+        EXPECT_EQ(system.root().run({"check", "--strict"}).status, warned ? 3 : 0);
     }
 }
 
@@ -266,7 +272,7 @@ TEST(ToolCheck, LookingChangesNoByteCreatesNoFileAndTakesNoLock) {
     };
     for (const std::vector<std::string>& command : commands) {
         const ToolRun run = system.root().run(command);
-        EXPECT_LE(run.status, 1) << command.back() << run.err;
+        EXPECT_TRUE(run.status == 0 || run.status == 3) << command.back() << run.err;
         EXPECT_EQ(snapshot(system.root().root()), before) << command.back();
     }
 }
@@ -314,13 +320,13 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     EXPECT_EQ(answer["product"]["components"], Json({"LineExpert"}));
     ASSERT_EQ(answer["findings"].size(), 1u) << answer.dump(2);
     EXPECT_EQ(answer["findings"][0]["severity"], "warning");
-    EXPECT_EQ(system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status, 1);
+    EXPECT_EQ(system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status, 3);
 
     // Neither a missing file nor a directory (nor a FIFO) is read, and a
     // package that cannot be read does not pass.
     for (const std::string& path : {package.hostPath("/none.vkr"), package.hostRoot()}) {
         const ToolRun unreadable = system.root().run({"check", "--product", path});
-        EXPECT_EQ(unreadable.status, 1) << unreadable.out;
+        EXPECT_EQ(unreadable.status, 3) << unreadable.out;
         EXPECT_NE(unreadable.out.find("(unreadable)"), std::string::npos) << unreadable.out;
         EXPECT_NE(unreadable.out.find("error[product-unreadable]"), std::string::npos) << unreadable.out;
     }

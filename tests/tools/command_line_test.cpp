@@ -192,7 +192,7 @@ TEST(ToolUsage, GlobalOptionsMayFollowTheCommand) {
     ToolRoot root;
     const ToolRun run = runTool({"convert", "bool", "yes", "--json"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "{\n  \"type\": \"bool\",\n  \"input\": \"yes\",\n  \"value\": true,\n  \"text\": \"True\",\n  \"warnings\": []\n}\n");
+    EXPECT_EQ(run.out, "{\n  \"schema\": 1,\n  \"command\": \"convert bool\",\n  \"type\": \"bool\",\n  \"input\": \"yes\",\n  \"value\": true,\n  \"text\": \"True\",\n  \"warnings\": []\n}\n");
 }
 
 }  // namespace

@@ -71,13 +71,13 @@ TEST(ToolConversionJson, CarriesInputValueAndText) {
     const ToolRun i32 = runTool({"--json", "convert", "i32", "-2147483649"});
     ASSERT_EQ(i32.status, 0);
     EXPECT_EQ(Json::parse(i32.out),
-              Json({{"type", "i32"}, {"input", "-2147483649"}, {"value", -2147483648LL}, {"text", "-2147483648"},
+              Json({{"schema", 1}, {"command", "convert i32"}, {"type", "i32"}, {"input", "-2147483649"}, {"value", -2147483648LL}, {"text", "-2147483648"},
                     {"warnings", Json::array()}}));
 
     const ToolRun infinite = runTool({"--json", "convert", "f64", "-1e999"});
     ASSERT_EQ(infinite.status, 0);
     EXPECT_EQ(Json::parse(infinite.out),
-              Json({{"type", "f64"}, {"input", "-1e999"}, {"value", nullptr}, {"text", "-inf"},
+              Json({{"schema", 1}, {"command", "convert f64"}, {"type", "f64"}, {"input", "-1e999"}, {"value", nullptr}, {"text", "-inf"},
                     {"warnings", Json::array()}}));
 
     const ToolRun type = runTool({"--json", "convert", "type", "no such type"});
@@ -136,7 +136,9 @@ TEST(ToolTrace, WritesTheControlFileTheModuleReadsNextTime) {
     // A fresh process, and so a fresh load of the module, reads it.
     const ToolRun shown = root.run({"--json", "trace"});
     ASSERT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(Json::parse(shown.out), Json({{"file", "/c/zq-rt/system/vkstrace.txt"},
+    EXPECT_EQ(Json::parse(shown.out), Json({{"schema", 1},
+                                            {"command", "trace"},
+                                            {"file", "/c/zq-rt/system/vkstrace.txt"},
                                             {"level", 3},
                                             {"level_name", "detail"},
                                             {"categories", 18},

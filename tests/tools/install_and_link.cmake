@@ -17,6 +17,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(installed
     lib/libvksutils.so lib/libzqrt.so lib/vksutils/zqrpcs.out bin/vkstool share/man/man1/vkstool.1
+    share/bash-completion/completions/vkstool share/zsh/site-functions/_vkstool
     include/vksutils/vksutils.h include/vksutils/vkstypes.h
     lib/cmake/vksutils/vksutilsConfig.cmake lib/cmake/vksutils/vksutilsConfigVersion.cmake
     lib/cmake/vksutils/vksutilsTargets.cmake lib/pkgconfig/vksutils.pc)

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/private_mount.h"
 #include "tool_root.h"
 
@@ -75,6 +77,11 @@ const std::vector<std::vector<std::string>> k_LookingCommands = {
     {"--json", "cookie"},
     {"url"},
     {"--json", "url"},
+    // Over several roots and two, each root in a child of its own; "{root}"
+    // is the root's directory.
+    {"--root", "{root}", "check"},
+    {"--root", "{root}", "--json", "components", "--product", "motion.vkr", "-o", "name", "m*"},
+    {"diff", "{root}", "{root}"},
 };
 
 // The runs of every looking command in a child of its own namespaces; what
@@ -85,12 +92,14 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
     if (child == 0) {
         if (!enterPrivateMountNamespace() || !mountTmpfs("/dev/shm", "size=1m")) _exit(k_SkipLooking);
         std::ofstream out(report);
-        for (const std::vector<std::string>& command : k_LookingCommands) {
+        for (std::vector<std::string> command : k_LookingCommands) {
+            std::replace(command.begin(), command.end(), std::string("{root}"), root.root());
             std::string words;
             for (const std::string& word : command) words += " " + word;
             const std::map<std::string, std::string> before = entriesWithModesAndTimes(root);
             const ToolRun run = root.run(command);
-            if (run.status > 1) out << words << ": exit " << run.status << " " << run.err << "\n";
+            // check answers 3 for what it found.
+            if (run.status == 2 || run.status > 3) out << words << ": exit " << run.status << " " << run.err << "\n";
             const std::map<std::string, std::string> after = entriesWithModesAndTimes(root);
             for (const auto& [name, described] : after) {
                 const auto was = before.find(name);
@@ -108,9 +117,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
         out.close();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    const int code = exitCodeWithin(child, k_testBoundMs);
+    return code >= 0 ? code : 128;
 }
 
 void layLaggingSystem(const ToolRoot& root) {

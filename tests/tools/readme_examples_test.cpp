@@ -10,7 +10,9 @@
 //   - a line "..." (indented as it likes) stands for any number of lines;
 //   - "<guid>" stands for one GUID in braces, which a run makes anew;
 //   - a command with "> FILE" is run for its exit status only.
-// Every example must exit with status 0.  The README line
+// Every example must exit with status 0, unless its last expected line is
+// "[exit status N]", which is no output but the status it must exit with.
+// The README line
 // "<!-- examples: fresh root -->" (invisible once rendered) starts the
 // examples below it on a freshly laid root.
 
@@ -36,7 +38,17 @@ struct ReadmeExample {
     std::string command;
     std::vector<std::string> expected;
     bool freshRoot = false;
+    int status = 0;
 };
+
+// Takes a last line "[exit status N]" off the expected text, as the status.
+void takeStatus(ReadmeExample& example) {
+    static const std::regex statusLine(R"(\[exit status ([0-9]+)\])");
+    std::smatch match;
+    if (example.expected.empty() || !std::regex_match(example.expected.back(), match, statusLine)) return;
+    example.status = std::stoi(match[1]);
+    example.expected.pop_back();
+}
 
 std::vector<std::string> splitLikeAShell(const std::string& command) {
     std::vector<std::string> words;
@@ -85,6 +97,7 @@ std::vector<ReadmeExample> readmeExamples() {
             inExample = false;
         }
     }
+    for (ReadmeExample& example : examples) takeStatus(example);
     return examples;
 }
 
@@ -147,7 +160,7 @@ TEST(ReadmeExamples, EachAnswersAsTheReadmeShows) {
 
         std::ostringstream shown;
         for (const std::string& line : answer) shown << "    " << line << '\n';
-        EXPECT_EQ(run.status, 0) << "README.md:" << example.line << ": $ vkstool " << example.command << '\n'
+        EXPECT_EQ(run.status, example.status) << "README.md:" << example.line << ": $ vkstool " << example.command << '\n'
                                  << shown.str();
         if (outputCompared) {
             EXPECT_TRUE(linesMatch(example.expected, 0, answer, 0))

@@ -115,8 +115,7 @@ TEST_F(ToolRegistrar, ComponentsTableListsEveryKindInIdentifierOrder) {
                                               {"file", "/c/zq-rt/system/motionexperts.vke"},
                                               {"size", 80},
                                               {"revision", 3},
-                                              {"value1", 0},
-                                              {"value2", 0}}));
+                                              {"product", "/c/zq-rt/system/motion.vkr"}}));
 
     const ToolRun badType = m_root.run({"components", "--type", "ui-provider"});
     EXPECT_EQ(badType.status, 2);

@@ -17,9 +17,17 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The answer's own members; the envelope every document has is checked and
+// left out.
 Json answer(const ToolRun& run) {
     EXPECT_NE(run.out, "") << run.err;
-    return run.out.empty() ? Json() : Json::parse(run.out);
+    if (run.out.empty()) return Json();
+    Json document = Json::parse(run.out);
+    EXPECT_EQ(document["schema"], 1);
+    EXPECT_TRUE(document["command"].is_string());
+    document.erase("schema");
+    document.erase("command");
+    return document;
 }
 
 TEST(ToolSettings, ServerDefaultsForIndexThreeAndNoFileLeft) {
@@ -97,6 +105,9 @@ TEST(ToolSettings, ServerOfAFileThatCannotBeLoadedFailsWithNothingProduced) {
 
 TEST(ToolSettings, IndexWithoutEndpointsPrintsWhatThereIsThenTheFailure) {
     ToolRoot root;
+    // Files of their own, so that nothing would be stored and no line says so.
+    root.files().writeFile(root.systemFile("zul.ini"), "");
+    root.files().writeFile(root.systemFile("vksjar.ini"), "[CookieSection]\nLastServerCookie = 0\n");
     const ToolRun run = root.run({"--json", "settings", "server", "--index", "2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vkstool: vksGetServerSettings answered E_FAIL (0x80004005)\n");

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/child_process.h"
+
 extern char** environ;
 
 namespace vks_test {
@@ -70,13 +72,8 @@ void drain(int outFd, int errFd, ToolRun& run) {
     }
 }
 
-}  // namespace
-
-ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory,
-                const std::string& zqrtRoot, const std::string& standardOutput) {
-    std::vector<std::string> words = emulatorWords();
-    words.push_back(VKS_TOOL_PATH);
-    words.insert(words.end(), arguments.begin(), arguments.end());
+ToolRun runWords(std::vector<std::string> words, const std::string& workingDirectory, const std::string& zqrtRoot,
+                 const std::string& standardOutput) {
     std::vector<std::string> variables = environment(zqrtRoot);
     std::vector<char*> argv = pointers(words);
     std::vector<char*> envp = pointers(variables);
@@ -107,11 +104,25 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& wo
 
     ToolRun run;
     drain(outPipe[0], errPipe[0], run);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    const int status = reapWithin(child, k_testBoundMs);
+    if (status == k_notEnded) {
+        run.status = 128 + SIGKILL;
+    } else {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+}  // namespace
+
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory,
+                const std::string& zqrtRoot, const std::string& standardOutput) {
+    std::vector<std::string> words = emulatorWords();
+    words.push_back(VKS_TOOL_PATH);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runWords(words, workingDirectory, zqrtRoot, standardOutput);
+}
+
+ToolRun runHostProgram(const std::vector<std::string>& words) { return runWords(words, "", "", ""); }
 
 }  // namespace vks_test

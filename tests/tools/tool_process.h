@@ -22,6 +22,10 @@ struct ToolRun {
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& workingDirectory = "",
                 const std::string& zqrtRoot = "", const std::string& standardOutput = "");
 
+// Runs a program of the host (a shell, a formatter) found on PATH, the same
+// way but never through the emulator.
+ToolRun runHostProgram(const std::vector<std::string>& words);
+
 }  // namespace vks_test
 
 #endif  // VKS_TESTS_TOOLS_TOOL_PROCESS_H

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/child_process.h"
 #include "support/private_mount.h"
 #include "tool_root.h"
 
@@ -104,10 +105,9 @@ BlockedRun runBlocked(const ToolRoot& root, Blocked how, const std::vector<std::
         writeHostFile(handBack / "unchanged", snapshot(system, k_Filler) == before ? "1" : "0");
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int code = exitCodeWithin(child, k_testBoundMs);
     BlockedRun result;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == k_Skip) {
+    if (code == k_Skip) {
         result.skipped = true;
         return result;
     }
@@ -210,7 +210,9 @@ TEST_P(UnsavedWrites, JsonAnswersCarryTheFailure) {
     const Json answer = Json::parse(merge.run.out);
     EXPECT_EQ(answer["created"], false);
     EXPECT_EQ(answer["saved"], false);
-    EXPECT_EQ("vkstool: error: " + answer["error"].get<std::string>(), notSaved("vks.vkr", GetParam()));
+    EXPECT_EQ("vkstool: error: " + answer["error"]["message"].get<std::string>(), notSaved("vks.vkr", GetParam()));
+    EXPECT_EQ(answer["error"]["kind"], "not-saved");
+    EXPECT_EQ(answer["error"]["file"], "/c/zq-rt/system/vks.vkr");
     EXPECT_TRUE(answer["warnings"].is_array());
     EXPECT_EQ(lines(merge.run.err).back(), notSaved("vks.vkr", GetParam()));
 }

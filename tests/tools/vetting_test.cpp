@@ -120,7 +120,7 @@ TEST_P(VettingFinds, TheFindingWithItsCode) {
     EXPECT_EQ(codedFindings(answer), GetParam().expected) << answer.dump(2);
     const bool error = std::any_of(GetParam().expected.begin(), GetParam().expected.end(),
                                    [](const Coded& coded) { return std::get<1>(coded) == "error"; });
-    EXPECT_EQ(run.status, error ? 1 : 0) << run.err;
+    EXPECT_EQ(run.status, error ? 3 : 0) << run.err;
     // The text names the code beside the severity.
     const ToolRun text = system.root().run({"check"});
     for (const Coded& coded : GetParam().expected) {
@@ -223,7 +223,7 @@ TEST(Vetting, APackageIsVettedAloneWithoutASystemDirectory) {
     bare.files().writeFile("/pkg/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
                                             "Identifier = not-a-guid\nFileName = lineexperts\n");
     const ToolRun run = bare.run({"--json", "check", "--product", bare.files().hostPath("/pkg/line.vkr")});
-    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
     const Json answer = Json::parse(run.out);
     EXPECT_EQ(answer["product"]["components"], Json({"LineExpert"}));
     bool notGuid = false;
@@ -239,7 +239,7 @@ TEST(Vetting, APackageThatReusesAnInstalledIdentifierNamesTheComponent) {
     package.writeFile("/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
                                    "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\nFileName = lineexperts\n");
     const ToolRun run = system.root().run({"--json", "check", "--product", package.hostPath("/line.vkr")});
-    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.status, 3) << run.out;
     bool named = false;
     const Json answer = Json::parse(run.out);
     for (const Json& finding : answer["findings"]) {

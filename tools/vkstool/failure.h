@@ -2,7 +2,8 @@
 // succeeds (0), meets a failure (1: the module answered a failure code, or a
 // file of the tool's own could not be read or written), or was asked for
 // something it cannot understand (2: a usage error, found before anything on
-// disk is touched).
+// disk is touched); `check` answers 3 when it found something at or above
+// the level asked (--fail-on), having done all it was asked.
 #ifndef VKSTOOL_FAILURE_H
 #define VKSTOOL_FAILURE_H
 
@@ -13,7 +14,7 @@
 
 namespace vkstool {
 
-enum ExitStatus : int { k_ExitSuccess = 0, k_ExitFailure = 1, k_ExitUsage = 2 };
+enum ExitStatus : int { k_ExitSuccess = 0, k_ExitFailure = 1, k_ExitUsage = 2, k_ExitFindings = 3 };
 
 // A command line that names something impossible: a root that does not
 // exist, a GUID text that is not one, a level out of range.
@@ -26,9 +27,11 @@ public:
 class ModuleFailure : public std::runtime_error {
 public:
     ModuleFailure(const std::string& call, HRESULT result);
+    const std::string& call() const { return m_call; }
     HRESULT result() const { return m_result; }
 
 private:
+    std::string m_call;
     HRESULT m_result;
 };
 

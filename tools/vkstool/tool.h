@@ -36,7 +36,10 @@ public:
     bool hasSystemDirectory() const;
 
     void setOutput(std::unique_ptr<Output> output) { m_output = std::move(output); }
+    bool hasOutput() const { return m_output != nullptr; }
     Output& out() { return *m_output; }
+    // The command's one answer, which the output renders as text or JSON.
+    void answer(const Answer& answer) { m_output->render(answer); }
     // What a command printed before it failed reaches the terminal before
     // the line that says why it failed.
     void flushOutput() {

@@ -20,32 +20,32 @@ void traceNotRegular(const char* path) {
 
 }  // namespace
 
-OpenedFile openRegularFile(const char* path, int* fd, struct stat* status) {
-    const OpenedFile opened = openRegularFileQuietly(path, fd, status);
-    if (opened == OpenedFile::NotRegular) traceNotRegular(path);
+FileRead openRegularFile(const char* path, int* fd, struct stat* status) {
+    const FileRead opened = openRegularFileQuietly(path, fd, status);
+    if (opened == FileRead::NotRegular) traceNotRegular(path);
     return opened;
 }
 
-OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status) {
+FileRead openRegularFileQuietly(const char* path, int* fd, struct stat* status) {
     *fd = -1;
     const int opened = zqrtOpen(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (opened < 0) return errno == ENOENT ? OpenedFile::Missing : OpenedFile::Failed;
+    if (opened < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
     if (zqrtFstat(opened, status) != 0) {
         zqrtClose(opened);
-        return OpenedFile::Failed;
+        return FileRead::Failed;
     }
     if (!S_ISREG(status->st_mode)) {
         zqrtClose(opened);
-        return OpenedFile::NotRegular;
+        return FileRead::NotRegular;
     }
     *fd = opened;
-    return OpenedFile::Regular;
+    return FileRead::Read;
 }
 
 long readRegularFileStart(const char* path, char* buffer, size_t capacity) {
     int fd = -1;
     struct stat status;
-    if (openRegularFileQuietly(path, &fd, &status) != OpenedFile::Regular) return -1;
+    if (openRegularFileQuietly(path, &fd, &status) != FileRead::Read) return -1;
     size_t length = 0;
     while (length < capacity) {
         const ssize_t got = zqrtRead(fd, buffer + length, capacity - length);

@@ -14,20 +14,17 @@
 #include <stddef.h>
 #include <sys/stat.h>
 
-enum class OpenedFile {
-    Regular,     // *fd is open for reading; *status describes the file
-    Missing,     // no file of that name (a dangling symlink included)
-    NotRegular,  // a directory, FIFO, device or socket; one warning names it
-    Failed       // it cannot be opened, or what was opened cannot be told
-};
+#include "foundation/osdep/file_read.h"
 
-// Opens path (a path of the board) for reading.  Unless the answer is
-// Regular, *fd is -1 and nothing stays open.
-OpenedFile openRegularFile(const char* path, int* fd, struct stat* status);
+// Opens path (a path of the board) for reading.  Read: *fd is open for
+// reading and *status describes the file.  Otherwise Missing, NotRegular (one
+// warning names the file) or Failed (it cannot be opened, or what was opened
+// cannot be told), never ReadInPart; *fd is -1 and nothing stays open.
+FileRead openRegularFile(const char* path, int* fd, struct stat* status);
 
 // The same without the warning, for the reader of the trace word, whose
 // warning would ask for the trace word it is reading.
-OpenedFile openRegularFileQuietly(const char* path, int* fd, struct stat* status);
+FileRead openRegularFileQuietly(const char* path, int* fd, struct stat* status);
 
 // Reads the start of the regular file at path (a board path), quietly: up
 // to capacity bytes into buffer, going on after short or interrupted

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "foundation/osdep/file_owner.h"
+#include "foundation/osdep/file_replacement.h"
 #include "foundation/osdep/open_regular.h"
 #include "foundation/osdep/path_parts.h"
-#include "foundation/osdep/temporary_file.h"
 #include "foundation/trace_sink.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -33,20 +33,12 @@ bool writeAllBytes(int fd, const char* bytes, size_t size) {
     return true;
 }
 
-WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
+FileRead readWholeFileBytes(const char* path, std::string& bytes) {
     bytes.clear();
     int fd;
     struct stat status;
-    switch (openRegularFile(path, &fd, &status)) {
-    case OpenedFile::Regular:
-        break;
-    case OpenedFile::Missing:
-        return WholeFileRead::Missing;
-    case OpenedFile::NotRegular:
-        return WholeFileRead::NotRegular;
-    case OpenedFile::Failed:
-        return WholeFileRead::Failed;
-    }
+    const FileRead opened = openRegularFile(path, &fd, &status);
+    if (opened != FileRead::Read) return opened;
     // The room is the size the open descriptor told, and one byte more: a
     // read of a regular file answers fewer bytes than asked only at its end,
     // so a read that fills the told size and leaves the spare byte has met
@@ -54,7 +46,7 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
     // A file that grew since fills the spare byte and is read on to its end.
     const size_t told = static_cast<size_t>(status.st_size);
     size_t have = 0;
-    WholeFileRead result = WholeFileRead::Read;
+    FileRead result = FileRead::Read;
     try {
         bytes.resize(told + 1);
         for (;;) {
@@ -62,7 +54,7 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
             const ssize_t got = zqrtRead(fd, &bytes[have], bytes.size() - have);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
-                result = WholeFileRead::Failed;
+                result = FileRead::Failed;
                 break;
             }
             if (got == 0) break;
@@ -80,50 +72,46 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes) {
 
 namespace {
 
-// What the new file is to be.
-struct NewFile {
-    bool hasMode = false;  // false: 0666 less the umask
-    mode_t mode = 0;
-    FileOwner owner;
+// Writes the bytes of a replacement.
+struct Bytes {
+    const char* data;
+    size_t size;
 };
 
+bool writeBytes(int fd, void* context) {
+    const Bytes* bytes = static_cast<const Bytes*>(context);
+    return writeAllBytes(fd, bytes->data, bytes->size);
+}
+
 // The new file is what given says, or else what the file it replaces was,
-// or a new file of its directory.  The owner and the permission bits are
-// set before the first byte is written, and a file whose bits or owner
-// could not be set is not used: the bytes never sit in a file wider than
-// the one they replace or copy, nor in one its owner could no longer write.
-bool replaceFile(const char* path, const char* bytes, size_t size, const NewFile* given) {
+// or a new file of its directory; a file whose bits or owner could not be
+// set is not used.
+bool replaceFile(const char* path, const char* bytes, size_t size,
+                 const NewFileAttributes* given) {
     PathParts parts;
     if (!splitPathParts(path, &parts)) return false;
     struct stat old;
     const bool replacing = zqrtStat(path, &old) == 0;
     if (replacing && (!S_ISREG(old.st_mode) || zqrtAccess(path, W_OK) != 0)) return false;
 
-    NewFile wanted;
+    NewFileAttributes wanted;
     if (given != nullptr) {
         wanted = *given;
     } else if (replacing) {
-        wanted.hasMode = true;
+        wanted.setsMode = true;
         wanted.mode = old.st_mode;
         wanted.owner = ownerOf(old);
     } else {
         wanted.owner = ownerOfNewFile(path);
     }
 
-    TemporaryFile temporary;
-    if (createTemporaryFile(parts, &temporary) != TemporaryFileFailure::None) return false;
-    // Ownership first: a change of owner may clear bits that fchmod sets.
-    bool ok = giveFileTo(temporary.fd, wanted.owner);
-    if (ok && wanted.hasMode) ok = zqrtFchmod(temporary.fd, wanted.mode & 07777) == 0;
-    ok = ok && writeAllBytes(temporary.fd, bytes, size) && zqrtFsync(temporary.fd) == 0;
-    if (closeTemporaryFile(&temporary) != 0) ok = false;
-    if (ok && zqrtRename(temporary.name, path) != 0) ok = false;
-    releaseTemporaryFile(&temporary, !ok);
-    if (!ok) return false;
-
-    char directory[k_TemporaryNameSize];
-    directoryOf(parts, directory, sizeof directory);
-    if (zqrtSyncDirectory(directory) != 0) {
+    Bytes content = {bytes, size};
+    bool synced = false;
+    if (replaceThroughTemporaryFile(path, parts, wanted, writeBytes, &content, nullptr, &synced) !=
+        ReplaceFailure::None) {
+        return false;
+    }
+    if (!synced) {
         // The file is replaced; only its survival of a power cut is in doubt.
         VKS_SINK_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
     }
@@ -138,8 +126,8 @@ bool replaceFileWith(const char* path, const char* bytes, size_t size) {
 
 bool replaceFileAs(const char* path, const char* bytes, size_t size, mode_t mode,
                    const FileOwner& owner) {
-    NewFile given;
-    given.hasMode = true;
+    NewFileAttributes given;
+    given.setsMode = true;
     given.mode = mode;
     given.owner = owner;
     return replaceFile(path, bytes, size, &given);

@@ -10,18 +10,13 @@
 #include <string>
 
 #include "foundation/osdep/file_owner.h"
-
-enum class WholeFileRead {
-    Read,        // bytes holds the whole file
-    Missing,     // no file of that name
-    NotRegular,  // a directory or another kind of file
-    Failed       // it exists but cannot be opened or read to its end
-};
+#include "foundation/osdep/file_read.h"
 
 // Reads the regular file at path whole, never waiting on a FIFO or reading
-// a device (open_regular.h).  On Failed, bytes holds what was read
-// before the failing read.  Raises std::bad_alloc.
-WholeFileRead readWholeFileBytes(const char* path, std::string& bytes);
+// a device (open_regular.h): Read with bytes holding the whole file,
+// Missing, NotRegular or Failed (never ReadInPart).  On Failed, bytes holds
+// what was read before the failing read.  Raises std::bad_alloc.
+FileRead readWholeFileBytes(const char* path, std::string& bytes);
 
 // Writes all size bytes to fd through the platform's write, going on after a
 // write that stores only part of them or is interrupted by a signal.  False
@@ -29,13 +24,12 @@ WholeFileRead readWholeFileBytes(const char* path, std::string& bytes);
 bool writeAllBytes(int fd, const char* bytes, size_t size);
 
 // Replaces the file at path with exactly these bytes, never rewriting it in
-// place: a temporary file of its directory is written, synced and renamed
-// over it, and the directory is synced.  The new file keeps the old one's
-// permission bits (a new one gets 0666 less the umask) and, when root
-// saves, the old one's owner and group (a new one those of its directory,
-// when another user owns it: file_owner.h); an existing target that may not
-// be written is refused, as rewriting it would be.  True on success; on
-// failure the target is unchanged and no temporary file remains.
+// place (file_replacement.h).  The new file keeps the old one's permission
+// bits (a new one gets 0666 less the umask) and, when root saves, the old
+// one's owner and group (a new one those of its directory, when another
+// user owns it: file_owner.h); an existing target that may not be written
+// is refused, as rewriting it would be.  True on success; on failure the
+// target is unchanged and no temporary file remains.
 bool replaceFileWith(const char* path, const char* bytes, size_t size);
 
 // The same, but the new file gets exactly the permission bits mode and,

@@ -1,8 +1,9 @@
 // Writing a document to a file.  The file is replaced, never rewritten in
-// place: the new content goes to a temporary file of the same directory,
-// created exclusively, is written, flushed and synced to stable storage, and
-// is then renamed over the target in one step; the directory is synced so
-// that the rename survives a power cut.  Whatever fails, and wherever the
+// place, as every save here replaces one (foundation/osdep/file_replacement.h):
+// the new content goes to a temporary file of the same directory, created
+// exclusively, is written, flushed and synced to stable storage, and is then
+// renamed over the target in one step; the directory is synced so that the
+// rename survives a power cut.  Whatever fails, and wherever the
 // system stops, the target holds either its old content or the new one, and
 // no temporary file is left behind by a failure.
 //
@@ -20,12 +21,12 @@
 #include <unistd.h>
 
 #include "foundation/osdep/file_owner.h"
+#include "foundation/osdep/file_replacement.h"
 #include "foundation/trace_sink.h"
 #include "ini/document/ini_document.h"
 #include "ini/document/ini_file_sink.h"
 #include "ini/document/ini_file_state.h"
 #include "foundation/osdep/path_parts.h"
-#include "foundation/osdep/temporary_file.h"
 #include "ini/document/ini_writer.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -33,7 +34,6 @@ namespace {
 
 constexpr char k_ByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr mode_t k_NewFileMode = 0666;  // less the umask, as for any new file
-constexpr size_t k_NameSize = k_PathMaxDrive + k_PathMaxDirectory + 16;
 
 // Whether the target can be written: opened for update when it exists,
 // created (and removed again) when it does not.
@@ -54,17 +54,52 @@ int32_t probeTarget(const char* path) {
     return 0;
 }
 
-// Writes the whole file to fd and syncs it.  0 or a result code.
-int32_t writeContent(const IniHandle* handle, int fd) {
+// A document being written, and the result code of its writing.
+struct DocumentContent {
+    const IniHandle* handle;
+    int32_t result;
+};
+
+// Writes the whole file to fd; the replacement syncs it.
+bool writeContent(int fd, void* context) {
+    DocumentContent* content = static_cast<DocumentContent*>(context);
     IniFileSink* sink = iniFileSinkNew(fd);
-    if (sink == nullptr) return IniErrNoMemory;
+    if (sink == nullptr) {
+        content->result = IniErrNoMemory;
+        return false;
+    }
+    const IniHandle* handle = content->handle;
     int32_t result = 0;
     if (handle->writeByteOrderMark) result = iniFileSinkWrite(sink, k_ByteOrderMark, 3);
     if (result == 0) result = iniWriteLines(handle, iniFileSinkLine, sink);
     if (result == 0) result = iniFileSinkFlush(sink);
     iniFileSinkDispose(sink);
-    if (result == 0 && zqrtFsync(fd) != 0) result = IniErrWrite;
-    return result;
+    content->result = result;
+    return result == 0;
+}
+
+// The result code of a replacement that stopped at a step.
+int32_t resultOf(ReplaceFailure failure, const IniHandle* handle, const DocumentContent& content) {
+    switch (failure) {
+        case ReplaceFailure::None:
+            return 0;
+        case ReplaceFailure::NoFreeName:
+            // In place, any failure to create the output file is IniErrOpenWrite.
+            return handle->useTemporaryFile ? IniErrNoTempName : IniErrOpenWrite;
+        case ReplaceFailure::CannotCreate:
+            return IniErrOpenWrite;
+        case ReplaceFailure::Owner:
+            return IniErrAccess;
+        case ReplaceFailure::Write:
+            // The content's own failure, or the sync's.
+            return content.result != 0 ? content.result : IniErrWrite;
+        case ReplaceFailure::Mode:
+        case ReplaceFailure::Close:
+            return IniErrWrite;
+        case ReplaceFailure::Rename:
+            return IniErrInvalid;
+    }
+    return IniErrWrite;
 }
 
 int32_t writeToStandardOutput(const IniHandle* handle) {
@@ -95,41 +130,26 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     struct stat old;
     const bool replacing = zqrtStat(path, &old) == 0 && S_ISREG(old.st_mode);
 
-    TemporaryFile temporary;
-    const TemporaryFileFailure created = createTemporaryFile(parts, &temporary);
-    // In place, any failure to create the output file is IniErrOpenWrite.
-    if (created != TemporaryFileFailure::None) {
-        return handle->useTemporaryFile && created == TemporaryFileFailure::NoFreeName
-                   ? IniErrNoTempName
-                   : IniErrOpenWrite;
-    }
-    const int fd = temporary.fd;
     // Saved by root, the new file belongs to whoever the old one belonged
     // to (a new one to the owner of its directory), or it is not used: the
-    // file's user must never find it taken away.  Ownership goes first, as
-    // a change of owner may clear mode bits.
-    if (!giveFileTo(fd, replacing ? ownerOf(old) : ownerOfNewFile(path))) {
-        releaseTemporaryFile(&temporary, true);
-        return IniErrAccess;
-    }
-    // The new file keeps the old one's permission bits.  Where the file
-    // system cannot set them, the file is still written.
-    if (replacing) zqrtFchmod(fd, old.st_mode & 07777);
-
-    int32_t result = writeContent(handle, fd);
-    struct stat written;
-    const bool haveStatus = zqrtFstat(fd, &written) == 0;
-    if (closeTemporaryFile(&temporary) != 0 && result == 0) result = IniErrWrite;
-    if (result == 0 && zqrtRename(temporary.name, path) != 0) result = IniErrInvalid;
-    releaseTemporaryFile(&temporary, result < 0);
-    if (result < 0) return result;
-
-    char directory[k_NameSize];
-    directoryOf(parts, directory, sizeof directory);
-    if (zqrtSyncDirectory(directory) != 0) {
+    // file's user must never find it taken away.  It keeps the old one's
+    // permission bits; where the file system cannot set them, the file is
+    // still written.
+    NewFileAttributes attributes;
+    attributes.owner = replacing ? ownerOf(old) : ownerOfNewFile(path);
+    attributes.setsMode = replacing;
+    attributes.mode = replacing ? old.st_mode : 0;
+    attributes.modeRequired = false;
+    DocumentContent content = {handle, 0};
+    time_t writtenTime = 0;
+    bool synced = false;
+    const ReplaceFailure failure = replaceThroughTemporaryFile(path, parts, attributes, writeContent,
+                                                               &content, &writtenTime, &synced);
+    if (failure != ReplaceFailure::None) return resultOf(failure, handle, content);
+    if (!synced) {
         // The file is replaced; only its survival of a power cut is in doubt.
         VKS_SINK_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved INI file");
     }
-    iniRememberFile(handle, path, haveStatus ? written.st_mtime : 0);
+    iniRememberFile(handle, path, writtenTime);
     return 0;
 }

@@ -211,7 +211,7 @@ int32_t IniReadFile(IniHandle* handle, const char* path) {
     // Anything but a regular file reads as a file that cannot be opened.
     int fd;
     struct stat status;
-    if (openRegularFile(path, &fd, &status) != OpenedFile::Regular) return IniErrOpenRead;
+    if (openRegularFile(path, &fd, &status) != FileRead::Read) return IniErrOpenRead;
     size_t expected = 0;
     if (status.st_size > 0) {
         if (static_cast<uint64_t>(status.st_size) > SIZE_MAX / 2) {

@@ -9,20 +9,11 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "foundation/c_locale_upper.h"
+
 // The C locale's classes: white space is space, tab, line feed, vertical tab,
 // form feed and carriage return; bytes from 0x80 up are in no class.
 inline bool iniIsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The C locale's upper-case table: only a to z change.
-struct IniUpperCaseTable {
-    uint8_t table[256];
-    constexpr IniUpperCaseTable() : table() {
-        for (int c = 0; c < 256; ++c) {
-            table[c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-        }
-    }
-};
-inline constexpr IniUpperCaseTable k_IniUpperCase{};
 
 inline bool iniRestIsSpace(const unsigned char* p) {
     while (iniIsSpace(*p)) ++p;
@@ -45,8 +36,8 @@ inline int iniCompareNoCase(const char* left, const char* right) {
         }
         if (ca == 0) return iniRestIsSpace(b) ? 0 : -1;
         if (cb == 0) return iniRestIsSpace(a) ? 0 : 1;
-        const unsigned ua = k_IniUpperCase.table[ca];
-        const unsigned ub = k_IniUpperCase.table[cb];
+        const unsigned ua = zq::vyn::cLocaleUpper(ca);
+        const unsigned ub = zq::vyn::cLocaleUpper(cb);
         if (ua != ub) return ua < ub ? -1 : 1;
     }
 }

@@ -27,7 +27,7 @@ inline uint64_t iniPrefix(const char* text, size_t length, size_t offset) {
     for (size_t i = 0; i < k_IniPrefixBytes; ++i) {
         const size_t at = offset + i;
         const unsigned char c = at < length ? static_cast<unsigned char>(text[at]) : 0;
-        prefix = (prefix << 8) | k_IniUpperCase.table[c];
+        prefix = (prefix << 8) | zq::vyn::cLocaleUpper(c);
     }
     return prefix;
 }
@@ -42,8 +42,8 @@ inline int iniCompareUpperFrom(const char* left, const char* right) {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(left);
     const unsigned char* b = reinterpret_cast<const unsigned char*>(right);
     for (;; ++a, ++b) {
-        const unsigned ua = k_IniUpperCase.table[*a];
-        const unsigned ub = k_IniUpperCase.table[*b];
+        const unsigned ua = zq::vyn::cLocaleUpper(*a);
+        const unsigned ub = zq::vyn::cLocaleUpper(*b);
         if (ua != ub) return ua < ub ? -1 : 1;
         if (ua == 0) return 0;
     }
@@ -71,12 +71,12 @@ inline uint32_t iniHashBytes(const unsigned char* text, size_t length, bool exac
     uint64_t words[2] = {0, 0};
     const size_t head = length < 2 * k_IniPrefixBytes ? length : 2 * k_IniPrefixBytes;
     for (size_t i = 0; i < head; ++i) {
-        const unsigned c = exact ? text[i] : k_IniUpperCase.table[text[i]];
+        const unsigned c = exact ? text[i] : zq::vyn::cLocaleUpper(text[i]);
         words[i / k_IniPrefixBytes] |= static_cast<uint64_t>(c) << (8 * (k_IniPrefixBytes - 1 - i % k_IniPrefixBytes));
     }
     uint32_t hash = iniMixHash(words[0], words[1], length);
     for (size_t i = head; i < length; ++i) {
-        hash = (hash ^ (exact ? text[i] : k_IniUpperCase.table[text[i]])) * k_IniHashPrime;
+        hash = (hash ^ (exact ? text[i] : zq::vyn::cLocaleUpper(text[i]))) * k_IniHashPrime;
     }
     return hash;
 }
@@ -90,7 +90,7 @@ struct IniQuery {
     bool plain;           // no trailing white space
 };
 
-// Eight bytes with a-z turned to A-Z, as k_IniUpperCase does byte by byte.
+// Eight bytes with a-z turned to A-Z, as cLocaleUpper does byte by byte.
 inline uint64_t iniUpperWord(uint64_t word) { return zq::vyn::foldNarrowWord(word); }
 
 // The bytes of memory as a word (of eight or four bytes) whose most
@@ -171,7 +171,7 @@ __attribute__((always_inline)) inline uint32_t iniQueryHash(const IniQuery& quer
     }
     uint32_t hash = iniMixHash(query.prefix[0], query.prefix[1], query.length);
     for (size_t i = 2 * k_IniPrefixBytes; i < query.length; ++i) {
-        hash = (hash ^ k_IniUpperCase.table[p[i]]) * k_IniHashPrime;
+        hash = (hash ^ zq::vyn::cLocaleUpper(p[i])) * k_IniHashPrime;
     }
     return hash;
 }

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "jar_text.h"
-#include "process_support.h"
 #include "settings_test_support.h"
+#include "support/child_process.h"
+#include "support/watchdog.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"
 
@@ -80,7 +81,7 @@ TEST_F(JarCrash, SaversKilledAtRandomMomentsLeaveAWholeJar) {
         ASSERT_TRUE(ready.readByte()) << when;
         sleepMicroseconds(pause(random));
         ASSERT_EQ(kill(child, SIGKILL), 0);
-        EXPECT_EQ(vks_test::waitForChild(child), -1) << when << ": killed, not ended";
+        EXPECT_EQ(vks_test::exitCodeWithin(child, vks_test::k_processBoundMs), -1) << when << ": killed, not ended";
 
         expectWholeJar(identity, when);
         // A dead writer leaves at most the one temporary file it was writing.
@@ -131,7 +132,7 @@ TEST_F(JarCrash, AWriterKilledWhileItHoldsTheLockLeavesTheOldJar) {
     EXPECT_EQ(read(k_Jar), before);
     EXPECT_EQ(temporaryFiles(), 1u);
     ASSERT_EQ(kill(writer, SIGKILL), 0);
-    EXPECT_EQ(vks_test::waitForChild(writer), -1);
+    EXPECT_EQ(vks_test::exitCodeWithin(writer, vks_test::k_processBoundMs), -1);
 
     EXPECT_EQ(read(k_Jar), before);
     {

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "jar_text.h"
-#include "process_support.h"
 #include "settings_test_support.h"
+#include "support/child_process.h"
+#include "support/watchdog.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(JarSharing, ProcessesAndThreadsLoseNoUpdate) {
     std::vector<Record> records;
     const int failed = runProcess(0, records);
     const std::string bytes = results.readToEnd();
-    for (pid_t child : children) EXPECT_EQ(vks_test::waitForChild(child), 0) << "child " << child;
+    for (pid_t child : children) EXPECT_EQ(vks_test::exitCodeWithin(child, vks_test::k_testBoundMs), 0) << "child " << child;
     ASSERT_EQ(failed, 0) << "the test's own threads";
     ASSERT_EQ(bytes.size() % sizeof(Record), 0u);
     const size_t childRecords = bytes.size() / sizeof(Record);

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/process_support.h"
-#include "process_support.h"
 #include "settings_test_support.h"
+#include "support/child_process.h"
+#include "support/watchdog.h"
 #include "support/lock_files.h"
 #include "support/private_mount.h"
 #include "vksutils/vksutils.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-using zqrt_test::ChildProcess;
+using vks_test::ChildProcess;
 
 constexpr unsigned k_WatchdogSeconds = 60;
 constexpr uint32_t k_FirstTag = 0x0ABCDEF;

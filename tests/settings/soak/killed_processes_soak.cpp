@@ -27,8 +27,9 @@
 #include <vector>
 
 #include "jar_text.h"
-#include "process_support.h"
 #include "settings_test_support.h"
+#include "support/child_process.h"
+#include "support/watchdog.h"
 #include "vksutils/vksutils.h"
 
 namespace {
@@ -199,31 +200,34 @@ TEST_F(KilledProcessesSoak, EveryCallAnswersAndNothingIsLostOrHandedOutTwice) {
     const auto deadline = std::chrono::steady_clock::now() + k_Duration;
     std::uniform_int_distribution<int> pause(10, 100);
     std::uniform_int_distribution<int> victim(0, k_Processes - 1);
-    auto reap = [&](int slot, bool wait) {
-        int status = 0;
-        if (waitpid(workers[slot], &status, wait ? 0 : WNOHANG) != workers[slot]) return false;
+    auto settle = [&](int slot, int status) {
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) ++hung;
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
             << "worker " << slot << " status " << status;
         workers[slot] = -1;
+    };
+    // Whether the worker has ended by itself, without waiting for it.
+    auto reap = [&](int slot) {
+        int status = 0;
+        if (waitpid(workers[slot], &status, WNOHANG) != workers[slot]) return false;
+        settle(slot, status);
         return true;
     };
     while (ended < k_Processes && std::chrono::steady_clock::now() < deadline) {
         drain(pause(random));
         for (int slot = 0; slot < k_Processes; ++slot) {
-            if (workers[slot] > 0 && reap(slot, false)) ++ended;
+            if (workers[slot] > 0 && reap(slot)) ++ended;
         }
         const int slot = victim(random);
         if (kills < k_MaxKills && workers[slot] > 0) {
-            kill(workers[slot], SIGKILL);
-            reap(slot, true);
+            settle(slot, vks_test::killAndReap(workers[slot]));
             ++kills;
             start(slot);
         }
     }
     m_shared->stop = true;
     for (int slot = 0; slot < k_Processes; ++slot) {
-        while (workers[slot] > 0 && !reap(slot, false)) drain(10);
+        while (workers[slot] > 0 && !reap(slot)) drain(10);
     }
     results.closeWrite();
     drain(0);

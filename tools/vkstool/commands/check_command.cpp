@@ -5,7 +5,6 @@
 // copied onto a controller; merge --dry-run shows what a merge would do.
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "check_findings.h"
@@ -13,7 +12,6 @@
 #include "vkstool/failure.h"
 #include "vkstool/module/dry_run.h"
 #include "vkstool/module/registration_view.h"
-#include "vkstool/output/printable_text.h"
 #include "vkstool/tool.h"
 
 namespace vkstool {
@@ -22,8 +20,15 @@ namespace {
 
 struct CheckOptions {
     bool strict = false;
+    std::string failOn = "error";
     std::string product;
 };
+
+// The exit status of a check: 3 when a finding reaches the level asked.
+int checkStatus(const Findings& findings, const CheckOptions& options) {
+    const Severity level = options.strict ? Severity::Warning : severityNamed(options.failOn);
+    return findings.reaches(level) ? k_ExitFindings : k_ExitSuccess;
+}
 
 Json productJson(const DryRunProduct& product) {
     return Json{{"file", product.file},
@@ -48,7 +53,7 @@ int checkProduct(Tool& tool, const CheckOptions& options) {
     if (product.status != "new" && product.status != "changed") addProductFindings(product, findings);
     for (const std::string& warning : product.warnings) {
         if (product.status == "new" || product.status == "changed")
-            findings.add(Severity::Warning, finding::k_MergeWarning, options.product, "", warning,
+            findings.add(Severity::Warning, finding::k_MergeWarning, options.product, {}, warning,
                          "mend the product file: the merge skips what it cannot record");
     }
     if (product.merged) {
@@ -60,12 +65,14 @@ int checkProduct(Tool& tool, const CheckOptions& options) {
                         },
                         findings);
     }
-    if (!tool.out().json()) {
-        tool.out().line("as " + product.file + " (" + product.status + (alone ? ", alone" : "") +
-                        "), a merge records: " +
-                        (product.components.empty() ? "no component" : namesJoined(product.components)));
-    }
-    return findings.report(tool, options.strict, Json{{"product", productJson(product)}});
+    Answer answer;
+    answer.json["product"] = productJson(product);
+    answer.json["alone"] = alone;
+    answer.line("as " + product.file + " (" + product.status + (alone ? ", alone" : "") + "), a merge records: " +
+                (product.components.empty() ? "no component" : namesJoined(product.components)));
+    findings.addTo(answer);
+    tool.answer(answer);
+    return checkStatus(findings, options);
 }
 
 int checkSystem(Tool& tool, const CheckOptions& options) {
@@ -73,33 +80,40 @@ int checkSystem(Tool& tool, const CheckOptions& options) {
     checkRegistration(k_SystemDirectoryNoSlash, tool.hostSystemDirectory(), findings);
     checkSettingsFiles(tool.hostSystemDirectory(), k_SystemDirectoryNoSlash, findings);
     checkLeftovers(tool.hostSystemDirectory(), k_SystemDirectoryNoSlash, findings);
-    return findings.report(tool, options.strict);
+    Answer answer;
+    findings.addTo(answer);
+    tool.answer(answer);
+    return checkStatus(findings, options);
 }
 
 }  // namespace
 
 namespace {
 
-int runCheck(Tool& tool, const std::string& product, bool strict) {
-    if (product.empty()) tool.requireSystemDirectory();
-    const CheckOptions options{strict, product};
-    return product.empty() ? checkSystem(tool, options) : checkProduct(tool, options);
+int runCheck(Tool& tool, const CheckOptions& options) {
+    if (options.product.empty()) tool.requireSystemDirectory();
+    return options.product.empty() ? checkSystem(tool, options) : checkProduct(tool, options);
 }
 
 }  // namespace
 
-// A line of the module's trace as the real merge prints it.
+namespace {
+
+// A line of the module's trace as the real merge prints it, after
+// "vkstool: ".
 std::string diagnosticLine(const std::string& line) {
     for (const char* severity : {"Warning: ", "Error: "}) {
         const std::string mark(severity);
         if (line.rfind(mark, 0) == 0) {
             std::string name = mark.substr(0, mark.size() - 2);
             name[0] = static_cast<char>(name[0] - 'A' + 'a');
-            return "vkstool: " + name + ": " + line.substr(mark.size());
+            return name + ": " + line.substr(mark.size());
         }
     }
-    return "vkstool: " + line;
+    return line;
 }
+
+}  // namespace
 
 void runMergeDryRun(Tool& tool) {
     tool.requireSystemDirectory();
@@ -113,32 +127,31 @@ void runMergeDryRun(Tool& tool) {
         warnings.insert(warnings.end(), product.warnings.begin(), product.warnings.end());
         addProductFindings(product, findings);
     }
-    for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", printable(diagnosticLine(warning)).c_str());
-    std::fflush(stderr);
-    if (tool.out().json()) {
-        Json list = Json::array();
-        for (const DryRunProduct& product : run.products) list.push_back(productJson(product));
-        findings.report(tool, false,
-                        Json{{"registration_file", std::string(k_SystemDirectory) + "vks.vkr"},
-                             {"dry_run", true},
-                             {"would_create", !run.existed},
-                             {"products", list},
-                             {"awaiting_acknowledgement", run.awaitingAcknowledgement},
-                             {"warnings", warnings}});
-        return;
-    }
-    tool.out().line("dry run: nothing is written");
-    if (!run.existed) tool.out().line("vks.vkr does not exist: a merge creates it with the store's defaults");
+    Answer answer;
+    // The merge's warnings are told as the merge itself tells them.
+    for (const std::string& warning : warnings) answer.note(diagnosticLine(warning));
+    Json list = Json::array();
+    for (const DryRunProduct& product : run.products) list.push_back(productJson(product));
+    answer.json = Json{{"registration_file", std::string(k_SystemDirectory) + "vks.vkr"},
+                       {"dry_run", true},
+                       {"would_create", !run.existed},
+                       {"products", list},
+                       {"awaiting_acknowledgement", run.awaitingAcknowledgement},
+                       {"merge_warnings", warnings},
+                       {"findings", findings.json()}};
+    answer.line("dry run: nothing is written");
+    if (!run.existed) answer.line("vks.vkr does not exist: a merge creates it with the store's defaults");
     std::vector<Row> rows;
     for (const DryRunProduct& product : run.products)
         rows.push_back({product.file, product.status, namesJoined(product.components)});
-    tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
+    answer.table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
     for (const DryRunProduct& product : run.products) {
-        if (!product.reason.empty()) tool.out().line(product.file + " is not merged: " + product.reason);
+        if (!product.reason.empty()) answer.line(product.file + " is not merged: " + product.reason);
     }
-    tool.out().line(run.awaitingAcknowledgement.empty()
-                        ? "no dictionary would await acknowledgement"
-                        : "would await acknowledgement: " + namesJoined(run.awaitingAcknowledgement));
+    answer.line(run.awaitingAcknowledgement.empty()
+                    ? "no dictionary would await acknowledgement"
+                    : "would await acknowledgement: " + namesJoined(run.awaitingAcknowledgement));
+    tool.answer(answer);
 }
 
 void addCheckCommand(CLI::App& app) {
@@ -147,13 +160,19 @@ void addCheckCommand(CLI::App& app) {
         app, "check",
         "look the system directory over without changing, creating or locking anything:\n"
         "the registration file, the product files a start would merge, the settings\n"
-        "files and the jar, and files left by stopped writers.  Exit status 1 when an\n"
-        "error was found (with --strict also for a warning).",
+        "files and the jar, and files left by stopped writers.  Exit status 3 when a\n"
+        "finding reaches the --fail-on level (an error, by default).",
         [options](Tool& tool) {
-            const int status = runCheck(tool, options->product, options->strict);
+            const int status = runCheck(tool, *options);
             if (status != 0) throw QuietExit{status};
         });
-    check->add_flag("--strict", options->strict, "exit with status 1 also when only warnings were found");
+    CLI::Option* failOn =
+        check->add_option("--fail-on", options->failOn,
+                          "exit with status 3 when a finding of this severity or a graver one was found:\n"
+                          "error (the default), warning or note")
+            ->check(CLI::IsMember(k_SeverityNames))
+            ->type_name("SEVERITY");
+    check->add_flag("--strict", options->strict, "the same as --fail-on warning")->excludes(failOn);
     check->add_option("--product", options->product,
                       "vet this product file (a host path) as a merge would take it, instead")
         ->type_name("FILE.vkr");

@@ -48,7 +48,7 @@ void checkJarEndpoints(const std::string& file, const IniMgrSections& jar, Findi
     if (offline == jar.end()) return;
     std::map<std::string, std::string> holders;  // endpoint -> storage
     for (const auto& [key, entry] : offline->second) {
-        const std::string where = std::string("[") + keys::k_OfflineStorageSection + "] " + key;
+        const Place where{keys::k_OfflineStorageSection, key};
         if (key == keys::k_NextEndpointKey) {
             const std::string first = std::to_string(keys::k_FirstOfflineEndpoint);
             long number = 0;
@@ -78,16 +78,16 @@ void checkSettingsFiles(const std::string& hostSystemDirectory, const std::strin
         if (!nameEndsWith(name, ".ini")) continue;
         const std::string file = systemDirectory + "/" + name;
         IniMgrSections sections;
-        const PlainRead read = iniMgrReadPlain(file.c_str(), sections);
+        const FileRead read = iniMgrReadPlain(file.c_str(), sections);
         const bool jar = name == keys::k_JarFileNameNarrow;
-        if (read == PlainRead::ReadInPart) {
-            findings.add(Severity::Error, finding::k_SettingsReadInPart, file, "", "the file was read in part: its text holds a fault",
+        if (read == FileRead::ReadInPart) {
+            findings.add(Severity::Error, finding::k_SettingsReadInPart, file, {}, "the file was read in part: its text holds a fault",
                          std::string("the store keeps it as ") + name + ".bad and " +
                              (jar ? "starts a new jar (a new identity and cookie)"
                                   : "goes on with defaults for what it could not read") +
                              "; mend the file or restore it");
-        } else if (read == PlainRead::Failed || read == PlainRead::NotRegular) {
-            findings.add(Severity::Error, finding::k_SettingsUnreadable, file, "", "the file cannot be read",
+        } else if (read == FileRead::Failed || read == FileRead::NotRegular) {
+            findings.add(Severity::Error, finding::k_SettingsUnreadable, file, {}, "the file cannot be read",
                          "make it a readable regular file");
         }
         if (jar) checkJarEndpoints(file, sections, findings);
@@ -100,12 +100,12 @@ void checkLeftovers(const std::string& hostSystemDirectory, const std::string& s
     for (const std::string& name : directoryNames(hostSystemDirectory)) {
         const std::string file = systemDirectory + "/" + name;
         if (nameEndsWith(name, ".bad")) {
-            findings.add(Severity::Warning, finding::k_BadCopy, file, "",
+            findings.add(Severity::Warning, finding::k_BadCopy, file, {},
                          "a copy of a file that was read in part and then written anew",
                          "compare it with " + name.substr(0, name.size() - 4) +
                              ", take back what was lost, then delete the copy");
         } else if (std::regex_match(name, temporary)) {
-            findings.add(Severity::Warning, finding::k_TemporaryFile, file, "", "a temporary file of a writer that was stopped",
+            findings.add(Severity::Warning, finding::k_TemporaryFile, file, {}, "a temporary file of a writer that was stopped",
                          "delete it once the store is stopped");
         }
     }

@@ -16,37 +16,54 @@ const char* severityName(Severity severity) {
     return "error";
 }
 
-bool Findings::has(Severity severity) const {
-    return std::any_of(m_found.begin(), m_found.end(),
-                       [severity](const Finding& finding) { return finding.severity == severity; });
+Severity severityNamed(const std::string& name) {
+    for (Severity severity : {Severity::Error, Severity::Warning, Severity::Note}) {
+        if (name == severityName(severity)) return severity;
+    }
+    return Severity::Error;
 }
 
-int Findings::report(Tool& tool, bool strict, const Json& extra) const {
-    if (tool.out().json()) {
-        Json document = extra;
-        Json list = Json::array();
-        for (const Finding& finding : m_found) {
-            list.push_back(Json{{"code", finding.code},
-                                {"severity", severityName(finding.severity)},
-                                {"file", finding.file},
-                                {"where", finding.where},
-                                {"problem", finding.problem},
-                                {"action", finding.action}});
-        }
-        document["findings"] = list;
-        tool.out().document(document);
-    } else {
-        if (m_found.empty()) tool.out().line("nothing to report");
-        for (const Finding& finding : m_found) {
-            const std::string where = finding.where.empty() ? "" : " " + finding.where;
-            tool.out().line(std::string(severityName(finding.severity)) + "[" + finding.code + "]: " + finding.file +
-                            where + ": " +
-                            finding.problem);
-            tool.out().line("    " + finding.action);
-        }
+const std::vector<std::string> k_SeverityNames = {"error", "warning", "note"};
+
+bool Findings::reaches(Severity level) const {
+    return std::any_of(m_found.begin(), m_found.end(),
+                       [level](const Finding& finding) { return finding.severity <= level; });
+}
+
+namespace {
+
+// "[Section] key", "[Section]" or nothing, as a person reads a place.
+std::string placeText(const Place& place) {
+    if (place.section.empty()) return "";
+    return " [" + place.section + "]" + (place.key.empty() ? "" : " " + place.key);
+}
+
+Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+}  // namespace
+
+Json Findings::json() const {
+    Json list = Json::array();
+    for (const Finding& finding : m_found) {
+        list.push_back(Json{{"code", finding.code},
+                            {"severity", severityName(finding.severity)},
+                            {"file", finding.file},
+                            {"section", textOrNull(finding.place.section)},
+                            {"key", textOrNull(finding.place.key)},
+                            {"problem", finding.problem},
+                            {"action", finding.action}});
     }
-    if (has(Severity::Error)) return 1;
-    return strict && has(Severity::Warning) ? 1 : 0;
+    return list;
+}
+
+void Findings::addTo(Answer& answer) const {
+    for (const Finding& finding : m_found) {
+        answer.line(std::string(severityName(finding.severity)) + "[" + finding.code + "]: " + finding.file +
+                    placeText(finding.place) + ": " + finding.problem);
+        answer.line("    " + finding.action);
+    }
+    if (m_found.empty()) answer.line("nothing to report");
+    answer.json["findings"] = json();
 }
 
 }  // namespace vkstool

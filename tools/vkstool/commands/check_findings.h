@@ -18,35 +18,49 @@
 
 namespace vkstool {
 
+// Ordered from the gravest: a level asked for takes in those above it.
 enum class Severity { Error, Warning, Note };
+
+// Where in a file a finding is: a section, or a key of a section; both
+// empty for the whole file.
+struct Place {
+    std::string section;
+    std::string key;
+};
 
 struct Finding {
     Severity severity;
     std::string code;
     std::string file;
-    std::string where;  // the section, key or line; empty for the whole file
+    Place place;
     std::string problem;
     std::string action;
 };
 
 class Findings {
 public:
-    void add(Severity severity, const char* code, const std::string& file, const std::string& where,
+    void add(Severity severity, const char* code, const std::string& file, const Place& place,
              const std::string& problem, const std::string& action) {
-        m_found.push_back({severity, code, file, where, problem, action});
+        m_found.push_back({severity, code, file, place, problem, action});
     }
     const std::vector<Finding>& all() const { return m_found; }
-    bool has(Severity severity) const;
+    // Whether one is at `level` or graver.
+    bool reaches(Severity level) const;
 
-    // Prints them (a table, or "findings" in JSON beside `extra`) and answers
-    // the exit status: 1 for an error, or for a warning when strict.
-    int report(Tool& tool, bool strict, const Json& extra = Json::object()) const;
+    // The "findings" of a JSON answer.
+    Json json() const;
+    // Adds them to an answer: "findings" in JSON, a line each (and one
+    // with what to do) for a person, or "nothing to report".
+    void addTo(Answer& answer) const;
 
 private:
     std::vector<Finding> m_found;
 };
 
 const char* severityName(Severity severity);
+// The severity of a name that severityName answers; for --fail-on.
+Severity severityNamed(const std::string& name);
+extern const std::vector<std::string> k_SeverityNames;
 
 // The findings of the system directory (its board path and its host path),
 // read without a lock and without writing or creating a file.

@@ -24,6 +24,7 @@
 #include "registration/registration_layout.h"
 #include "vkstool/module/dictionary_probe.h"
 #include "vkstool/module/dry_run.h"
+#include "vkstool/module/products_of_components.h"
 #include "vkstool/module/registration_view.h"
 
 namespace vkstool {
@@ -47,29 +48,6 @@ std::vector<std::string> sectionKeys(IniHandle* document, const char* section) {
     }
     return keys;
 }
-
-// The product file of each component, by one walk of the contents section
-// when first asked.
-class ProductsOfComponents {
-public:
-    explicit ProductsOfComponents(IniHandle* document) : m_document(document) {}
-    std::optional<std::string> of(const std::string& component) {
-        if (!m_walked) {
-            vks_registration::forEachContentsEntry(m_document, [&](const vks_registration::ContentsEntry& entry) {
-                m_products.emplace(vks_registration::foldedPath(entry.name), entry.path);
-            });
-            m_walked = true;
-        }
-        const auto found = m_products.find(vks_registration::foldedPath(component.c_str()));
-        if (found == m_products.end()) return std::nullopt;
-        return found->second;
-    }
-
-private:
-    IniHandle* m_document;
-    bool m_walked = false;
-    std::unordered_map<std::string, std::string> m_products;
-};
 
 bool isZeroGuid(const GUID& guid) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&guid);
@@ -99,8 +77,8 @@ bool componentFileExists(const std::string& boardPath) {
 // elsewhere on the board has no host path the tool knows, and is left to
 // the store.
 void checkDictionaryLoads(const std::string& boardPath, const std::string& hostSystemDirectory,
-                          const std::string& where, Findings& findings) {
-    const std::string directory = k_SystemDirectory;
+                          const Place& where, Findings& findings) {
+    const std::string directory = std::string(k_SystemDirectory);
     if (boardPath.compare(0, directory.size(), directory) != 0) return;
     const std::string reason = whyModuleDoesNotLoad(hostSystemDirectory + "/" + boardPath.substr(directory.size()));
     if (reason.empty()) return;
@@ -136,16 +114,17 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
         // as a component's: what follows it is not the component's own.
         const vks_registration::ComponentNameFault fault = vks_registration::componentNameFault(name.c_str());
         if (fault != vks_registration::ComponentNameFault::None) {
-            findings.add(Severity::Error, finding::k_ComponentNameUnholdable, file, "[ZULComponents] " + name,
+            findings.add(Severity::Error, finding::k_ComponentNameUnholdable, file, Place{layout::k_ComponentsSection, name},
                          std::string("the component's name cannot be held by the file: its name ") +
                              vks_registration::componentNameFaultText(fault),
                          "rename the component in its product file, then remove the entry");
             continue;
         }
         if (sameName(name, "vksdd")) storeDictionary = true;
-        const std::string where = "[" + name + "]";
+        const Place where{name, ""};
+        const Place identifierKey{name, layout::k_IdentifierKey};
         if (IniSectionExists(document, name.c_str()) != 1) {
-            findings.add(Severity::Error, finding::k_ComponentWithoutSection, file, "[ZULComponents] " + name,
+            findings.add(Severity::Error, finding::k_ComponentWithoutSection, file, Place{layout::k_ComponentsSection, name},
                          "the component has no section", "reinstall the product that brings it, or remove the entry");
             continue;
         }
@@ -157,7 +136,7 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
         } else {
             const GUID guid = identifierFromText(identifier->c_str());
             if (isZeroGuid(guid)) {
-                findings.add(Severity::Error, finding::k_IdentifierNotGuid, file, where + " Identifier",
+                findings.add(Severity::Error, finding::k_IdentifierNotGuid, file, identifierKey,
                              "the identifier \"" + *identifier + "\" does not parse",
                              "write it as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} in the product file");
             } else {
@@ -166,7 +145,7 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
                     const std::optional<std::string> first = products.of(known->second);
                     const std::optional<std::string> second = products.of(name);
                     const bool twoProducts = first && second && !sameName(*first, *second);
-                    findings.add(Severity::Error, finding::k_IdentifierShared, file, where + " Identifier",
+                    findings.add(Severity::Error, finding::k_IdentifierShared, file, identifierKey,
                                  "the identifier is also registered by " + known->second +
                                      (twoProducts ? " (of " + *first + "; this one of " + *second + ")" : ""),
                                  "give each component an identifier of its own");
@@ -189,7 +168,7 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
         }
     }
     if (!storeDictionary && !only) {
-        findings.add(Severity::Error, finding::k_StoreDictionaryMissing, file, "[ZULComponents] vksdd", "the store's own dictionary is not registered",
+        findings.add(Severity::Error, finding::k_StoreDictionaryMissing, file, Place{layout::k_ComponentsSection, "vksdd"}, "the store's own dictionary is not registered",
                      "move vks.vkr aside and run vkstool merge, which lays the store's defaults again");
     }
 }
@@ -207,10 +186,10 @@ std::string pendingProblem(const DryRunProduct& product) {
 void addMergeFindings(const DryRun& run, const std::string& file, Findings& findings) {
     for (const DryRunProduct& product : run.products) addProductFindings(product, findings);
     for (const std::string& warning : run.warnings) {
-        findings.add(Severity::Warning, finding::k_MergeWarning, file, "", warning, "see the merge's warning");
+        findings.add(Severity::Warning, finding::k_MergeWarning, file, {}, warning, "see the merge's warning");
     }
     for (const std::string& name : run.awaitingAcknowledgement) {
-        findings.add(Severity::Note, finding::k_AwaitsAcknowledgement, file, "[" + name + "] FragmentRegistered",
+        findings.add(Severity::Note, finding::k_AwaitsAcknowledgement, file, Place{name, layout::k_FragmentRegisteredKey},
                      "the dictionary awaits acknowledgement",
                      "the store acknowledges it once it registered the schema fragment (vkstool acknowledge)");
     }
@@ -232,38 +211,38 @@ void addProductFindings(const DryRunProduct& product, Findings& findings) {
     // A product not merged has its reason told below, and nothing else.
     const bool taken = product.reason.empty();
     for (const std::string& warning : taken ? product.warnings : std::vector<std::string>()) {
-        findings.add(Severity::Warning, finding::k_MergeWarning, product.file, "", warning,
+        findings.add(Severity::Warning, finding::k_MergeWarning, product.file, {}, warning,
                      "mend the product file: the merge skips what it cannot record");
     }
     if (product.futureDate) {
-        findings.add(Severity::Warning, finding::k_StampInFuture, product.file, "",
+        findings.add(Severity::Warning, finding::k_StampInFuture, product.file, {},
                      "the file is dated ahead of the clock: until the clock passes its date, a start reads it "
                      "whole at every construction",
                      "set the controller's clock, or touch the file once the clock is right");
     }
     if (product.awaitsSettledStamp) {
-        findings.add(Severity::Note, finding::k_DigestAwaitsSettledStamp, product.file, "",
+        findings.add(Severity::Note, finding::k_DigestAwaitsSettledStamp, product.file, {},
                      "the file is too recent for its stamp: its digest decides whether it changed until the "
                      "stamp settles",
                      "nothing to do: the next start after a few seconds settles it");
     }
     if (product.status == "damaged") {
-        findings.add(Severity::Error, finding::k_ProductDamaged, product.file, "",
+        findings.add(Severity::Error, finding::k_ProductDamaged, product.file, {},
                      "the product file is not merged: " + product.reason +
                          "; what it brought before stays and a start tries it again",
                      "copy the product file again, whole, in an encoding of 8-bit text");
     } else if (product.status == "skipped") {
-        findings.add(Severity::Error, finding::k_ProductSkipped, product.file, "",
+        findings.add(Severity::Error, finding::k_ProductSkipped, product.file, {},
                      "the product file is not merged: " + product.reason,
                      "rename the product file: no line break, \"=\", \"[\" or \"]\" in its path");
     } else if (product.status == "unreadable") {
-        findings.add(Severity::Error, finding::k_ProductUnreadable, product.file, "",
+        findings.add(Severity::Error, finding::k_ProductUnreadable, product.file, {},
                      "the product file is not read: " + product.reason, "name a readable regular file");
     } else if (product.status == "new" || product.status == "changed") {
-        findings.add(Severity::Note, finding::k_ProductPending, product.file, "", pendingProblem(product),
+        findings.add(Severity::Note, finding::k_ProductPending, product.file, {}, pendingProblem(product),
                      "vkstool merge --dry-run shows what the merge does; vkstool merge makes it");
     } else if (product.status == "gone") {
-        findings.add(Severity::Note, finding::k_ProductGone, product.file, "", pendingProblem(product),
+        findings.add(Severity::Note, finding::k_ProductGone, product.file, {}, pendingProblem(product),
                      "vkstool merge --dry-run shows what the merge does; vkstool merge makes it");
     }
 }
@@ -273,28 +252,28 @@ void checkRegistration(const std::string& systemDirectory, const std::string& ho
     const std::string file = systemDirectory + "/" + layout::k_RegistrationFileName;
     const std::string rpcModule = systemDirectory + "/" + k_RpcModuleName;
     if (!isRegularFile(hostSystemDirectory + "/" + k_RpcModuleName)) {
-        findings.add(Severity::Error, finding::k_RpcModuleMissing, rpcModule, "",
+        findings.add(Severity::Error, finding::k_RpcModuleMissing, rpcModule, {},
                      "the RPC module is missing (or no regular file): the store cannot make identifiers",
                      "install the platform's zqrpcs.out into the system directory");
     }
     if (isSpecialFile(hostSystemDirectory + "/" + layout::k_RegistrationFileName)) {
-        findings.add(Severity::Error, finding::k_NotARegularFile, file, "",
+        findings.add(Severity::Error, finding::k_NotARegularFile, file, {},
                      "no regular file: the store can neither read nor replace it",
                      "move it aside; a start then creates the file with the store's defaults");
         return;
     }
     DryRun run = dryRunMerge(systemDirectory);
     if (run.readResult == IniErrOpenRead) {
-        findings.add(Severity::Note, finding::k_RegistrationMissing, file, "", "there is no registration file",
+        findings.add(Severity::Note, finding::k_RegistrationMissing, file, {}, "there is no registration file",
                      "a start creates it with the store's defaults (vkstool merge does it now)");
     } else {
         if (IniWasReadInPart(run.readResult)) {
-            findings.add(Severity::Error, finding::k_RegistrationReadInPart, file, "",
+            findings.add(Severity::Error, finding::k_RegistrationReadInPart, file, {},
                          "the file was read in part: " + readFailure(run.readResult),
                          "a start keeps it as vks.vkr.bad and goes on with what it read; restore the file "
                          "from a backup or reinstall the products");
         } else if (run.readResult < 0) {
-            findings.add(Severity::Error, finding::k_RegistrationUnreadable, file, "",
+            findings.add(Severity::Error, finding::k_RegistrationUnreadable, file, {},
                          "the file cannot be read (result " + std::to_string(run.readResult) + ")",
                          "make it a readable regular file");
         }

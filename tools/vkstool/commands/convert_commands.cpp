@@ -26,11 +26,9 @@ std::string ownedText(WCHAR* text, const char* call) {
 // The module's text of a converted value, and the value for JSON.
 void report(Tool& tool, const std::string& type, const std::string& input, const Json& value,
             const std::string& text) {
-    if (tool.out().json()) {
-        tool.out().document(Json{{"type", type}, {"input", input}, {"value", value}, {"text", text}});
-    } else {
-        tool.out().line(text);
-    }
+    Answer answer;
+    answer.json = Json{{"type", type}, {"input", input}, {"value", value}, {"text", text}};
+    tool.answer(answer.line(text));
 }
 
 void convertI32(Tool& tool, const std::string& input) {
@@ -80,17 +78,14 @@ void convertType(Tool& tool, const std::string& input) {
         {"external data type", "external_data_type",
          fmt::format("0x{:04X}", vksAttributeTypeToExternalNeoDataType(type))},
     };
-    if (!tool.out().json()) {
-        std::vector<Field> fields;
-        for (const Name& name : names) fields.emplace_back(name.label, name.text);
-        tool.out().fields(fields);
-        return;
-    }
-    Json document{{"type", "type"}, {"input", input}, {"value", static_cast<uint32_t>(type)}};
+    std::vector<Field> fields;
+    for (const Name& name : names) fields.emplace_back(name.label, name.text);
+    Answer answer;
+    answer.json = Json{{"type", "type"}, {"input", input}, {"value", static_cast<uint32_t>(type)}};
     for (const Name& name : names) {
-        if (std::string(name.key) != "code") document[name.key] = name.text;
+        if (std::string(name.key) != "code") answer.json[name.key] = name.text;
     }
-    tool.out().document(document);
+    tool.answer(answer.fields(fields));
 }
 
 void addConversion(CLI::App& group, const std::string& name, const std::string& description,

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -66,33 +68,69 @@ std::vector<std::string> bindingClasses(const std::string& text) {
     return classes;
 }
 
-std::string dotText(IniHandle* document) {
-    std::string dot =
-        "digraph vks {\n"
-        "  rankdir=LR;\n"
-        "  node [fontname=\"Helvetica\", fontsize=10];\n";
+// The picture's nodes and edges: each product file, the components it
+// brought and the binding classes each of them serves, once each.
+struct GraphNode {
+    std::string id;
+    std::string kind;  // "product", "dictionary", "expert" or "binding-class"
+    std::string label;
+};
+
+struct Graph {
+    std::vector<GraphNode> nodes;
+    std::vector<std::pair<std::string, std::string>> edges;
+};
+
+Graph graphOf(IniHandle* document) {
+    Graph graph;
     std::set<std::string> products;
     std::set<std::string> classes;
-    std::string edges;
     for (const layout::ContentsEntry& entry : layout::walkContents(document)) {
         const std::string product = productBaseName(entry.path);
-        if (products.insert(product).second)
-            dot += "  " + dotQuoted("product " + product) + " [label=" + dotQuoted(product) + ", shape=folder];\n";
+        if (products.insert(product).second) graph.nodes.push_back({"product " + product, "product", product});
         const std::string component = entry.name;
         const char* schema = nullptr;
         const bool dictionary =
             IniGetString(document, component.c_str(), layout::k_SchemaVersionKey, &schema) == 1;
-        dot += "  " + dotQuoted(component) + " [shape=" + (dictionary ? "cylinder" : "box") + "];\n";
-        edges += "  " + dotQuoted("product " + product) + " -> " + dotQuoted(component) + ";\n";
+        graph.nodes.push_back({component, dictionary ? "dictionary" : "expert", component});
+        graph.edges.emplace_back("product " + product, component);
         const char* text = nullptr;
         if (IniGetString(document, component.c_str(), layout::k_BindingClassesKey, &text) != 1 || !text) continue;
         for (const std::string& bindingClass : bindingClasses(text)) {
-            if (classes.insert(bindingClass).second)
-                dot += "  " + dotQuoted(bindingClass) + " [shape=ellipse, fontsize=8];\n";
-            edges += "  " + dotQuoted(component) + " -> " + dotQuoted(bindingClass) + ";\n";
+            if (classes.insert(bindingClass).second) graph.nodes.push_back({bindingClass, "binding-class", bindingClass});
+            graph.edges.emplace_back(component, bindingClass);
         }
     }
-    return dot + edges + "}\n";
+    return graph;
+}
+
+std::string shapeOf(const GraphNode& node) {
+    if (node.kind == "product") return "folder";
+    if (node.kind == "dictionary") return "cylinder";
+    if (node.kind == "expert") return "box";
+    return "ellipse, fontsize=8";
+}
+
+std::string dotText(const Graph& graph) {
+    std::string dot =
+        "digraph vks {\n"
+        "  rankdir=LR;\n"
+        "  node [fontname=\"Helvetica\", fontsize=10];\n";
+    for (const GraphNode& node : graph.nodes) {
+        dot += "  " + dotQuoted(node.id) + " [";
+        if (node.label != node.id) dot += "label=" + dotQuoted(node.label) + ", ";
+        dot += "shape=" + shapeOf(node) + "];\n";
+    }
+    for (const auto& [from, to] : graph.edges) dot += "  " + dotQuoted(from) + " -> " + dotQuoted(to) + ";\n";
+    return dot + "}\n";
+}
+
+Json graphJson(const Graph& graph) {
+    Json nodes = Json::array();
+    for (const GraphNode& node : graph.nodes) nodes.push_back(Json{{"id", node.id}, {"kind", node.kind}, {"label", node.label}});
+    Json edges = Json::array();
+    for (const auto& [from, to] : graph.edges) edges.push_back(Json{{"from", from}, {"to", to}});
+    return Json{{"nodes", nodes}, {"edges", edges}};
 }
 
 constexpr int k_DotMissing = 127;
@@ -165,19 +203,25 @@ std::optional<std::string> drawn(const std::string& dot, const std::string& form
 
 void runGraph(Tool& tool, const std::string& format) {
     tool.requireSystemDirectory();
+    // A script is given the graph itself; a picture is for a person.
+    if (tool.out().json() && format != "dot")
+        throw UsageError("--json answers the graph's nodes and edges: --format " + format + " draws a picture");
     int32_t result = 0;
     const std::unique_ptr<layout::RegistrationDocument> document = readRegistrationCopy(k_SystemDirectoryNoSlash, result);
-    const std::string dot = dotText(document->handle());
+    const Graph graph = graphOf(document->handle());
+    const std::string dot = dotText(graph);
+    Answer answer;
+    answer.json = graphJson(graph);
+    answer.json["dot"] = dot;
     if (format == "dot") {
-        tool.out().raw(dot);
-        return;
+        answer.raw(dot);
+    } else if (std::optional<std::string> picture = drawn(dot, format)) {
+        answer.raw(*picture);
+    } else {
+        answer.note("Graphviz's dot is not installed: the dot text instead of " + format);
+        answer.raw(dot);
     }
-    if (std::optional<std::string> picture = drawn(dot, format)) {
-        tool.out().raw(*picture);
-        return;
-    }
-    std::fprintf(stderr, "vkstool: Graphviz's dot is not installed: the dot text instead of %s\n", format.c_str());
-    tool.out().raw(dot);
+    tool.answer(answer);
 }
 
 }  // namespace

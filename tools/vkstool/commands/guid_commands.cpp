@@ -21,38 +21,33 @@ std::string structText(const GUID& guid) {
 
 void newGuids(Tool& tool, int count) {
     tool.requireSystemDirectory();
+    Answer answer;
     Json list = Json::array();
     for (int i = 0; i < count; ++i) {
         GUID guid{};
         checkGuidSource(vksCreateGuid(&guid), "vksCreateGuid");
         const std::string text = guidText(guid);
-        if (tool.out().json()) {
-            list.push_back(text);
-        } else {
-            tool.out().line(text);
-        }
+        list.push_back(text);
+        answer.line(text);
     }
-    if (tool.out().json()) tool.out().document(Json{{"guids", list}});
+    answer.json = Json{{"guids", list}};
+    tool.answer(answer);
 }
 
 void showGuid(Tool& tool, const std::string& text) {
     const GUID guid = parseGuid(text, "GUID");
     const std::string canonical = guidText(guid);
     const std::string initializer = structText(guid);
-    if (tool.out().json()) {
-        tool.out().document(Json{{"guid", canonical}, {"struct", initializer}});
-        return;
-    }
-    tool.out().fields({{"guid", canonical}, {"struct", initializer}});
+    Answer answer;
+    answer.json = Json{{"guid", canonical}, {"struct", initializer}};
+    tool.answer(answer.fields({{"guid", canonical}, {"struct", initializer}}));
 }
 
 void showStruct(Tool& tool, const std::string& text) {
     const std::string initializer = structText(parseGuid(text, "GUID"));
-    if (tool.out().json()) {
-        tool.out().document(Json{{"struct", initializer}});
-    } else {
-        tool.out().line(initializer);
-    }
+    Answer answer;
+    answer.json = Json{{"struct", initializer}};
+    tool.answer(answer.line(initializer));
 }
 
 }  // namespace

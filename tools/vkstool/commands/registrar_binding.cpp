@@ -15,7 +15,6 @@ void listBinding(Tool& tool, const std::string& kind, const std::string& binding
     const _vksComponentType type = kindFromName(kind);
     const GUID classId = parseGuid(bindingClass, "binding class GUID");
     const NextStart next(k_SystemDirectoryNoSlash);
-    noteLag(tool, next);
 
     std::vector<Row> rows;
     Json list = Json::array();
@@ -32,14 +31,13 @@ void listBinding(Tool& tool, const std::string& kind, const std::string& binding
                             {"name", name.empty() ? Json(nullptr) : Json(name)},
                             {"file", file.empty() ? Json(nullptr) : Json(file)}});
     }
-    if (tool.out().json()) {
-        tool.out().document(Json{{"kind", kind},
-                                 {"binding_class", guidText(classId)},
-                                 {"experts", list},
-                                 {"registration_file", next.lagJson()}});
-        return;
-    }
-    tool.out().table({"NAME", "IDENTIFIER", "FILE"}, rows, "no experts");
+    Answer answer;
+    answer.json = Json{{"kind", kind},
+                       {"binding_class", guidText(classId)},
+                       {"experts", list},
+                       {"registration_file", next.lagJson()}};
+    answer.table({"NAME", "IDENTIFIER", "FILE"}, rows, "no experts");
+    tool.answer(noteLag(answer, next));
 }
 
 }  // namespace vkstool

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "component_filter.h"
 #include "doctor_commands.h"
 #include "registrar_commands.h"
 #include "vkstool/module/registrar_session.h"
@@ -27,13 +28,11 @@ std::string looking(const std::string& text) { return text + k_Looks; }
 }  // namespace
 
 void addRegistrarCommands(CLI::App& app) {
-    auto kind = std::make_shared<std::string>();
+    auto query = std::make_shared<ComponentQuery>();
     CLI::App* components = addCommand(app, "components",
                                        looking("the registered components as a table."),
-                                       [kind](Tool& tool) { listComponents(tool, *kind); });
-    components->add_option("--type", *kind, "only components of this kind")
-        ->check(CLI::IsMember(k_KindNames))
-        ->type_name("KIND");
+                                       [query](Tool& tool) { listComponents(tool, *query); });
+    addComponentFilters(*components, *query);
 
     auto which = std::make_shared<std::string>();
     CLI::App* component = addCommand(app, "component",

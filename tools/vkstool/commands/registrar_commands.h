@@ -9,7 +9,8 @@
 
 namespace vkstool {
 
-void listComponents(Tool& tool, const std::string& kind);
+struct ComponentQuery;
+void listComponents(Tool& tool, const ComponentQuery& query);
 void showComponent(Tool& tool, const std::string& idOrName);
 void runMerge(Tool& tool, const std::vector<std::string>& forced);
 void acknowledge(Tool& tool);

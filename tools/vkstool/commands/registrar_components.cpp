@@ -3,25 +3,19 @@
 
 #include <fmt/format.h>
 
+#include "component_filter.h"
 #include "registrar_commands.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
 #include "vkstool/module/guid_text.h"
 #include "vkstool/module/next_start.h"
+#include "vkstool/module/products_of_components.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/registration_view.h"
 
 namespace vkstool {
 
 namespace {
-
-// What a row's last column says: a dictionary that a merge brought in and the
-// store has not acknowledged, a resource expert's plug-and-play name.
-std::string flagsOf(const Component& component) {
-    if (component.awaitsAcknowledgement()) return "awaits-acknowledgement";
-    if (component.type == vksResourceExpert && !component.pnp.empty()) return "pnp=" + component.pnp;
-    return "";
-}
 
 // The keys of a component's section that the registrar interprets; the
 // others are its string resources, as the merge copied them from the
@@ -38,26 +32,25 @@ bool interpreted(const std::string& key) {
 
 }  // namespace
 
-void listComponents(Tool& tool, const std::string& kind) {
+void listComponents(Tool& tool, const ComponentQuery& query) {
     tool.requireSystemDirectory();
-    const _vksComponentType type = kind.empty() ? vksDataDictionary : kindFromName(kind);
     const NextStart next(k_SystemDirectoryNoSlash);
-    const std::vector<Component> components = kind.empty() ? next.allComponents() : next.components(type);
-    if (tool.out().json()) {
-        Json list = Json::array();
-        for (const Component& component : components) list.push_back(componentJson(component));
-        tool.out().document(Json{{"components", list}, {"registration_file", next.lagJson()}});
-        return;
-    }
+    ProductsOfComponents products(next.document());
+    Json list = Json::array();
     std::vector<Row> rows;
-    for (const Component& component : components) {
-        rows.push_back({component.name, component.kind, component.identifierText, component.file,
-                        component.type == vksDataDictionary ? std::to_string(component.schemaVersion) : "-",
-                        flagsOf(component)});
+    for (const Component& component : next.allComponents()) {
+        const std::string product = products.of(component.name).value_or("");
+        if (!wanted(query, component, product)) continue;
+        Json json = componentJson(component);
+        json["product"] = product.empty() ? Json(nullptr) : Json(product);
+        list.push_back(json);
+        rows.push_back(componentCells(query, component, product));
     }
-    tool.out().table({"NAME", "KIND", "IDENTIFIER", "FILE", "SCHEMA", "FLAGS"}, rows,
-                     "no components are registered");
-    noteLag(tool, next);
+    Answer answer;
+    answer.json = Json{{"components", list}, {"registration_file", next.lagJson()}};
+    answer.table(componentHeaders(query), rows,
+                 next.allComponents().empty() ? "no components are registered" : "no component matches");
+    tool.answer(noteLag(answer, next));
 }
 
 void showComponent(Tool& tool, const std::string& idOrName) {
@@ -87,15 +80,12 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     const std::optional<std::string> bindingClasses =
         file.value(component.name.c_str(), vks_registration::k_BindingClassesKey);
 
-    if (tool.out().json()) {
-        Json json = componentJson(component);
-        json["product"] = product ? Json(*product) : Json(nullptr);
-        json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
-        json["resources"] = resources;
-        json["registration_file"] = next.lagJson();
-        tool.out().document(json);
-        return;
-    }
+    Answer answer;
+    answer.json = componentJson(component);
+    answer.json["product"] = product ? Json(*product) : Json(nullptr);
+    answer.json["binding_classes"] = bindingClasses ? Json(*bindingClasses) : Json(nullptr);
+    answer.json["resources"] = resources;
+    answer.json["registration_file"] = next.lagJson();
     std::vector<Field> fields = {
         {"name", component.name},
         {"kind", component.kind},
@@ -121,8 +111,8 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     if (bindingClasses) fields.emplace_back("binding classes", *bindingClasses);
     for (const auto& resource : resources.items())
         fields.emplace_back("resource " + resource.key(), resource.value().get<std::string>());
-    tool.out().fields(fields);
-    noteLag(tool, next);
+    answer.fields(fields);
+    tool.answer(noteLag(answer, next));
 }
 
 }  // namespace vkstool

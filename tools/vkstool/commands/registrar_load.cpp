@@ -13,7 +13,6 @@
 #include "vkstool/module/module_stdout.h"
 #include "vkstool/module/module_trace.h"
 #include "vkstool/module/registrar_session.h"
-#include "vkstool/output/printable_text.h"
 #include "vksutils/vksutils.h"
 
 namespace vkstool {
@@ -42,18 +41,14 @@ void loadDictionaries(Tool& tool) {
         if (!reason.empty()) forgetLinesAbout("failed to load dictionary \"" + dictionary.file + "\"");
         if (!reason.empty()) failures.push_back(fmt::format("the dictionary {} ({}) did not load: {}", dictionary.name, dictionary.file, reason));
     }
-    if (tool.out().json()) {
-        tool.out().document(Json{{"dictionaries", list}});
-    } else {
-        tool.out().table({"NAME", "FILE", "STATUS"}, rows, "no dictionaries are registered");
-    }
-    if (failures.empty()) return;
     // One line for each dictionary that did not load; the last one ends
     // the command.
-    tool.flushOutput();
-    for (size_t i = 0; i + 1 < failures.size(); ++i)
-        fmt::print(stderr, "vkstool: {}\n", printable(failures[i]));
-    throw ToolFailure(failures.back());
+    Answer answer;
+    answer.json = Json{{"dictionaries", list}};
+    answer.table({"NAME", "FILE", "STATUS"}, rows, "no dictionaries are registered");
+    for (size_t i = 0; i + 1 < failures.size(); ++i) answer.note(failures[i]);
+    tool.answer(answer);
+    if (!failures.empty()) throw ToolFailure(failures.back());
 }
 
 }  // namespace vkstool

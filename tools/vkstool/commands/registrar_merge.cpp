@@ -6,7 +6,6 @@
 // file was kept.
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "doctor_commands.h"
@@ -15,7 +14,6 @@
 #include "vkstool/failure.h"
 #include "vkstool/module/dry_run.h"
 #include "vkstool/module/module_trace.h"
-#include "vkstool/output/printable_text.h"
 #include "vkstool/module/registrar_session.h"
 #include "vkstool/module/registration_view.h"
 #include "vkstool/module/saved_check.h"
@@ -136,38 +134,33 @@ void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     }
 
     const std::optional<std::string> unsaved = unsavedCause(before, after, reports);
-    if (tool.out().json()) {
-        Json list = Json::array();
-        for (const ProductReport& report : reports) {
-            Json entry{{"file", report.file}, {"status", report.status}, {"components", report.components}};
-            for (const auto& [file, reason] : notTaken) {
-                if (file == report.file) entry["reason"] = reason;
-            }
-            list.push_back(entry);
+    Answer answer;
+    Json list = Json::array();
+    std::vector<Row> rows;
+    for (const ProductReport& report : reports) {
+        Json entry{{"file", report.file}, {"status", report.status}, {"components", report.components}};
+        for (const auto& [file, reason] : notTaken) {
+            if (file == report.file) entry["reason"] = reason;
         }
-        Json document{{"registration_file", k_RegistrationFile},
-                      {"created", !before.existed() && !unsaved},
-                      {"saved", true},
-                      {"products", list},
-                      {"awaiting_acknowledgement", waiting}};
-        if (unsaved) markNotSaved(document, k_RegistrationFile, *unsaved);
-        tool.out().document(document);
-    } else {
-        if (!before.existed() && !unsaved) tool.out().line("vks.vkr did not exist: created with the store's defaults");
-        std::vector<Row> rows;
-        for (const ProductReport& report : reports) rows.push_back({report.file, report.status, joined(report.components)});
-        tool.out().table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
-        tool.out().line(waiting.empty() ? "no dictionary awaits acknowledgement"
-                                        : "awaiting acknowledgement: " + joined(waiting));
+        list.push_back(entry);
+        rows.push_back({report.file, report.status, joined(report.components)});
     }
+    answer.json = Json{{"registration_file", k_RegistrationFile},
+                       {"created", !before.existed() && !unsaved},
+                       {"saved", true},
+                       {"products", list},
+                       {"awaiting_acknowledgement", waiting}};
+    if (unsaved) markNotSaved(answer.json, k_RegistrationFile);
+    if (!before.existed() && !unsaved) answer.line("vks.vkr did not exist: created with the store's defaults");
+    answer.table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
+    answer.line(waiting.empty() ? "no dictionary awaits acknowledgement" : "awaiting acknowledgement: " + joined(waiting));
+    // A line for each product not taken whole; the last one ends the
+    // command.
+    for (size_t i = 0; i + 1 < notTaken.size(); ++i)
+        answer.note("error: " + notTaken[i].first + ": " + notTaken[i].second);
+    tool.answer(answer);
     if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
-    if (notTaken.empty()) return;
-    tool.flushOutput();
-    printDiagnostics();
-    for (const auto& [file, reason] : notTaken)
-        std::fprintf(stderr, "vkstool: error: %s: %s\n", printable(file).c_str(), reason.c_str());
-    std::fflush(stderr);
-    throw QuietExit{1};
+    if (!notTaken.empty()) throw ToolFailure("error: " + notTaken.back().first + ": " + notTaken.back().second);
 }
 
 }  // namespace
@@ -196,14 +189,14 @@ void acknowledge(Tool& tool) {
     }
     const std::optional<std::string> unsaved =
         onDisk ? std::nullopt : std::optional<std::string>(refusalCause("the file on disk still holds the flags"));
-    if (tool.out().json()) {
-        Json document{{"acknowledged", unsaved ? std::vector<std::string>() : waiting}, {"saved", true}};
-        if (unsaved) markNotSaved(document, k_RegistrationFile, *unsaved);
-        tool.out().document(document);
-    } else if (!unsaved) {
-        tool.out().line(waiting.empty() ? "no dictionary awaited acknowledgement"
-                                        : "acknowledged: " + joined(waiting));
+    Answer answer;
+    answer.json = Json{{"acknowledged", unsaved ? std::vector<std::string>() : waiting}, {"saved", true}};
+    if (unsaved) {
+        markNotSaved(answer.json, k_RegistrationFile);
+    } else {
+        answer.line(waiting.empty() ? "no dictionary awaited acknowledgement" : "acknowledged: " + joined(waiting));
     }
+    tool.answer(answer);
     if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
 }
 

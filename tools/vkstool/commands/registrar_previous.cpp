@@ -25,12 +25,11 @@ std::vector<std::string> previousDictionaries(IvksDowngradeRegistrar* downgrade)
 }
 
 void report(Tool& tool, const char* key, const std::vector<std::string>& paths, const std::string& empty) {
-    if (tool.out().json()) {
-        tool.out().document(Json{{key, paths}});
-        return;
-    }
-    if (paths.empty()) tool.out().line(empty);
-    for (const std::string& path : paths) tool.out().line(path);
+    Answer answer;
+    answer.json = Json{{key, paths}};
+    if (paths.empty()) answer.line(empty);
+    for (const std::string& path : paths) answer.line(path);
+    tool.answer(answer);
 }
 
 }  // namespace

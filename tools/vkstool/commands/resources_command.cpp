@@ -57,18 +57,15 @@ void stringResource(Tool& tool, const ResourceOptions& options) {
     if (value.size() + 1 >= static_cast<size_t>(options.limit))
         fullLength = askResource(options, k_LongestResource).size();
     const bool cut = fullLength > value.size();
-    if (tool.out().json()) {
-        Json json{{"file", options.file}, {"name", options.name}, {"text", value}, {"cut", cut}};
-        if (cut) json["full_length"] = fullLength;
-        tool.out().document(json);
-    } else {
-        tool.out().line(value);
-    }
+    Answer answer;
+    answer.json = Json{{"file", options.file}, {"name", options.name}, {"text", value}, {"cut", cut}};
+    answer.line(value);
     if (cut) {
-        tool.flushOutput();
-        fmt::print(stderr, "vkstool: the text was cut at --limit {} ({} of its {} bytes shown)\n", options.limit,
-                   value.size(), fullLength);
+        answer.json["full_length"] = fullLength;
+        answer.note(fmt::format("the text was cut at --limit {} ({} of its {} bytes shown)", options.limit,
+                                value.size(), fullLength));
     }
+    tool.answer(answer);
 }
 
 }  // namespace

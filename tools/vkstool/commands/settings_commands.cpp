@@ -26,7 +26,6 @@
 #include "vkstool/module/result_names.h"
 #include "vkstool/module/saved_check.h"
 #include "vkstool/module/wide_text.h"
-#include "vkstool/output/person_note.h"
 #include "vkstool/tool.h"
 #include "vksutils/vksutils.h"
 
@@ -53,18 +52,18 @@ std::string asText(const Json& value) {
 // A failure result is reported after the answers, which are still useful: a
 // settings index other than 3 has no built-in endpoints, say.
 void report(Tool& tool, const std::string& file, const std::vector<Answer>& answers,
-            HRESULT result, const char* call) {
-    if (tool.out().json()) {
-        Json document{{"file", file}};
-        for (const Answer& answer : answers) document[answer.key] = answer.value ? *answer.value : Json(nullptr);
-        document["result"] = resultName(result);
-        tool.out().document(document);
-    } else {
-        std::vector<Field> fields{{"settings file", file}};
-        for (const Answer& answer : answers)
-            fields.emplace_back(answer.label, answer.value ? asText(*answer.value) : "(not set)");
-        tool.out().fields(fields);
+            HRESULT result, const char* call, const std::vector<std::string>& notes = {}) {
+    vkstool::Answer shown;
+    shown.json = Json{{"file", file}};
+    std::vector<Field> fields{{"settings file", file}};
+    for (const Answer& answer : answers) {
+        shown.json[answer.key] = answer.value ? *answer.value : Json(nullptr);
+        fields.emplace_back(answer.label, answer.value ? asText(*answer.value) : "(not set)");
     }
+    shown.json["result"] = resultName(result);
+    shown.fields(fields);
+    for (const std::string& note : notes) shown.note(note);
+    tool.answer(shown);
     check(result, call);
 }
 
@@ -79,14 +78,16 @@ struct ServerOptions {
     bool fileGiven = false;
 };
 
-// What a start of the module would store, said instead of stored.
-void noteMissingSettingsFile(Tool& tool, const PlainSettings& file, const std::string& name) {
-    if (file.read() == PlainRead::Missing)
-        notePerson(tool, name + " does not exist; the module's first call creates it empty");
+// What the module's call would store, said instead of stored.
+const char* k_CreatedEmptyNote = " does not exist; the module's first call creates it empty";
+const char* k_NoCookieNote = "the jar holds no last cookie; the module's first call stores 0";
+
+vkstool::Answer& noteMissingSettingsFile(vkstool::Answer& answer, const PlainSettings& file, const std::string& name) {
+    return file.read() == FileRead::Missing ? answer.note(name + k_CreatedEmptyNote) : answer;
 }
 
-void noteMissingCookie(Tool& tool, bool stored) {
-    if (!stored) notePerson(tool, "the jar holds no last cookie; the module's first call stores 0");
+vkstool::Answer& noteMissingCookie(vkstool::Answer& answer, bool stored) {
+    return stored ? answer : answer.note(k_NoCookieNote);
 }
 
 void serverSettings(Tool& tool, const ServerOptions& options) {
@@ -130,11 +131,10 @@ void serverSettings(Tool& tool, const ServerOptions& options) {
         answers[9].value = Json(keys::readMaxBackupFrequency(settings));
         answers[10].value = Json(cookie);
     }
-    if (produced) {
-        noteMissingSettingsFile(tool, settings, path);
-        noteMissingCookie(tool, cookieStored);
-    }
-    report(tool, path, answers, result, "vksGetServerSettings");
+    std::vector<std::string> notes;
+    if (produced && settings.read() == FileRead::Missing) notes.push_back(path + k_CreatedEmptyNote);
+    if (produced && !cookieStored) notes.push_back(k_NoCookieNote);
+    report(tool, path, answers, result, "vksGetServerSettings", notes);
 }
 
 struct ClientOptions {
@@ -226,11 +226,9 @@ void identity(Tool& tool, bool create) {
     if (FAILED(result))
         requireUnsavedNamed(tool, jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey, before);
     checkGuidSource(result, "vksGetServerIdentity");
-    if (tool.out().json()) {
-        tool.out().document(Json{{"identity", text}});
-    } else {
-        tool.out().line(text);
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"identity", text}, {"stored", true}};
+    tool.answer(answer.line(text));
 }
 
 void showCookie(Tool& tool) {
@@ -239,12 +237,9 @@ void showCookie(Tool& tool) {
     if (!jar.loads()) check(VKS_E_INI_LOAD_FAILED, "vksGetServerSettings");
     int32_t cookie = 0;
     const bool stored = keys::storedLastServerCookie(jar, cookie);
-    if (tool.out().json()) {
-        tool.out().document(Json{{"last_cookie", cookie}, {"stored", stored}});
-    } else {
-        tool.out().line(std::to_string(cookie));
-        noteMissingCookie(tool, stored);
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"last_cookie", cookie}, {"stored", stored}};
+    tool.answer(noteMissingCookie(answer.line(std::to_string(cookie)), stored));
 }
 
 void setCookie(Tool& tool, int32_t cookie) {
@@ -258,11 +253,9 @@ void setCookie(Tool& tool, int32_t cookie) {
     if (FAILED(result) && before != std::to_string(cookie))
         requireUnsavedNamed(tool, jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey, before);
     check(result, "vksSetServerCookie");
-    if (tool.out().json()) {
-        tool.out().document(Json{{"last_cookie", cookie}});
-    } else {
-        tool.out().line(std::to_string(cookie));
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"last_cookie", cookie}};
+    tool.answer(answer.line(std::to_string(cookie)));
 }
 
 // The module reads "zul.ini" beside itself, which is the system directory's
@@ -274,12 +267,9 @@ void localUrl(Tool& tool) {
     if (!settings.loads()) check(VKS_E_INI_LOAD_FAILED, "vksGetLocalConfigurationURL");
     char url[keys::k_ValueBufferSize + 16];
     if (!keys::localConfigurationUrl(settings, url, sizeof url)) check(E_FAIL, "vksGetLocalConfigurationURL");
-    if (tool.out().json()) {
-        tool.out().document(Json{{"url", url}});
-    } else {
-        tool.out().line(url);
-        noteMissingSettingsFile(tool, settings, path);
-    }
+    vkstool::Answer answer;
+    answer.json = Json{{"url", url}};
+    tool.answer(noteMissingSettingsFile(answer.line(url), settings, path));
 }
 
 const char* k_CreatesEmptyFile = "A settings file that does not exist is created empty.";

@@ -24,9 +24,9 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
     const std::string jarFile = jarFilePath();
     const PlainSettings settingsFile(file);
     const IniMgrSections& settings = settingsFile.sections();
-    const PlainRead settingsRead = settingsFile.read();
+    const FileRead settingsRead = settingsFile.read();
     const PlainSettings jar(jarFile);
-    const PlainRead jarRead = jar.read();
+    const FileRead jarRead = jar.read();
 
     std::optional<std::string> endpoint;
     std::optional<std::string> next = jar.entry(keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
@@ -49,31 +49,26 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
                                                  : std::to_string(keys::k_FirstOfflineEndpoint)) +
                                            ")");
     }
-    if (tool.out().json()) {
-        tool.out().document(Json{{"file", file},
-                                 {"file_read", readWord(settingsRead)},
-                                 {"entries", entries},
-                                 {"jar", jarFile},
-                                 {"jar_read", readWord(jarRead)},
-                                 {"storage", storage.empty() ? Json(nullptr) : Json(storage)},
-                                 {"offline_endpoint", endpoint ? Json(*endpoint) : Json(nullptr)},
-                                 {"next_endpoint", next ? Json(*next) : Json(nullptr)}});
-        return;
-    }
-    tool.out().fields(fields);
+    Answer answer;
+    answer.json = Json{{"file", file},
+                       {"file_read", readWord(settingsRead)},
+                       {"entries", entries},
+                       {"jar", jarFile},
+                       {"jar_read", readWord(jarRead)},
+                       {"storage", storage.empty() ? Json(nullptr) : Json(storage)},
+                       {"offline_endpoint", endpoint ? Json(*endpoint) : Json(nullptr)},
+                       {"next_endpoint", next ? Json(*next) : Json(nullptr)}};
+    tool.answer(answer.fields(fields));
 }
 
 void peekIdentity(Tool& tool) {
     tool.requireSystemDirectory();
-    const std::string jarFile = jarFilePath();
-    const PlainSettings jar(jarFile);
+    const PlainSettings jar(jarFilePath());
     const std::optional<std::string> stored = jar.entry(keys::k_ServerSection, keys::k_ServerIdentityKey);
-    if (tool.out().json()) {
-        tool.out().document(Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}});
-    } else {
-        tool.out().line(stored ? *stored
-                               : "no identity is stored yet: the first call makes one (`vkstool identity --create`)");
-    }
+    Answer answer;
+    answer.json = Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}};
+    tool.answer(answer.line(stored ? *stored
+                                   : "no identity is stored yet: the first call makes one (`vkstool identity --create`)"));
 }
 
 }  // namespace vkstool

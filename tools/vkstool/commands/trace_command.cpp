@@ -45,18 +45,17 @@ uint32_t parseCategories(const std::string& text) {
 void reportWord(Tool& tool, uint32_t word, const std::string& file) {
     const uint32_t level = word & 3;
     const uint32_t categories = (word >> 4) & 0xFF;
-    if (tool.out().json()) {
-        tool.out().document(Json{{"file", file},
-                                 {"level", level},
-                                 {"level_name", k_LevelNames[level]},
-                                 {"categories", categories},
-                                 {"word", fmt::format("0x{:08X}", word)}});
-        return;
-    }
-    tool.out().fields({{"file", file},
-                       {"level", fmt::format("{} ({})", level, k_LevelNames[level])},
-                       {"categories", fmt::format("0x{:02X}", categories)},
-                       {"trace word", fmt::format("0x{:08X}", word)}});
+    Answer answer;
+    answer.json = Json{{"file", file},
+                       {"level", level},
+                       {"level_name", k_LevelNames[level]},
+                       {"categories", categories},
+                       {"word", fmt::format("0x{:08X}", word)}};
+    answer.fields({{"file", file},
+                   {"level", fmt::format("{} ({})", level, k_LevelNames[level])},
+                   {"categories", fmt::format("0x{:02X}", categories)},
+                   {"trace word", fmt::format("0x{:08X}", word)}});
+    tool.answer(answer);
 }
 
 void runTrace(Tool& tool, const std::string& levelText, const std::string& categoriesText) {

@@ -10,7 +10,6 @@
 #include "registration/registration_defaults.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
-#include "vkstool/output/person_note.h"
 #include "vksutils/vksregistrar.h"
 
 namespace vkstool {
@@ -52,6 +51,7 @@ NextStart::NextStart(const std::string& systemDirectory) {
     IniHandle* document = m_document->handle();
     if (run.readResult < 0) layout::applyRegistrationDefaults(document);
     m_wouldCreate = !run.existed;
+    m_products = run.products;
     for (const DryRunProduct& product : run.products) {
         // What a start writes into the file: merged products and the
         // removal of gone ones.
@@ -111,8 +111,9 @@ Json NextStart::lagJson() const {
     return Json{{"behind", m_behind}, {"would_create", m_wouldCreate}};
 }
 
-void noteLag(Tool& tool, const NextStart& next) {
-    if (next.lag()) notePerson(tool, *next.lag());
+Answer& noteLag(Answer& answer, const NextStart& next) {
+    if (next.lag()) answer.note(*next.lag());
+    return answer;
 }
 
 }  // namespace vkstool

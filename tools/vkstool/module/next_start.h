@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dry_run.h"
 #include "registrar_session.h"
 #include "registration/registration_document.h"
 #include "vkstool/output/output.h"
@@ -45,7 +46,11 @@ public:
     // would merge or drop, and whether it would create the file.
     Json lagJson() const;
 
+    // What the merge would make of each product file, in the merge's order.
+    const std::vector<DryRunProduct>& products() const { return m_products; }
+
 private:
+    std::vector<DryRunProduct> m_products;
     std::shared_ptr<vks_registration::RegistrationDocument> m_document;
     std::vector<Component> m_components;
     std::optional<std::string> m_lag;
@@ -53,8 +58,9 @@ private:
     bool m_wouldCreate = false;
 };
 
-// Says on standard error what lag() says, for a person reading a table.
-void noteLag(Tool& tool, const NextStart& next);
+// Adds what lag() says as a note of the answer, for a person reading a
+// table; the JSON answer has it in "registration_file".
+Answer& noteLag(Answer& answer, const NextStart& next);
 
 }  // namespace vkstool
 

@@ -26,17 +26,17 @@ bool PlainSettings::get(const char* section, const char* key, char* buffer, uint
     return true;
 }
 
-const char* readWord(PlainRead read) {
+const char* readWord(FileRead read) {
     switch (read) {
-        case PlainRead::Read:
+        case FileRead::Read:
             return "read";
-        case PlainRead::ReadInPart:
+        case FileRead::ReadInPart:
             return "read in part";
-        case PlainRead::Missing:
+        case FileRead::Missing:
             return "missing";
-        case PlainRead::NotRegular:
+        case FileRead::NotRegular:
             return "not a regular file";
-        case PlainRead::Failed:
+        case FileRead::Failed:
             return "unreadable";
     }
     return "unreadable";

@@ -18,10 +18,10 @@ public:
     // The file at a board path.
     explicit PlainSettings(const std::string& boardPath);
 
-    PlainRead read() const { return m_read; }
+    FileRead read() const { return m_read; }
     // Whether a module's manager could load the file: it is missing (and the
     // manager would create it empty) or holds what was read.
-    bool loads() const { return m_read != PlainRead::NotRegular && m_read != PlainRead::Failed; }
+    bool loads() const { return m_read != FileRead::NotRegular && m_read != FileRead::Failed; }
     const IniMgrSections& sections() const { return m_sections; }
 
     std::optional<std::string> entry(const std::string& section, const std::string& key) const;
@@ -29,11 +29,11 @@ public:
 
 private:
     IniMgrSections m_sections;
-    PlainRead m_read;
+    FileRead m_read;
 };
 
 // How the file was read, in words: "read", "missing", ...
-const char* readWord(PlainRead read);
+const char* readWord(FileRead read);
 
 }  // namespace vkstool
 

@@ -122,10 +122,10 @@ Json componentJson(const Component& component) {
         json["awaits_acknowledgement"] = component.awaitsAcknowledgement();
     } else if (component.type == vksResourceExpert) {
         json["pnp"] = component.pnp;
-    } else {
-        json["value1"] = component.value1;
-        json["value2"] = component.value2;
     }
+    // An expert's record also holds two plain numbers that no key of the
+    // registration file sets and the registrar leaves 0: they tell nothing
+    // and are not shown.
     return json;
 }
 

@@ -49,7 +49,7 @@ std::string describeResult(HRESULT result) {
 }
 
 ModuleFailure::ModuleFailure(const std::string& call, HRESULT result)
-    : std::runtime_error(call + " answered " + describeResult(result)), m_result(result) {}
+    : std::runtime_error(call + " answered " + describeResult(result)), m_call(call), m_result(result) {}
 
 HRESULT check(HRESULT result, const char* call) {
     if (FAILED(result)) throw ModuleFailure(call, result);

@@ -43,7 +43,7 @@ void requireStoredEntry(const std::string& boardPath, const std::string& section
 }
 
 void requireFileThere(const std::string& boardPath) {
-    if (PlainSettings(boardPath).read() != PlainRead::Missing) return;
+    if (PlainSettings(boardPath).read() != FileRead::Missing) return;
     reportNotSaved(boardPath, refusalCause("the file is not there"));
 }
 
@@ -52,10 +52,9 @@ void reportNotSaved(const std::string& boardPath, const std::string& cause) {
     throw NotSaved(boardPath, cause);
 }
 
-void markNotSaved(Json& document, const std::string& boardPath, const std::string& cause) {
+void markNotSaved(Json& document, const std::string& boardPath) {
     forgetErrorsAbout(boardPath);
     document["saved"] = false;
-    document["error"] = NotSaved(boardPath, cause).what() + strlen("error: ");
 }
 
 }  // namespace vkstool

@@ -46,8 +46,9 @@ void requireUnsavedNamed(const Tool& tool, const std::string& boardPath, const s
 // file give way to the tool's one line.
 [[noreturn]] void reportNotSaved(const std::string& boardPath, const std::string& cause);
 
-// The "saved" and "error" of a JSON answer of a change that failed.
-void markNotSaved(Json& document, const std::string& boardPath, const std::string& cause);
+// The "saved" of a JSON answer of a change that failed; its "error" is that
+// of the NotSaved that ends the command.
+void markNotSaved(Json& document, const std::string& boardPath);
 
 }  // namespace vkstool
 

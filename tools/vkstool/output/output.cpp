@@ -50,13 +50,14 @@ void printRow(FILE* stream, const Row& row, const std::vector<size_t>& widths) {
 
 }  // namespace
 
-void Output::table(const Row& headers, const std::vector<Row>& givenRows, const std::string& empty) {
+void Output::table(const TextBlock& block) {
     std::vector<Row> rows;
-    for (const Row& row : givenRows) rows.push_back(printableRow(row));
+    for (const Row& row : block.rows) rows.push_back(printableRow(row));
     if (rows.empty()) {
-        line(empty);
+        line(block.text);
         return;
     }
+    const Row& headers = block.headers;
     std::vector<size_t> widths(headers.size(), 0);
     for (size_t column = 0; column < headers.size(); ++column) {
         widths[column] = displayWidth(headers[column]);
@@ -64,7 +65,7 @@ void Output::table(const Row& headers, const std::vector<Row>& givenRows, const 
             if (column < row.size()) widths[column] = std::max(widths[column], displayWidth(row[column]));
         }
     }
-    printRow(m_stream, headers, widths);
+    if (m_headers) printRow(m_stream, headers, widths);
     for (const Row& row : rows) printRow(m_stream, row, widths);
 }
 
@@ -81,14 +82,53 @@ void Output::fields(const std::vector<Field>& givenFields) {
 
 void Output::line(const std::string& text) { fmt::print(m_stream, "{}\n", printable(text)); }
 
-void Output::document(const Json& value) {
-    // The module's errors and warnings during the command go with the answer.
-    Json answer = value;
-    if (answer.is_object()) answer["warnings"] = diagnosticsJson();
-    fmt::print(m_stream, "{}\n", validDocument(answer).dump(2, ' ', false, Json::error_handler_t::strict));
+void Output::render(const Answer& answer) {
+    if (m_json) {
+        for (const auto& member : answer.json.items()) m_members[member.key()] = member.value();
+    } else {
+        for (const TextBlock& block : answer.text()) {
+            switch (block.kind) {
+                case TextBlock::Kind::Line:
+                    line(block.text);
+                    break;
+                case TextBlock::Kind::Table:
+                    table(block);
+                    break;
+                case TextBlock::Kind::Fields:
+                    fields(block.fields);
+                    break;
+                case TextBlock::Kind::Raw:
+                    fwrite(block.text.data(), 1, block.text.size(), m_stream);
+                    break;
+            }
+        }
+    }
+    if (answer.notes().empty()) return;
+    // The answer reaches the terminal before what is said about it, and
+    // the module's own lines before the tool's.
+    flush();
+    printDiagnostics();
+    for (const std::string& note : answer.notes()) fmt::print(stderr, "vkstool: {}\n", printable(note));
+    std::fflush(stderr);
 }
 
-void Output::raw(const std::string& bytes) { fwrite(bytes.data(), 1, bytes.size(), m_stream); }
+Json jsonDocument(const std::string& command, const Json& members, const Json& error) {
+    // A command line refused before a command was named has none.
+    Json document{{"schema", k_JsonSchemaVersion}, {"command", command.empty() ? Json(nullptr) : Json(command)}};
+    for (const auto& member : members.items()) document[member.key()] = member.value();
+    // The module's errors and warnings during the command go with the answer.
+    document["warnings"] = diagnosticsJson();
+    if (!error.is_null()) document["error"] = error;
+    return document;
+}
+
+void writeDocument(FILE* stream, const Json& document) {
+    fmt::print(stream, "{}\n", validDocument(document).dump(2, ' ', false, Json::error_handler_t::strict));
+}
+
+void Output::finish(const std::string& command, const Json& error) {
+    if (m_json) writeDocument(m_stream, jsonDocument(command, m_members, error));
+}
 
 bool Output::flush() { return fflush(m_stream) == 0 && ferror(m_stream) == 0; }
 

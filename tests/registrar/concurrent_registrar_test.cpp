@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur_registrar_fixture.h"
 #include "vksutils/vksutils.h"
 
 namespace {

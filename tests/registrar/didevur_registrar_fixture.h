@@ -15,7 +15,7 @@
 #include "registrar/component.h"
 #include "registrar/didevur_registrar.h"
 #include "registration/registration_layout.h"
-#include "registrar/didevur/system_directory.h"
+#include "support/system_directory.h"
 
 namespace vks_test {
 

@@ -12,8 +12,8 @@
 #include "registration/fragment_flags.h"
 #include "registration/product_merge.h"
 #include "registration/registration_document.h"
-#include "registrar/didevur/merge_run.h"
-#include "registrar/didevur/system_directory.h"
+#include "registration/merge_run.h"
+#include "support/system_directory.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // newer one; temporary files do not pile up; and the next construction
 // converges to the same file as a run that was never interrupted.
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,8 @@
 
 #include "ini/ini.h"
 #include "registrar/linux_registrar.h"
-#include "registrar/didevur/system_directory.h"
+#include "support/child_process.h"
+#include "support/system_directory.h"
 
 namespace {
 
@@ -95,9 +95,8 @@ TEST(InterruptedMerge, FileStaysWholeAndTheNextRunConverges) {
             _exit(0);
         }
         usleep(static_cast<useconds_t>(moment(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = vks_test::killAndReap(child);
+        ASSERT_NE(status, vks_test::k_notEnded);
         interrupted += WIFSIGNALED(status) ? 1 : 0;
         expectComplete(dir, kill);
         // At most the one temporary file of the write that was cut short:

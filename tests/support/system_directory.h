@@ -1,8 +1,8 @@
 // A system directory for the file-backed registrar's tests: a fresh root
 // with product files written at chosen modification times, the registration
 // file read back as bytes, and the trace lines a step writes.
-#ifndef VKS_TESTS_REGISTRAR_DIDEVUR_SYSTEM_DIRECTORY_H
-#define VKS_TESTS_REGISTRAR_DIDEVUR_SYSTEM_DIRECTORY_H
+#ifndef VKS_TESTS_SUPPORT_SYSTEM_DIRECTORY_H
+#define VKS_TESTS_SUPPORT_SYSTEM_DIRECTORY_H
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,6 +67,6 @@ std::vector<std::string> tracedBy(Body&& body);
 
 }  // namespace vks_test
 
-#include "registrar/didevur/system_directory_inl.h"
+#include "support/system_directory_inl.h"
 
-#endif  // VKS_TESTS_REGISTRAR_DIDEVUR_SYSTEM_DIRECTORY_H
+#endif  // VKS_TESTS_SUPPORT_SYSTEM_DIRECTORY_H

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
-#include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur_registrar_fixture.h"
 #include "vksutils/vksregistrarex.h"
 #include "vksutils/vksutils.h"
 

@@ -1,8 +1,8 @@
 // One construction's worth of merging, without a registrar: the
 // registration file read afresh into a document and the product files of
 // the system directory merged into it, counting the writes.
-#ifndef VKS_TESTS_REGISTRAR_DIDEVUR_MERGE_RUN_H
-#define VKS_TESTS_REGISTRAR_DIDEVUR_MERGE_RUN_H
+#ifndef VKS_TESTS_REGISTRATION_MERGE_RUN_H
+#define VKS_TESTS_REGISTRATION_MERGE_RUN_H
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "ini/ini.h"
 #include "registration/product_merge.h"
 #include "registration/registration_document.h"
-#include "registrar/didevur/system_directory.h"
+#include "support/system_directory.h"
 
 namespace vks_test {
 
@@ -46,4 +46,4 @@ inline std::string valueOf(vks_registration::RegistrationDocument& document, con
 
 }  // namespace vks_test
 
-#endif  // VKS_TESTS_REGISTRAR_DIDEVUR_MERGE_RUN_H
+#endif  // VKS_TESTS_REGISTRATION_MERGE_RUN_H

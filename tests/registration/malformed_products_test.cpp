@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 
 namespace {
 

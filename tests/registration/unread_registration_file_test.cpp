@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur_registrar_fixture.h"
 #include "support/read_fault.h"
 #include "vksutils/vksutils.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "registration/contents_walk.h"
-#include "registrar/didevur/merge_run.h"
+#include "registration/merge_run.h"
 
 namespace {
 

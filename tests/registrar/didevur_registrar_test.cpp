@@ -8,7 +8,7 @@
 
 #include "registrar/component_record.h"
 #include "registrar/linux_registrar.h"
-#include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur_registrar_fixture.h"
 #include "support/file_call_faults.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_fs.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "registrar/didevur/registrar_fixture.h"
+#include "registrar/didevur_registrar_fixture.h"
 #include "registration/registration_document.h"
 #include "support/allocation_fault.h"
 #include "vksutils/vksutils.h"
