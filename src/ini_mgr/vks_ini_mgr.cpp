@@ -42,11 +42,6 @@ void copyBounded(const std::string& text, char* buffer, uint32_t size) {
     buffer[count] = '\0';
 }
 
-void openToAll(const std::string& path) {
-    const WideString wide(path.c_str());
-    vksSetFileSecurity(wide.c_str(), k_OpenToAll);
-}
-
 enum class Creation { Created, Appeared, DanglingLink, Failed };
 
 // The empty file a manager on a missing path starts with.  It is created
@@ -98,6 +93,15 @@ CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedD
     }
 }
 
+// The hook takes the wide path, made once for the load and the close.
+void CvksIniMgr::openToAll() {
+    if (m_widePath.empty()) {
+        WideString wide(m_path.c_str());
+        m_widePath.swap(wide);
+    }
+    vksSetFileSecurity(m_widePath.c_str(), k_OpenToAll);
+}
+
 void CvksIniMgr::giveBackLock() noexcept {
     try {
         m_lock->set();
@@ -128,7 +132,7 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
         Cmd5vks::Digest(bytes.data(), bytes.size(), digest);
         if (memcmp(digest, expectedDigest, k_DigestSize) != 0) throw FileReadFailed(__FILE__, __LINE__);
     }
-    openToAll(m_path);
+    openToAll();
     // A file that may not be updated (a read-only file, directory or file
     // system) is read all the same: its readers get what it holds, and only
     // a save fails.
@@ -142,7 +146,7 @@ CvksIniMgr::~CvksIniMgr() {
     if (!m_lockOnly) {
         if (m_saveOnClose) Save();
         try {
-            openToAll(m_path);
+            openToAll();
         } catch (...) {
         }
     }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_document.h"
 #include "vksutils/vkstypes.h"
 
@@ -116,8 +117,12 @@ private:
     // Gives the cross-task lock back.  A lock that cannot be given back
     // leaves nothing else to undo, so the failure is swallowed.
     void giveBackLock() noexcept;
+    // Hands the path to vksSetFileSecurity, opening the file to all.
+    void openToAll();
 
     std::string m_path;
+    // The path as vksSetFileSecurity takes it, made at its first call.
+    zq::vyn::WideString m_widePath;
     bool m_lockOnly;
     bool m_dirty = false;
     bool m_saveOnClose;

@@ -9,6 +9,7 @@
 #include "frame/entry_frame.h"
 #include "frame/trace.h"
 #include "frame/wide_result.h"
+#include "ini/ini_section_handle.h"
 #include "registrar/component.h"
 #include "registrar/component_record.h"
 #include "registrar/kept_texts.h"
@@ -95,26 +96,31 @@ void CvksDidevurRegistrar::Initialise() {
     // each ending in a 0 byte, rather than in a wide string of their own
     // each: the block is live while the registry fills, when the heap holds
     // the most.  Each is widened only when its component is read.
-    std::vector<char> names;
-    std::vector<uint32_t> starts;
-    IniHandle* handle = m_document->handle();
-    const int32_t count = IniGetNumEntries(handle, layout::k_ComponentsSection);
-    starts.reserve(count > 0 ? static_cast<size_t>(count) : 0);
-    for (int32_t position = 1; position <= count; ++position) {
-        const char* key = nullptr;
-        if (IniGetEntryName(handle, layout::k_ComponentsSection, position, &key) == 1) {
-            starts.push_back(static_cast<uint32_t>(names.size()));
-            names.insert(names.end(), key, key + strlen(key) + 1);
+    {
+        std::vector<char> names;
+        std::vector<uint32_t> starts;
+        const IniSectionHandle components = IniFindSectionHandle(m_document->handle(), layout::k_ComponentsSection);
+        const int32_t count = IniSectionGetNumEntries(components);
+        starts.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+        for (int32_t position = 1; position <= count; ++position) {
+            const char* key = nullptr;
+            if (IniSectionGetEntryName(components, position, &key) == 1) {
+                starts.push_back(static_cast<uint32_t>(names.size()));
+                names.insert(names.end(), key, key + strlen(key) + 1);
+            }
         }
+        names.shrink_to_fit();
+        m_readingComponents = true;
+        for (const uint32_t start : starts) {
+            WideString name(names.data() + start);
+            ReadComponent(name.begin());
+        }
+        m_readingComponents = false;
+        m_componentFiles.reset();
     }
-    names.shrink_to_fit();
-    m_readingComponents = true;
-    for (const uint32_t start : starts) {
-        WideString name(names.data() + start);
-        ReadComponent(name.begin());
-    }
-    m_readingComponents = false;
-    m_componentFiles.reset();
+    // Sealed once the blocks of the reading are given back, so that its
+    // copies of the store's blocks take their room rather than new room.
+    m_bindingClasses.seal();
     held.release();
 }
 
@@ -403,7 +409,7 @@ HRESULT CvksDidevurRegistrar::ResetDDUpdatedFlags() {
     });
 }
 
-// --- Binding classes (binding_classes.h) -------------------------------------
+// --- Binding classes (binding_class_store.h) ---------------------------------
 
 HRESULT CvksDidevurRegistrar::GetComponentsForBindingClass(_vksComponentType type,
                                                            GUID bindingClass, ULONG* count,
@@ -411,16 +417,7 @@ HRESULT CvksDidevurRegistrar::GetComponentsForBindingClass(_vksComponentType typ
     if (count == nullptr || identifiers == nullptr) return E_POINTER;
     *count = 0;
     *identifiers = nullptr;
-    const BindingClassIndexes& classes = BindingClasses();
-    if (type == vksResourceExpert) {
-        return copyComponentsForBindingClass(classes.resourceExperts, bindingClass, count,
-                                             identifiers);
-    }
-    if (type == vksObjectExpert) {
-        return copyComponentsForBindingClass(classes.objectExperts, bindingClass, count,
-                                             identifiers);
-    }
-    return VKS_E_UNSUPPORTED_COMPONENT_TYPE;
+    return BindingClasses().copyServing(type, bindingClass, count, identifiers);
 }
 
 // --- Previous dictionaries (previous_dictionaries.h) -------------------------

@@ -27,7 +27,7 @@
 #include "foundation/string_base.h"
 #include "foundation/vector.h"
 #include "ini/ini.h"
-#include "registrar/binding_classes.h"
+#include "registrar/binding_class_store.h"
 #include "registration/registration_document.h"
 #include "registration/string_resource_collector.h"
 #include "registrar/registrar.h"
@@ -142,8 +142,8 @@ protected:
     // with RegistrarLock() held.
     void WriteRegistrationFile();
 
-    // What the reader learnt of binding classes (binding_classes.h).
-    BindingClassIndexes& BindingClasses() { return m_bindingClasses; }
+    // What the reader learnt of binding classes (binding_class_store.h).
+    BindingClassStore& BindingClasses() { return m_bindingClasses; }
 
     // The document's components by file name, made when first asked for
     // while the components are read and dropped when construction ends;
@@ -162,10 +162,10 @@ private:
     std::unique_ptr<vks_registration::ComponentFileIndex> m_componentFiles;
     bool m_readingComponents = false;
     // Filled while the components are read at construction, before any
-    // other task can reach the registrar, and only read afterwards, so no
-    // lock guards them; expert registration reads the tables under the
-    // registrar's lock.
-    BindingClassIndexes m_bindingClasses;
+    // other task can reach the registrar, sealed when they are all read and
+    // only read afterwards, so no lock guards it; expert registration reads
+    // it under the registrar's lock.
+    BindingClassStore m_bindingClasses;
 };
 
 #endif  // VKSUTILS_REGISTRAR_DIDEVUR_REGISTRAR_H

@@ -11,6 +11,7 @@
 #include "foundation/osdep/path.h"
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/string_base.h"
+#include "registrar/binding_classes.h"
 #include "registrar/component_record.h"
 #include "registration/component_section.h"
 #include "registration/document_sets.h"
@@ -26,6 +27,7 @@ namespace layout = vks_registration;
 namespace {
 
 constexpr WCHAR k_BindingClassesKeyWide[] = u"BINDING_CLASSES";
+
 
 // Replaces an owned string of a registered component by a copy (null for a
 // null source), releasing the one it held.  When the heap cannot give the
@@ -106,6 +108,8 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
 
     HRESULT result = S_OK;
     if (read.expert()) {
+        const SectionBeingRead beingRead{section.c_str(), &read.bindingClasses};
+        const HeldWhileRead held(m_beingRead, beingRead);
         const HRESULT populated = PopulateBindingClasses(component.get());
         if (SUCCEEDED(populated)) result = populated;
     }
@@ -147,14 +151,14 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
                           NarrowString(record->detail.resource.pnp).c_str());
     }
     if (record->fileName != nullptr) {
-        const BindingClassCache::const_iterator table =
-            BindingClasses().cache.find(WideString(record->fileName));
-        if (table != BindingClasses().cache.end()) {
-            const BindingClassTable::const_iterator group = table->second.find(record->identifier);
-            if (group != table->second.end()) {
-                layout::setString(document, s, k_BindingClassesKey,
-                                  bindingClassGroupText(group->first, group->second).c_str());
-            }
+        const BindingClassStore& store = BindingClasses();
+        const int32_t file = store.findFile(
+            record->fileName, static_cast<uint32_t>(std::char_traits<WCHAR>::length(record->fileName)));
+        const GUID* classes = nullptr;
+        uint32_t count = 0;
+        if (store.groupOf(file, record->identifier, classes, count)) {
+            layout::setString(document, s, k_BindingClassesKey,
+                              bindingClassGroupText(record->identifier, classes, count).c_str());
         }
     }
     Document().write();
@@ -172,7 +176,7 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
     return S_OK;
 }
 
-// --- Binding classes (binding_classes.h) -------------------------------------
+// --- Binding classes (binding_class_store.h) ---------------------------------
 // The binding classes of a component file are read once, for the first
 // expert of that file, as the "BINDING_CLASSES" values of every section that
 // names the file, joined with ":".  A file whose text cannot be read is
@@ -183,38 +187,41 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
 // what that file's sections cost.  A file of the previous installation is
 // described by that installation's registration file, which is asked afresh.
 
-bool CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, BindingClassTable& table) {
+int32_t CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, uint32_t length) {
     const std::unique_ptr<char[]> narrow(
         zq::vyn::osdep::WideToAnsi(fileName, zq::vyn::osdep::k_DefaultLocale));
     if (strstr(narrow.get(), layout::k_PreviousInstallationMarker) != nullptr) {
         const std::string text = previousInstallationText(fileName);
-        if (text.empty()) return false;
-        parseBindingClasses(text.c_str(), table);
-        return true;
+        if (text.empty()) return BindingClassStore::k_NoFile;
+        return BindingClasses().addFile(fileName, length, text.c_str(), static_cast<uint32_t>(text.size()));
     }
-    return layout::collectBindingClasses(ComponentFiles(), narrow.get(), table);
+    // Parsed where it was collected, without a copy of the text.  When the
+    // only section that names the file is the one being read, its text is
+    // the one its reader read, and no walk reads it again.
+    layout::CollectedText collected(layout::k_BindingClassesTextLimit);
+    const layout::ComponentFileIndex& files = ComponentFiles();
+    const int32_t only = m_beingRead != nullptr ? files.onlyCandidate(narrow.get()) : 0;
+    const char* onlyName = nullptr;
+    if (only > 0 && IniGetEntryName(Document().handle(), layout::k_ComponentsSection, only, &onlyName) == 1 &&
+        strcmp(onlyName, m_beingRead->name) == 0) {
+        collected.add(layout::k_BindingClassGroupSeparator, m_beingRead->bindingClasses->c_str());
+    } else {
+        files.collect(layout::k_BindingClassGroupSeparator, narrow.get(), k_BindingClassesKey, collected);
+    }
+    if (collected.empty()) return BindingClassStore::k_NoFile;
+    return BindingClasses().addFile(fileName, length, collected.text().c_str(),
+                                    static_cast<uint32_t>(collected.text().size()));
 }
 
 HRESULT CvksLinuxRegistrar::PopulateBindingClasses(_vksComponent2* record) {
     if (record == nullptr || record->fileName == nullptr) return E_FAIL;
-    BindingClassIndexes& classes = BindingClasses();
     const WCHAR* fileName = record->fileName;
-    const FileNameKey key{fileName, static_cast<uint32_t>(std::char_traits<WCHAR>::length(fileName))};
-    HRESULT result = S_OK;
-    // The search's place is where a table read goes, and its key is made
-    // once, in the cache, only when the file is new.
-    BindingClassCache::iterator table = classes.cache.lower_bound(key);
-    if (table == classes.cache.end() || classes.cache.key_comp()(key, table->first)) {
-        BindingClassTable read;
-        if (!ReadBindingClasses(fileName, read)) return E_FAIL;
-        table = classes.cache.emplace_hint(table, std::piecewise_construct,
-                                           std::forward_as_tuple(key.text, key.length),
-                                           std::forward_as_tuple(std::move(read)));
+    const uint32_t length = static_cast<uint32_t>(std::char_traits<WCHAR>::length(fileName));
+    int32_t file = BindingClasses().findFile(fileName, length);
+    if (file == BindingClassStore::k_NoFile) {
+        file = ReadBindingClasses(fileName, length);
+        if (file == BindingClassStore::k_NoFile) return E_FAIL;
     }
-    if (record->type == vksResourceExpert) {
-        indexBindingClasses(table->second, record->identifier, classes.resourceExperts);
-    } else if (record->type == vksObjectExpert) {
-        indexBindingClasses(table->second, record->identifier, classes.objectExperts);
-    }
-    return result;
+    BindingClasses().recordServed(file, record->identifier, record->type);
+    return S_OK;
 }

@@ -28,17 +28,40 @@ public:
     // PopulateBindingClasses, or S_OK when that failed.
     HRESULT ReadComponent(WCHAR* name) override;
 
-    // Indexes an expert under the binding classes of its group, reading the
-    // table of its file first when there is none.  S_OK (or the success of
+    // Records an expert as serving the binding classes of its group, reading
+    // the groups of its file into the store first when it has none.  S_OK (or the success of
     // the read); E_FAIL when the file has no binding-classes text.
     HRESULT PopulateBindingClasses(_vksComponent2* record) override;
 
 private:
     HRESULT RegisterExpert(_vksComponent2* record, bool resourceExpert);
-    // Parses the "BINDING_CLASSES" values of every section of the component
-    // file, joined with ":" and cut at 1023 characters, into the table.
-    // False, with the table untouched, when there are none.
-    bool ReadBindingClasses(const WCHAR* fileName, BindingClassTable& table);
+    // Adds the component file (length units) to the store with the groups of
+    // the "BINDING_CLASSES" values of every section naming it, joined with
+    // ":" and cut at 1023 characters; its place in the store, or
+    // BindingClassStore::k_NoFile, with nothing added, when there are none.
+    int32_t ReadBindingClasses(const WCHAR* fileName, uint32_t length);
+
+    // The section ReadComponent is reading while it populates an expert's
+    // binding classes: its name and its own "BINDING_CLASSES" as read.
+    struct SectionBeingRead {
+        const char* name;
+        const zq::vyn::NarrowString* bindingClasses;
+    };
+    const SectionBeingRead* m_beingRead = nullptr;
+    // Points m_beingRead at a section for the life of a scope, however the
+    // scope ends.
+    class HeldWhileRead {
+    public:
+        HeldWhileRead(const SectionBeingRead*& held, const SectionBeingRead& section) : m_held(held) {
+            m_held = &section;
+        }
+        ~HeldWhileRead() { m_held = nullptr; }
+        HeldWhileRead(const HeldWhileRead&) = delete;
+        HeldWhileRead& operator=(const HeldWhileRead&) = delete;
+
+    private:
+        const SectionBeingRead*& m_held;
+    };
 };
 
 #endif  // VKSUTILS_REGISTRAR_LINUX_REGISTRAR_H

@@ -53,20 +53,17 @@ void appendGuid(zq::vyn::NarrowString& out, const GUID& guid) {
 
 }  // namespace
 
-void parseBindingClasses(const char* text, BindingClassTable& table) {
-    if (text == nullptr) return;
-    const uint32_t length = static_cast<uint32_t>(strlen(text));
+void readBindingClassGroups(const char* text, uint32_t length, BindingClassGroupSink& sink) {
     uint32_t position = 0;
     while (position < length) {
         const Field identifierField = fieldAt(text, length, position);
         if (identifierField.end + 1 >= length) return;  // no ":" or it ends the text
-        const GUID identifier = guidOfField(text, identifierField);
+        sink.beginGroup(guidOfField(text, identifierField));
 
         const Field countField = fieldAt(text, length, after(identifierField, length));
         const uint32_t wanted = countOfField(text, countField);
         position = after(countField, length);
 
-        BindingClassList classes;
         bool ended = false;
         for (uint32_t i = 0; i < wanted; ++i) {
             if (position >= length) {
@@ -74,26 +71,53 @@ void parseBindingClasses(const char* text, BindingClassTable& table) {
                 break;
             }
             const Field classField = fieldAt(text, length, position);
-            classes.push_back(guidOfField(text, classField));
+            sink.addClass(guidOfField(text, classField));
             position = after(classField, length);
         }
-        table[identifier] = classes;
+        sink.endGroup();
         if (ended) return;
     }
 }
 
-zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier,
-                                            const BindingClassList& classes) {
+void parseBindingClasses(const char* text, BindingClassTable& table) {
+    if (text == nullptr) return;
+    // Each group's list is stored whole when the group ends, replacing the
+    // list of an earlier group of the same identifier.
+    class TableSink : public BindingClassGroupSink {
+    public:
+        explicit TableSink(BindingClassTable& table) : m_table(table) {}
+        void beginGroup(const GUID& identifier) override {
+            m_identifier = identifier;
+            m_classes = BindingClassList();
+        }
+        void addClass(const GUID& bindingClass) override { m_classes.push_back(bindingClass); }
+        void endGroup() override { m_table[m_identifier] = m_classes; }
+
+    private:
+        BindingClassTable& m_table;
+        GUID m_identifier{};
+        BindingClassList m_classes;
+    } sink(table);
+    readBindingClassGroups(text, static_cast<uint32_t>(strlen(text)), sink);
+}
+
+zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier, const GUID* classes,
+                                            uint32_t count) {
     zq::vyn::NarrowString text;
     appendGuid(text, identifier);
-    char count[16];
-    snprintf(count, sizeof count, ":%d", static_cast<int>(classes.size()));
-    text.append(count);
-    for (const GUID& bindingClass : classes) {
+    char countText[16];
+    snprintf(countText, sizeof countText, ":%d", static_cast<int>(count));
+    text.append(countText);
+    for (uint32_t i = 0; i < count; ++i) {
         text += ':';
-        appendGuid(text, bindingClass);
+        appendGuid(text, classes[i]);
     }
     return text;
+}
+
+zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier,
+                                            const BindingClassList& classes) {
+    return bindingClassGroupText(identifier, classes.begin(), static_cast<uint32_t>(classes.size()));
 }
 
 bool collectBindingClasses(const ComponentFileIndex& files, const char* componentFile, BindingClassTable& table) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "foundation/guid_text.h"
+#include "ini/ini_section_handle.h"
 #include "registration/document_sets.h"
 #include "registration/identifier_text.h"
 #include "registration/registration_layout.h"
@@ -16,23 +17,24 @@ namespace {
 // Values of a component section are read into buffers of this many bytes.
 constexpr uint32_t k_SectionValueBufferSize = 260;
 
+// The section is found once, and each value read through it.
 class SectionReader {
 public:
-    SectionReader(IniHandle* document, const char* section) : m_document(document), m_section(section) {}
+    SectionReader(IniHandle* document, const char* section) : m_section(IniFindSectionHandle(document, section)) {}
 
-    bool has(const char* key) const { return IniEntryExists(m_document, m_section, key) > 0; }
+    bool has(const char* key) const { return IniSectionEntryExists(m_section, key) > 0; }
 
     // The value unescaped, cut at 259 characters; empty when absent.
     NarrowString text(const char* key) const {
         char buffer[k_SectionValueBufferSize];
-        IniGetStringBuffer(m_document, m_section, key, buffer, sizeof buffer);
+        IniSectionGetStringBuffer(m_section, key, buffer, sizeof buffer);
         return NarrowString(buffer);
     }
 
     // The value unescaped and whole; empty when absent.
     NarrowString whole(const char* key) const {
         const char* value = nullptr;
-        return IniGetString(m_document, m_section, key, &value) == 1 && value != nullptr ? NarrowString(value)
+        return IniSectionGetString(m_section, key, &value) == 1 && value != nullptr ? NarrowString(value)
                                                                                         : NarrowString();
     }
 
@@ -40,12 +42,11 @@ public:
     // one (absent, empty, not a number).
     uint32_t number(const char* key, uint32_t fallback) const {
         uint32_t value = 0;
-        return IniGetUInt32(m_document, m_section, key, &value) == 1 ? value : fallback;
+        return IniSectionGetUInt32(m_section, key, &value) == 1 ? value : fallback;
     }
 
 private:
-    IniHandle* m_document;
-    const char* m_section;
+    IniSectionHandle m_section;
 };
 
 bool holdsSeparator(const NarrowString& value) {

@@ -51,14 +51,54 @@ void ContentsIndex::build(IniHandle* registration) {
                         [&](int32_t, const char* key, char* value) { noteStored(key, value); });
 }
 
+int32_t ContentsIndex::find(const std::string& folded) const {
+    if (m_byPath.empty()) return zq::vyn::PlaceIndex::k_Free;
+    return m_byPath[m_byPath.slotOf(zq::vyn::hashBytes(folded.data(), folded.size()), [&](uint32_t place) {
+        return strcmp(m_text.data() + m_products[place].path, folded.c_str()) == 0;
+    })];
+}
+
+uint32_t ContentsIndex::keep(const char* text, size_t length) {
+    const uint32_t offset = static_cast<uint32_t>(m_text.size());
+    m_text.insert(m_text.end(), text, text + length);
+    m_text.push_back('\0');
+    return offset;
+}
+
+void ContentsIndex::forget() {
+    std::vector<char>().swap(m_text);
+    std::vector<Key>().swap(m_keys);
+    std::vector<Product>().swap(m_products);
+    m_byPath.clear();
+}
+
 void ContentsIndex::noteStored(const char* key, const char* productPath) {
     if (!m_built || !m_usable) return;
     if (joinsRuns(key)) {
         m_usable = false;
-        m_keysByProduct.clear();
+        forget();
         return;
     }
-    m_keysByProduct[foldedPath(productPath)].emplace_back(key);
+    const std::string folded = foldedPath(productPath);
+    int32_t place = find(folded);
+    if (place == zq::vyn::PlaceIndex::k_Free) {
+        m_byPath.reserveOneMore(m_products.size(), [this](uint32_t each) {
+            const char* path = m_text.data() + m_products[each].path;
+            return zq::vyn::hashBytes(path, strlen(path));
+        });
+        place = static_cast<int32_t>(m_products.size());
+        m_products.push_back(Product{keep(folded.data(), folded.size()), -1, -1});
+        m_byPath.add(zq::vyn::hashBytes(folded.data(), folded.size()), static_cast<uint32_t>(place));
+    }
+    const int32_t added = static_cast<int32_t>(m_keys.size());
+    m_keys.push_back(Key{keep(key, strlen(key)), -1});
+    Product& product = m_products[static_cast<size_t>(place)];
+    if (product.lastKey >= 0) {
+        m_keys[static_cast<size_t>(product.lastKey)].next = added;
+    } else {
+        product.firstKey = added;
+    }
+    product.lastKey = added;
 }
 
 void ContentsIndex::dropContributions(IniHandle* registration, const char* productPath) {
@@ -67,10 +107,16 @@ void ContentsIndex::dropContributions(IniHandle* registration, const char* produ
         dropProductContributions(registration, productPath);
         return;
     }
-    const auto found = m_keysByProduct.find(foldedPath(productPath));
-    if (found == m_keysByProduct.end()) return;
-    const std::vector<std::string> keys = std::move(found->second);
-    m_keysByProduct.erase(found);
+    const int32_t place = find(foldedPath(productPath));
+    if (place == zq::vyn::PlaceIndex::k_Free) return;
+    // The product's keys leave the index; the product stays, with none.
+    Product& product = m_products[static_cast<size_t>(place)];
+    std::vector<std::string> keys;
+    for (int32_t at = product.firstKey; at >= 0; at = m_keys[static_cast<size_t>(at)].next) {
+        keys.emplace_back(m_text.data() + m_keys[static_cast<size_t>(at)].text);
+    }
+    product.firstKey = -1;
+    product.lastKey = -1;
     // As the walk does: every contribution is found before any is removed.
     std::vector<const std::string*> owned;
     for (const std::string& key : keys) {

@@ -16,10 +16,13 @@
 #ifndef VKSUTILS_REGISTRATION_CONTENTS_INDEX_H
 #define VKSUTILS_REGISTRATION_CONTENTS_INDEX_H
 
+#include <stdint.h>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/place_index.h"
 #include "ini/ini.h"
 
 namespace vks_registration {
@@ -52,13 +55,35 @@ public:
     void noteStored(const char* key, const char* productPath);
 
 private:
+    // A product path in the folded form of foldedPath, with the keys whose
+    // value named it when they were seen, chained in the order seen.
+    struct Product {
+        uint32_t path;  // offset in m_text
+        int32_t firstKey;
+        int32_t lastKey;
+    };
+    struct Key {
+        uint32_t text;  // offset in m_text
+        int32_t next;
+    };
+
     void build(IniHandle* registration);
+    // The product's place in m_products, or PlaceIndex::k_Free.
+    int32_t find(const std::string& folded) const;
+    uint32_t keep(const char* text, size_t length);
+    void forget();
 
     bool m_built = false;
     bool m_usable = true;
-    // Product path, in the folded form of foldedPath -> keys whose value named
-    // it when they were seen.
-    std::unordered_map<std::string, std::vector<std::string>> m_keysByProduct;
+    // Paths and keys, each ending in a 0 byte; the keys and products; and the
+    // products by the hash of their paths.  A product costs its path, its
+    // keys and a few words,
+    // where a hash map of vectors of strings costs some 200 bytes more, kept
+    // while the document a merge builds is at its largest.
+    std::vector<char> m_text;
+    std::vector<Key> m_keys;
+    std::vector<Product> m_products;
+    zq::vyn::PlaceIndex m_byPath;
 };
 
 }  // namespace vks_registration

@@ -128,14 +128,33 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
     return listed;
 }
 
+int32_t IdentifierOwners::find(const GUID& identifier) const {
+    if (m_byHash.empty()) return zq::vyn::PlaceIndex::k_Free;
+    return m_byHash[m_byHash.slotOf(zq::vyn::hashBytes(&identifier, sizeof identifier), [&](uint32_t place) {
+        return m_identifiers[place].identifier == identifier;
+    })];
+}
+
 void IdentifierOwners::note(IniHandle* registration, const char* name) {
     const GUID identifier = registeredIdentifier(registration, name);
     if (identifier == k_NoIdentifier) return;
-    std::vector<std::string>& names = m_names[identifier];
-    for (const std::string& known : names) {
-        if (known == name) return;
+    int32_t place = find(identifier);
+    if (place == zq::vyn::PlaceIndex::k_Free) {
+        m_byHash.reserveOneMore(m_identifiers.size(), [this](uint32_t each) {
+            return zq::vyn::hashBytes(&m_identifiers[each].identifier, sizeof(GUID));
+        });
+        place = static_cast<int32_t>(m_identifiers.size());
+        m_identifiers.push_back(Identifier{identifier, -1});
+        m_byHash.add(zq::vyn::hashBytes(&identifier, sizeof identifier), static_cast<uint32_t>(place));
     }
-    names.emplace_back(name);
+    Identifier& known = m_identifiers[static_cast<size_t>(place)];
+    for (int32_t at = known.firstName; at >= 0; at = m_names[static_cast<size_t>(at)].next) {
+        if (strcmp(m_text.data() + m_names[static_cast<size_t>(at)].text, name) == 0) return;
+    }
+    const uint32_t offset = static_cast<uint32_t>(m_text.size());
+    m_text.insert(m_text.end(), name, name + strlen(name) + 1);
+    m_names.push_back(Name{offset, known.firstName});
+    known.firstName = static_cast<int32_t>(m_names.size() - 1);
 }
 
 void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
@@ -159,10 +178,11 @@ void IdentifierOwners::noteMerged(IniHandle* registration, IniHandle* product) {
 
 bool IdentifierOwners::mayHaveOtherOwner(const GUID& identifier,
                                          const std::set<std::string>& own) const {
-    const auto found = m_names.find(identifier);
-    if (found == m_names.end()) return false;
-    for (const std::string& name : found->second) {
-        if (own.count(name) == 0) return true;
+    const int32_t place = find(identifier);
+    if (place == zq::vyn::PlaceIndex::k_Free) return false;
+    for (int32_t at = m_identifiers[static_cast<size_t>(place)].firstName; at >= 0;
+         at = m_names[static_cast<size_t>(at)].next) {
+        if (own.count(std::string(m_text.data() + m_names[static_cast<size_t>(at)].text)) == 0) return true;
     }
     return false;
 }

@@ -18,12 +18,14 @@
 #ifndef VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 #define VKSUTILS_REGISTRATION_PRODUCT_COMPONENT_CHECKS_H
 
-#include <map>
+#include <stdint.h>
+
 #include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/guid_order.h"
+#include "foundation/place_index.h"
 #include "ini/ini.h"
 #include "vksutils/vkstypes.h"
 
@@ -59,10 +61,30 @@ public:
     bool mayHaveOtherOwner(const GUID& identifier, const std::set<std::string>& own) const;
 
 private:
+    // An identifier and the first of its names; each name links to the
+    // next name of the same identifier.
+    struct Identifier {
+        GUID identifier;
+        int32_t firstName;
+    };
+    struct Name {
+        uint32_t text;  // offset in m_text
+        int32_t next;   // the next name of the identifier, or -1
+    };
+
     void note(IniHandle* registration, const char* name);
+    // The identifier's place in m_identifiers, or PlaceIndex::k_Free.
+    int32_t find(const GUID& identifier) const;
 
     bool m_filled = false;
-    std::map<GUID, std::vector<std::string>> m_names;
+    // The identifiers, their names (the texts in one block, each ending in a
+    // 0 byte) and the identifiers by hash: some 50 bytes a component, where
+    // a map of vectors of strings takes some 140, and a merge of many
+    // products keeps them while the document it builds is at its largest.
+    std::vector<Identifier> m_identifiers;
+    std::vector<Name> m_names;
+    std::vector<char> m_text;
+    zq::vyn::PlaceIndex m_byHash;
 };
 
 // Once the product is merged: warns of each of its components that the

@@ -10,6 +10,7 @@
 #include "foundation/c_locale_upper.h"
 #include "foundation/string_base.h"
 #include "foundation/trace_sink.h"
+#include "ini/ini_section_handle.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
 
@@ -56,17 +57,18 @@ public:
     bool visit(int32_t position) {
         const char* section = nullptr;
         if (IniGetEntryName(m_document, k_ComponentsSection, position, &section) != 1) return true;
-        if (!IniSectionExists(m_document, section)) {
+        const IniSectionHandle found = IniFindSectionHandle(m_document, section);
+        if (found.section == nullptr) {
             traceWarning(__LINE__,
                          "Warning: %s section has component %s but no section for this "
                          "component in vks.vkr file",
                          k_ComponentsSection, section);
             return true;
         }
-        if (!IniEntryExists(m_document, section, k_FileNameKey)) return true;
+        if (!IniSectionEntryExists(found, k_FileNameKey)) return true;
         char fileName[k_FileNameCapacity];
-        const int32_t read = unlessOutOfMemory(
-            IniGetStringBuffer(m_document, section, k_FileNameKey, fileName, sizeof fileName));
+        const int32_t read =
+            unlessOutOfMemory(IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1) {
             traceWarning(__LINE__, "Warning: Could not read file name from section %s, result = %d",
                          section, static_cast<int>(read));
@@ -74,9 +76,9 @@ public:
         }
         if (zq::vyn::compareTextNoCase(nameAfterLastSlash(fileName), m_wantedName) != 0) return true;
 
-        if (IniEntryExists(m_document, section, m_resourceName)) {
+        if (IniSectionEntryExists(found, m_resourceName)) {
             const char* text = nullptr;
-            if (unlessOutOfMemory(IniGetString(m_document, section, m_resourceName, &text)) == 1) {
+            if (unlessOutOfMemory(IniSectionGetString(found, m_resourceName, &text)) == 1) {
                 m_collected.add(m_separator, text);
                 m_result = S_OK;
             } else {
@@ -142,19 +144,21 @@ HRESULT collectStringResource(IniHandle* document, const char* separator,
 ComponentFileIndex::ComponentFileIndex(IniHandle* document)
     : m_document(document), m_hasComponents(IniSectionExists(document, k_ComponentsSection)) {
     if (!m_hasComponents) return;
-    const int32_t count = IniGetNumEntries(document, k_ComponentsSection);
+    const IniSectionHandle components = IniFindSectionHandle(document, k_ComponentsSection);
+    const int32_t count = IniSectionGetNumEntries(components);
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
-        if (IniGetEntryName(document, k_ComponentsSection, position, &section) != 1) continue;
-        if (!IniSectionExists(document, section)) {
+        if (IniSectionGetEntryName(components, position, &section) != 1) continue;
+        const IniSectionHandle found = IniFindSectionHandle(document, section);
+        if (found.section == nullptr) {
             m_everyWalk.push_back(position);
             continue;
         }
         // Without a file name the entry is passed over by every walk.
-        if (!IniEntryExists(document, section, k_FileNameKey)) continue;
+        if (!IniSectionEntryExists(found, k_FileNameKey)) continue;
         char fileName[k_FileNameCapacity];
-        const int32_t read = unlessOutOfMemory(
-            IniGetStringBuffer(document, section, k_FileNameKey, fileName, sizeof fileName));
+        const int32_t read =
+            unlessOutOfMemory(IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1 || strlen(fileName) + k_CompletionRoom >= sizeof fileName) {
             m_everyWalk.push_back(position);
             continue;
@@ -172,22 +176,35 @@ ComponentFileIndex::ComponentFileIndex(IniHandle* document)
     m_filed.shrink_to_fit();
 }
 
+std::pair<const ComponentFileIndex::Filed*, const ComponentFileIndex::Filed*> ComponentFileIndex::candidates(
+    const char* componentFile) const {
+    const std::string wanted = upperAsciiCopy(nameAfterLastSlash(componentFile));
+    const char* names = m_names.data();
+    const char* name = wanted.c_str();
+    const Filed* const begin = m_filed.data();
+    const Filed* const end = begin + m_filed.size();
+    const Filed* const first = std::lower_bound(
+        begin, end, name, [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
+    const Filed* const last = std::upper_bound(
+        first, end, name, [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
+    return {first, last};
+}
+
+int32_t ComponentFileIndex::onlyCandidate(const char* componentFile) const {
+    if (!m_hasComponents || !m_everyWalk.empty()) return 0;
+    const std::pair<const Filed*, const Filed*> filed = candidates(componentFile);
+    return filed.second - filed.first == 1 ? filed.first->position : 0;
+}
+
 HRESULT ComponentFileIndex::collect(const char* separator, const char* componentFile,
                                     const char* resourceName, CollectedText& collected) const {
     if (!m_hasComponents) {
         traceNoComponents();
         return E_FAIL;
     }
-    const std::string wanted = upperAsciiCopy(nameAfterLastSlash(componentFile));
-    const char* names = m_names.data();
-    const char* name = wanted.c_str();
-    const auto first = std::lower_bound(
-        m_filed.begin(), m_filed.end(), name,
-        [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
-    const auto last = std::upper_bound(
-        first, m_filed.end(), name,
-        [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
-    const size_t candidateCount = static_cast<size_t>(last - first);
+    const std::pair<const Filed*, const Filed*> filed = candidates(componentFile);
+    const Filed* const first = filed.first;
+    const size_t candidateCount = static_cast<size_t>(filed.second - filed.first);
 
     // The two lists are ascending: visit their union in the order of the
     // component list, as a walk of the whole list would.

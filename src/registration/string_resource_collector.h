@@ -22,6 +22,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ini/ini.h"
@@ -78,6 +79,12 @@ public:
     HRESULT collect(const char* separator, const char* componentFile,
                     const char* resourceName, CollectedText& collected) const;
 
+    // The position in "ZULComponents" of the one entry that a collect for
+    // the component file would look at, or 0 when it would look at none or
+    // at several.  A reader that holds that entry's section and its
+    // resource already collects them without the walk.
+    int32_t onlyCandidate(const char* componentFile) const;
+
 private:
     IniHandle* m_document;
     bool m_hasComponents;
@@ -97,6 +104,9 @@ private:
     // Positions that every walk has to look at: listed components without a
     // section, and file names long enough that reading them may fail.
     std::vector<int32_t> m_everyWalk;
+
+    // The entries filed under the component file's name, in list order.
+    std::pair<const Filed*, const Filed*> candidates(const char* componentFile) const;
 };
 
 }  // namespace vks_registration

@@ -42,7 +42,7 @@ zq::vyn::osdep::Mutex& buildLock() {
 HRESULT buildLocalUrl() {
     using zq::vyn::WideString;
     namespace path = zq::vyn::osdep::path;
-    const WideString file = path::join(path::parent(WideString(g_ModulePath)),
+    WideString file = path::join(path::parent(WideString(g_ModulePath)),
                                        WideString(k_DefaultSettingsFileName));
     SettingsFile settings;
     const HRESULT opened = settings.open(file);

@@ -14,9 +14,9 @@ namespace settings {
 
 SettingsFile::~SettingsFile() { delete m_manager; }
 
-HRESULT SettingsFile::open(const WideString& path) {
+HRESULT SettingsFile::open(WideString& path) {
     try {
-        m_path = path;
+        m_path.swap(path);
         CvksIniMgr* manager = nullptr;
         const HRESULT result = OpenIniMgr(m_path.c_str(), &manager);
         if (FAILED(result) || manager == nullptr) {
@@ -43,7 +43,10 @@ HRESULT SettingsFile::openSettings(int32_t namedFile, const WCHAR* name) {
     return open(path);
 }
 
-HRESULT SettingsFile::openJar() { return open(jarPath()); }
+HRESULT SettingsFile::openJar() {
+    WideString path = jarPath();
+    return open(path);
+}
 
 bool SettingsFile::get(const char* section, const char* key, char* buffer, uint32_t size) {
     if (size == 0) return false;

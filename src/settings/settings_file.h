@@ -31,7 +31,8 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    HRESULT open(const WideString& path);
+    // Takes the path over (the argument is left with what the object held).
+    HRESULT open(WideString& path);
 
     // The settings file of the caller's choice (settingsFilePath): a name
     // that is refused gives E_INVALIDARG before anything is opened.

@@ -10,6 +10,7 @@
 #include "ini_mgr/ini_mgr_words.h"
 #include "settings_keys/settings_keys.h"
 #include "settings/settings_paths.h"
+#include "system_paths/system_paths.h"
 
 namespace zq {
 namespace vyn {
@@ -26,14 +27,30 @@ bool isPlainFileName(const WCHAR* name) {
     return true;
 }
 
-// Whether the settings file of the name would share the jar's lock: the
-// lock name is made from the path the manager opens, as the manager makes
-// it.
+// What the jar's lock name holds between the lock names of the system
+// directory and of the extension, or "/" (which no lock name holds) when it
+// is not made of them.
+std::string jarLockNamePart() {
+    const std::string jar = iniMgrLockName(NarrowString(jarPath()).c_str());
+    const std::string directory = iniMgrLockName(NarrowString(k_SystemDirectoryWide).c_str());
+    const std::string extension = iniMgrLockName(NarrowString(k_SettingsFileExtension).c_str());
+    if (jar.size() < directory.size() + extension.size() || jar.compare(0, directory.size(), directory) != 0 ||
+        jar.compare(jar.size() - extension.size(), extension.size(), extension) != 0) {
+        return "/";
+    }
+    return jar.substr(directory.size(), jar.size() - directory.size() - extension.size());
+}
+
+// Whether the settings file of the name would share the jar's lock, whose
+// name the manager makes from the path it opens.  A lock name is made unit
+// by unit (each narrowed one for one, some left out, letters upper-cased),
+// so that of the settings file is the lock names of the system directory,
+// the name and the extension one after the other: the name's alone decides,
+// and no path is built for it.
 bool locksLikeTheJar(const WCHAR* name) {
     // The jar's path never changes, and every named call asks.
-    static const std::string s_jarLockName = iniMgrLockName(NarrowString(jarPath()).c_str());
-    const NarrowString settingsPath(namedSettingsFilePath(name));
-    return iniMgrLockName(settingsPath.c_str()) == s_jarLockName;
+    static const std::string s_jarPart = jarLockNamePart();
+    return iniMgrLockName(NarrowString(name).c_str()) == s_jarPart;
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST_F(NamedLocksAcrossProcesses, HoldersKilledAtAnyMomentNeverWedgeTheLock) {
         ASSERT_TRUE(vks_test::waitUntil([&] { return turns->rounds.load() >= target; }));
         turns->killed = victim->pid();
         victim->kill();
-        ASSERT_TRUE(WIFSIGNALED(victim->reap()));
+        ASSERT_TRUE(vks_test::diedOfSignal(victim->reap()));
 
         const long before = turns->rounds.load();
         ASSERT_TRUE(m_lock.wait(vks_test::k_processBoundMs))

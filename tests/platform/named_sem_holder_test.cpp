@@ -109,7 +109,7 @@ TEST_F(NamedSemaphoreHolders, TheTagOfAHolderThatIsGoneIsNotDrawnAgain) {
     ASSERT_TRUE(holder.started());
     ASSERT_EQ(holder.hear(), 'h');
     holder.kill();
-    ASSERT_TRUE(WIFSIGNALED(holder.reap()));
+    ASSERT_TRUE(vks_test::diedOfSignal(holder.reap()));
     EXPECT_EQ(holderOf(lock).tag, k_first);
     EXPECT_EQ(holderOf(lock).alive, 0);
 

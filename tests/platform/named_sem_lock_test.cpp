@@ -67,7 +67,7 @@ TEST_F(NamedSemaphoreLocks, OnlyALockHandleTakesOverFromAHolderThatIsGone) {
     EXPECT_EQ(errno, EAGAIN);
 
     holder.kill();
-    ASSERT_TRUE(WIFSIGNALED(holder.reap()));
+    ASSERT_TRUE(vks_test::diedOfSignal(holder.reap()));
     EXPECT_EQ(value(plain), 0);
     errno = 0;
     EXPECT_EQ(zqrtSemTrywait(plain), -1);  // a plain handle counts only

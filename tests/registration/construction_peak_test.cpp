@@ -22,7 +22,7 @@ namespace {
 constexpr int k_Products = 1000;
 // The whole peak against the file, in tenths: the document, the registry
 // and the binding classes held after a construction take most of it.
-constexpr int64_t k_PeakToFileTenths = 45;
+constexpr int64_t k_PeakToFileTenths = 40;
 
 std::string identifier(char kind, int product) {
     char text[40];

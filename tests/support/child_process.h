@@ -29,6 +29,10 @@ constexpr int k_testBoundMs = 100000;
 // been killed and reaped by then).  No wait status has this value.
 constexpr int k_notEnded = -1;
 
+// Whether a wait status says the child died of a signal.  k_notEnded would
+// read as one to WIFSIGNALED, so a child that outlived its bound is no kill.
+inline bool diedOfSignal(int status) { return status != k_notEnded && WIFSIGNALED(status); }
+
 // The wait status of pid once it has ended; k_notEnded when it has not ended
 // by the deadline, or is no child of ours.
 int reapBefore(pid_t pid, std::chrono::steady_clock::time_point deadline);

@@ -2,6 +2,8 @@
 // out point into the document's own texts, which never move, so they stay
 // valid until their section or entry is removed or replaced.
 
+#include "ini/document/ini_enumerate.h"
+
 #include "ini/document/ini_document.h"
 #include "ini/document/ini_lookup.h"
 
@@ -39,13 +41,16 @@ int32_t IniGetNumEntries(const IniHandle* handle, const char* section) {
     return found ? static_cast<int32_t>(iniEntryCount(found)) : 0;
 }
 
+const IniEntry* iniEntryAtPosition(const IniSection* section, int32_t position) {
+    if (section == nullptr) return nullptr;
+    if (position < 1 || static_cast<uint32_t>(position) > iniEntryCount(section)) return nullptr;
+    return iniEntryAt(section, static_cast<uint32_t>(position) - 1);
+}
+
 namespace {
 
 const IniEntry* entryAtPosition(const IniHandle* handle, const char* section, int32_t position) {
-    const IniSection* found = iniFindSection(handle, section);
-    if (found == nullptr) return nullptr;
-    if (position < 1 || static_cast<uint32_t>(position) > iniEntryCount(found)) return nullptr;
-    return iniEntryAt(found, static_cast<uint32_t>(position) - 1);
+    return iniEntryAtPosition(iniFindSection(handle, section), position);
 }
 
 }  // namespace

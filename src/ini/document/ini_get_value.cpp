@@ -1,6 +1,8 @@
 // Getting values: as strings (into the handle's scratch buffer, a heap copy
 // or the caller's buffer, escaped or not) and as typed values.
 
+#include "ini/document/ini_get_value.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,9 +18,9 @@ constexpr uint32_t k_ScratchMinimum = 256;
 // How much larger than needed the scratch buffer may stay before it shrinks.
 constexpr uint32_t k_ScratchSlack = 1024;
 
-// The entry a getter reads; records its line as the last entry line.
-const IniEntry* findEntry(IniHandle* handle, const char* section, const char* key) {
-    const IniSection* found = iniFindSection(handle, section);
+// The entry a getter reads in the section found (none when null); records
+// its line as the last entry line.
+const IniEntry* findEntry(IniHandle* handle, const IniSection* found, const char* key) {
     if (found == nullptr) return nullptr;
     const IniEntry* entry = iniFindEntry(handle, found, key);
     if (entry == nullptr) return nullptr;
@@ -43,20 +45,30 @@ char* copyToScratch(IniHandle* handle, const IniEntry& entry) {
     return scratch;
 }
 
-int32_t getString(IniHandle* handle, const char* section, const char* key, const char** text,
-                  bool unescape) {
+// Whether unescaping the entry's value would change it: only a backslash
+// starts an escape.
+bool holdsEscape(const IniEntry& entry) {
+    return memchr(entry.value, '\\', iniEntryValueLength(entry)) != nullptr;
+}
+
+}  // namespace
+
+int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char* key, const char** text,
+                       bool unescape) {
     if (handle == nullptr || text == nullptr) return IniErrInvalid;
     *text = nullptr;
     const IniEntry* entry = findEntry(handle, section, key);
     if (entry == nullptr) return 0;
     char* copy = copyToScratch(handle, *entry);
     if (copy == nullptr) return IniErrNoMemory;
-    if (unescape) IniUnescapeString(copy, copy, handle->scratch.size);
+    if (unescape && holdsEscape(*entry)) IniUnescapeString(copy, copy, handle->scratch.size);
     *text = copy;
     return 1;
 }
 
-int32_t getStringCopy(IniHandle* handle, const char* section, const char* key, char** text,
+namespace {
+
+int32_t getStringCopy(IniHandle* handle, const IniSection* section, const char* key, char** text,
                       bool unescape) {
     if (handle == nullptr || text == nullptr) return IniErrInvalid;
     *text = nullptr;
@@ -75,14 +87,16 @@ int32_t getStringCopy(IniHandle* handle, const char* section, const char* key, c
     return 1;
 }
 
-int32_t getStringBuffer(IniHandle* handle, const char* section, const char* key, char* buffer,
-                        uint32_t size, bool unescape) {
+}  // namespace
+
+int32_t iniGetStringBufferIn(IniHandle* handle, const IniSection* section, const char* key, char* buffer,
+                             uint32_t size, bool unescape) {
     if (handle == nullptr) return IniErrInvalid;
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     const IniEntry* entry = findEntry(handle, section, key);
     if (entry == nullptr) return 0;
     if (buffer == nullptr || size == 0) return 1;
-    if (unescape) {
+    if (unescape && holdsEscape(*entry)) {
         IniUnescapeString(entry->value, buffer, size);
     } else {
         const size_t stored = iniEntryValueLength(*entry);
@@ -93,9 +107,11 @@ int32_t getStringBuffer(IniHandle* handle, const char* section, const char* key,
     return 1;
 }
 
+namespace {
+
 // The stored text of a typed value, or null when the entry is missing or its
 // text is empty.
-const char* typedText(IniHandle* handle, const char* section, const char* key) {
+const char* typedText(IniHandle* handle, const IniSection* section, const char* key) {
     const IniEntry* entry = findEntry(handle, section, key);
     if (entry == nullptr) return nullptr;
     const char* p = entry->value;
@@ -104,7 +120,7 @@ const char* typedText(IniHandle* handle, const char* section, const char* key) {
 }
 
 template <typename Value, typename Parse>
-int32_t getTyped(IniHandle* handle, const char* section, const char* key, Value* value, Parse parse) {
+int32_t getTyped(IniHandle* handle, const IniSection* section, const char* key, Value* value, Parse parse) {
     if (handle == nullptr || value == nullptr) return IniErrInvalid;
     const char* text = typedText(handle, section, key);
     if (text == nullptr) return 0;
@@ -115,48 +131,58 @@ int32_t getTyped(IniHandle* handle, const char* section, const char* key, Value*
     return 1;
 }
 
+// The section a getter of a named section reads: none without a handle,
+// which the getter refuses before it looks.
+const IniSection* sectionNamed(const IniHandle* handle, const char* section) {
+    return handle != nullptr ? iniFindSection(handle, section) : nullptr;
+}
+
 }  // namespace
+
+int32_t iniGetUInt32In(IniHandle* handle, const IniSection* section, const char* key, uint32_t* value) {
+    return getTyped(handle, section, key, value, iniParseUInt32);
+}
 
 int32_t IniGetRawString(IniHandle* handle, const char* section, const char* key,
                         const char** text) {
-    return getString(handle, section, key, text, false);
+    return iniGetStringIn(handle, sectionNamed(handle, section), key, text, false);
 }
 
 int32_t IniGetString(IniHandle* handle, const char* section, const char* key, const char** text) {
-    return getString(handle, section, key, text, true);
+    return iniGetStringIn(handle, sectionNamed(handle, section), key, text, true);
 }
 
 int32_t IniGetStringCopy(IniHandle* handle, const char* section, const char* key, char** text) {
-    return getStringCopy(handle, section, key, text, true);
+    return getStringCopy(handle, sectionNamed(handle, section), key, text, true);
 }
 
 int32_t IniGetRawStringCopy(IniHandle* handle, const char* section, const char* key,
                             char** text) {
-    return getStringCopy(handle, section, key, text, false);
+    return getStringCopy(handle, sectionNamed(handle, section), key, text, false);
 }
 
 int32_t IniGetStringBuffer(IniHandle* handle, const char* section, const char* key, char* buffer,
                            uint32_t size) {
-    return getStringBuffer(handle, section, key, buffer, size, true);
+    return iniGetStringBufferIn(handle, sectionNamed(handle, section), key, buffer, size, true);
 }
 
 int32_t IniGetRawStringBuffer(IniHandle* handle, const char* section, const char* key,
                               char* buffer, uint32_t size) {
-    return getStringBuffer(handle, section, key, buffer, size, false);
+    return iniGetStringBufferIn(handle, sectionNamed(handle, section), key, buffer, size, false);
 }
 
 int32_t IniGetInt32(IniHandle* handle, const char* section, const char* key, int32_t* value) {
-    return getTyped(handle, section, key, value, iniParseInt32);
+    return getTyped(handle, sectionNamed(handle, section), key, value, iniParseInt32);
 }
 
 int32_t IniGetUInt32(IniHandle* handle, const char* section, const char* key, uint32_t* value) {
-    return getTyped(handle, section, key, value, iniParseUInt32);
+    return iniGetUInt32In(handle, sectionNamed(handle, section), key, value);
 }
 
 int32_t IniGetReal(IniHandle* handle, const char* section, const char* key, double* value) {
-    return getTyped(handle, section, key, value, iniParseReal);
+    return getTyped(handle, sectionNamed(handle, section), key, value, iniParseReal);
 }
 
 int32_t IniGetBool(IniHandle* handle, const char* section, const char* key, int32_t* value) {
-    return getTyped(handle, section, key, value, iniParseBool);
+    return getTyped(handle, sectionNamed(handle, section), key, value, iniParseBool);
 }

@@ -245,7 +245,7 @@ std::unique_ptr<ChildProcess> holderKilled(const char* lockName) {
         [lockName](ChildProcess& self) { return takeLock(self, lockName); });
     EXPECT_EQ(holder->hear(), 'h');
     holder->kill();
-    EXPECT_TRUE(WIFSIGNALED(holder->reap()));
+    EXPECT_TRUE(vks_test::diedOfSignal(holder->reap()));
     return nullptr;
 }
 
