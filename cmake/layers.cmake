@@ -77,9 +77,12 @@ endfunction()
 
 vks_layer(platform
   HOLDS "the RTOS stand-in")
+# Where the module's files live on the board; a header that uses nothing.
+vks_layer(src/system_paths
+  HOLDS "the system directory's names")
 vks_layer(src/foundation USES platform
   HOLDS "exceptions, strings, GUIDs, UTF-8, MD5, trace sink,\\nand in osdep: paths, files, threads, locks,\\nfile replacement")
-vks_layer(src/frame USES foundation platform
+vks_layer(src/frame USES system_paths foundation platform
   HOLDS "result codes, module heap, trace word,\\nTraceMessage, entry frame")
 # The INI library in two floors beneath its public header (ini.h): the
 # store keeps elements (lists, their blocks, memory blocks, the arena, hash
@@ -99,26 +102,33 @@ vks_layer_part(ini_mgr/plain_reader USES foundation
         ini_mgr_document.h ini_mgr_sorted_map.h ini_mgr_words.h)
 # ini_store: the names of sections and entries compare as the INI
 # library's do (ini_compare.h).
-vks_layer(src/registration USES ini ini_store foundation
+vks_layer(src/registration USES system_paths ini ini_store foundation
   HOLDS "the registration file: layout, document,\\nstamps, merge, resource collector")
-vks_layer(src/api USES registration ini frame foundation
+vks_layer(src/api USES system_paths registration ini frame foundation
   HOLDS "conversions, attribute types,\\nstring resources, identifiers")
 # The names of the settings files, their keys and the offline endpoints; a
 # header that uses nothing.
 vks_layer(src/settings_keys
   HOLDS "the settings files' names, keys,\\noffline endpoints")
-vks_layer(src/settings USES settings_keys ini_mgr api frame foundation
+vks_layer(src/settings USES system_paths settings_keys ini_mgr api frame foundation
   HOLDS "the storage service's settings")
-vks_layer(src/registrar USES registration api ini frame foundation
+# The rules by which settings values are read, over any source of entries,
+# which the tool links to read the files as the module does.
+vks_layer_part(settings/reads USES settings_keys foundation
+  FILES settings_reads.h settings_reads.cpp)
+vks_layer(src/registrar USES system_paths registration api ini frame foundation
   HOLDS "records, registry, registrar classes,\\naccess functions")
 # foundation: registration's interfaces take its strings, paths and times,
 # and the tool replaces its files with the foundation's writer.
 # platform: the tool is a host program of the stand-in (zqrt_host.h): it
 # answers the module's read of the trace-control file and watches refused
 # writes; it maps paths with zqrtHostPath.
-# settings_keys: the tool reads the settings files and the jar itself.
+# settings_keys, settings/reads: the tool reads the settings files and the
+# jar itself, by the module's rules.
+# system_paths: the tool builds the board's paths of the store's files.
 # ini_document, ini_store: the tool links the INI library's floors beneath
 # the public header it includes.
 vks_layer(tools/vkstool
-  USES registration ini ini_document ini_store ini_mgr/plain_reader settings_keys foundation platform
+  USES registration ini ini_document ini_store ini_mgr/plain_reader settings_keys settings/reads system_paths
+       foundation platform
   HOLDS "the command-line tool")

@@ -15,12 +15,12 @@
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/string_base.h"
 #include "frame/entry_frame.h"
-#include "frame/system_paths.h"
 #include "frame/trace.h"
 #include "ini/ini.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
 #include "registration/string_resource_collector.h"
+#include "system_paths/system_paths.h"
 #include "vksutils/vksutils.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "foundation/trace_file.h"
-#include "frame/system_paths.h"
+#include "system_paths/system_paths.h"
 #include "vksutils/vksutils.h"
 #include "zqrt/zqrt_task.h"
 

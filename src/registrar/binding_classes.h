@@ -1,73 +1,23 @@
 // Binding classes: which experts serve which binding class.
 //
-// An expert declares the binding classes it serves under "BINDING_CLASSES"
-// in its section of the registration file, as groups separated by ":":
-//
-//     {component}:N:{class 1}:...:{class N}
-//
-// The text read for one component file holds the groups of every section
-// that names that file, so it may hold several groups.  The registrar reads
-// each file's text once, while it is constructed, into its store of binding
-// classes (binding_class_store.h), and records every expert it reads as
-// serving the classes of its group.
+// The registrar reads each component file's binding classes
+// (registration/binding_class_text.h) once, while it is constructed, into its
+// store of binding classes (binding_class_store.h), and records every expert
+// it reads as serving the classes of its group.
 #ifndef VKSUTILS_REGISTRAR_BINDING_CLASSES_H
 #define VKSUTILS_REGISTRAR_BINDING_CLASSES_H
 
-#include <stdint.h>
-
-#include <map>
-
-#include "foundation/guid_order.h"
-#include "foundation/string_base.h"
-#include "foundation/vector.h"
+#include "registration/binding_class_text.h"
 #include "registration/registration_layout.h"
-#include "vksutils/vkstypes.h"
 
-// The binding classes of one component, in the order the text lists them.
-typedef zq::vyn::Vector<GUID> BindingClassList;
-
-// Component identifier -> its binding classes, in the GUID order.
-typedef std::map<GUID, BindingClassList> BindingClassTable;
+using vks_registration::BindingClassGroupSink;
+using vks_registration::BindingClassList;
+using vks_registration::BindingClassTable;
+using vks_registration::bindingClassGroupText;
+using vks_registration::parseBindingClasses;
+using vks_registration::readBindingClassGroups;
 
 // The name of the key that holds the groups.
 using vks_registration::k_BindingClassesKey;
-
-// What parsing hands out, group by group and left to right: the group's
-// identifier, then each of its classes, then the end of the group.
-class BindingClassGroupSink {
-public:
-    virtual void beginGroup(const GUID& identifier) = 0;
-    virtual void addClass(const GUID& bindingClass) = 0;
-    virtual void endGroup() = 0;
-
-protected:
-    ~BindingClassGroupSink() = default;
-};
-
-// Reads a terminated binding-classes text of length bytes, left to right:
-//   1. the next ":" ends the component's identifier; without one, or when it
-//      is the last character, the rest of the text is ignored;
-//   2. the next field is the count N (strtol in base 10 as the 32-bit C
-//      library reads it; not a number gives 0, a negative count 0);
-//   3. each of the next N fields is a binding class; when the text ends
-//      first, the group keeps the classes read and parsing ends;
-//   4. the group ends, with the classes it was given.
-// An identifier or class that is not GUID text (braced or not) reads as the
-// all-zero GUID.  A value that ends with ":" ignores its last, empty field.
-// Parsing never fails and never reads past the terminator.
-void readBindingClassGroups(const char* text, uint32_t length, BindingClassGroupSink& sink);
-
-// Reads a terminated text into the table as readBindingClassGroups reads it,
-// each group's list stored under its identifier, replacing the list of an
-// earlier group with the same identifier.  A null text reads as empty.
-void parseBindingClasses(const char* text, BindingClassTable& table);
-
-// The group text of one component, as expert registration writes it: the
-// braced identifier, ":" and the number of classes, then ":" and each class
-// braced, in the list's order.
-zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier, const GUID* classes,
-                                            uint32_t count);
-zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier,
-                                            const BindingClassList& classes);
 
 #endif  // VKSUTILS_REGISTRAR_BINDING_CLASSES_H

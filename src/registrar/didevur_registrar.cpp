@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "foundation/guid_order.h"
-#include "foundation/guid_text.h"
 #include "frame/entry_frame.h"
-#include "frame/system_paths.h"
 #include "frame/trace.h"
 #include "frame/wide_result.h"
 #include "ini/ini_section_handle.h"
@@ -16,14 +14,16 @@
 #include "registrar/component_record.h"
 #include "registrar/kept_texts.h"
 #include "registrar/previous_dictionaries.h"
-#include "registrar/store_settings.h"
 #include "registration/component_name_rule.h"
+#include "registration/component_section.h"
 #include "registration/deleted_components.h"
 #include "registration/document_sets.h"
 #include "registration/fragment_flags.h"
 #include "registration/product_merge.h"
+#include "registration/registration_defaults.h"
 #include "registration/registration_layout.h"
 #include "registration/registration_steps.h"
+#include "registration/store_settings.h"
 #include "vksutils/vksutils.h"
 
 using zq::vyn::NarrowString;
@@ -33,22 +33,8 @@ namespace layout = vks_registration;
 
 namespace {
 
-// ZulDictionaryID: the identifier of the store's own data dictionary.
-constexpr GUID k_ZulDictionaryID = {
-    0x790F6A90, 0xE0D8, 0x11D3, {0xAA, 0x15, 0x00, 0x50, 0x04, 0xD1, 0x31, 0xEE}};
-
-constexpr uint32_t k_DictionaryRevision = 2;
-
 constexpr char k_PortcfgRemoveMessage[] =
     "Error: Portcfg options specified for didevur registrar remove previous dictionaries.";
-
-// The identifier as the file records a dictionary's: the text form without
-// braces.
-void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidTextLength + 1]) {
-    zq::vyn::formatGuidText(identifier, text);
-    memmove(text, text + 1, zq::vyn::k_BareGuidTextLength);
-    text[zq::vyn::k_BareGuidTextLength] = '\0';
-}
 
 // Replaces an owned string of a component by a copy made beforehand.  A name
 // that its component keeps for good is never released.
@@ -136,36 +122,17 @@ void CvksDidevurRegistrar::Initialise() {
     held.release();
 }
 
-// The defaults a registration file is given when it cannot be read, most
-// often because it does not exist yet: the store's configuration file, schema
-// version 0, and the store's own data dictionary "vksdd".  They reach the
-// file in one write: were each written as it is set, a process that died
-// between two of them would leave a readable file without the rest, and
-// since only an unreadable file gets defaults, the store's dictionary would
-// never be registered.  Construction, the one caller, holds the writes of
-// the document back until it ends.
+// The defaults a registration file is given when it cannot be read
+// (registration_defaults.h).  They reach the file in one write: were each
+// written as it is set, a process that died between two of them would leave
+// a readable file without the rest, and since only an unreadable file gets
+// defaults, the store's dictionary would never be registered.  Construction,
+// the one caller, holds the writes of the document back until it ends.
+// Nothing but an exhausted heap fails the sets, and it ends the
+// construction; the next one finds no file and gives the defaults afresh.
 void CvksDidevurRegistrar::ApplyDefaults() {
-    const WideString configFile = WideString(k_SystemDirectoryWide) + layout::k_ConfigFileBareNameWide;
-    // The defaults go to the file whole or not at all: a file without one of
-    // them reads and is never given defaults again.  Nothing but an exhausted
-    // heap fails these steps, and it ends the construction; the next one
-    // finds no file and gives the defaults afresh.
-    if (FAILED(SetConfigurationPath(configFile.c_str())) || FAILED(SetSchemaVersion(0))) {
-        throw std::bad_alloc();
-    }
-
-    WCHAR name[] = u"vksdd";
-    WCHAR fileName[] = u"/c/zq-rt/system/vksdd.out";
-    WCHAR prefix[] = u"vk";
-    _vksComponent2 dictionary = {};
-    dictionary.size = k_ComponentRecordSize;
-    dictionary.revision = k_DictionaryRevision;
-    dictionary.type = vksDataDictionary;
-    dictionary.name = name;
-    dictionary.identifier = k_ZulDictionaryID;
-    dictionary.fileName = fileName;
-    dictionary.detail.dictionary.prefix = prefix;
-    if (FAILED(RegisterDataDictionary(&dictionary))) throw std::bad_alloc();
+    layout::applyRegistrationDefaults(Document().handle());
+    WriteRegistrationFile();
 }
 
 void CvksDidevurRegistrar::WriteRegistrationFile() { m_document->write(); }
@@ -216,7 +183,7 @@ HRESULT CvksDidevurRegistrar::GetConfigurationPath(WCHAR** path) {
         WideString answer;
         {
             MutexHolder hold(RegistrarLock());
-            answer = configurationPathOf(Document().handle());
+            answer = layout::configurationPathOf(Document().handle());
         }
         *path = zq::vyn::newWideText(answer.c_str(), answer.size());
         return *path != nullptr ? S_OK : E_OUTOFMEMORY;
@@ -228,7 +195,7 @@ HRESULT CvksDidevurRegistrar::SetConfigurationPath(const WCHAR* path) {
         if (path == nullptr) return E_POINTER;
         const NarrowString wanted(path);
         MutexHolder hold(RegistrarLock());
-        if (storeConfigurationPath(Document().handle(), wanted)) WriteRegistrationFile();
+        if (layout::storeConfigurationPath(Document().handle(), wanted)) WriteRegistrationFile();
         return S_OK;
     });
 }
@@ -240,7 +207,7 @@ HRESULT CvksDidevurRegistrar::GetSchemaVersion(ULONG* version) {
 HRESULT CvksDidevurRegistrar::SetSchemaVersion(ULONG version) {
     return vksGuarded([&]() -> HRESULT {
         MutexHolder hold(RegistrarLock());
-        if (storeNumberUnlessEqual(Document().handle(), layout::k_SchemaVersionKey, version)) {
+        if (layout::storeNumberUnlessEqual(Document().handle(), layout::k_SchemaVersionKey, version)) {
             WriteRegistrationFile();
         }
         return S_OK;
@@ -254,7 +221,7 @@ HRESULT CvksDidevurRegistrar::GetStorageServerCacheSize(ULONG* size) {
 HRESULT CvksDidevurRegistrar::SetStorageServerCacheSize(ULONG size) {
     return vksGuarded([&]() -> HRESULT {
         MutexHolder hold(RegistrarLock());
-        storeNumber(Document().handle(), layout::k_CacheSizeKey, size);
+        layout::storeNumber(Document().handle(), layout::k_CacheSizeKey, size);
         WriteRegistrationFile();
         return S_OK;
     });
@@ -264,7 +231,7 @@ HRESULT CvksDidevurRegistrar::GetStoreNumber(const char* key, uint32_t fallback,
     return vksGuarded([&]() -> HRESULT {
         if (value == nullptr) return E_POINTER;
         MutexHolder hold(RegistrarLock());
-        *value = storeNumberOf(Document().handle(), key, fallback);
+        *value = layout::storeNumberOf(Document().handle(), key, fallback);
         return S_OK;
     });
 }
@@ -346,20 +313,16 @@ HRESULT CvksDidevurRegistrar::RegisterDataDictionary(_vksComponent2* record) {
     const NarrowString name(record->name);
     const NarrowString fileName(record->fileName);
     const NarrowString prefix(record->detail.dictionary.prefix);
-    char identifier[zq::vyn::k_GuidTextLength + 1];
-    bareIdentifierText(record->identifier, identifier);
-
-    IniHandle* handle = Document().handle();
-    const char* section = name.c_str();
     const _vksDataDictionaryDetail& detail = record->detail.dictionary;
-    layout::setString(handle, layout::k_ComponentsSection, section, section);
-    layout::setString(handle, section, layout::k_IdentifierKey, identifier);
-    layout::setString(handle, section, layout::k_FileNameKey, fileName.c_str());
-    layout::setUInt32(handle, section, layout::k_SchemaVersionKey, detail.schemaVersion);
-    layout::setUInt32(handle, section, layout::k_FragmentRegisteredKey, detail.fragmentRegistered);
-    layout::setUInt32(handle, section, layout::k_LastInstalledSchemaVersionKey,
-                      detail.lastInstalledSchemaVersion);
-    layout::setString(handle, section, layout::k_PrefixKey, prefix.c_str());
+    layout::DictionarySection dictionary;
+    dictionary.name = name.c_str();
+    dictionary.identifier = record->identifier;
+    dictionary.fileName = fileName.c_str();
+    dictionary.schemaVersion = detail.schemaVersion;
+    dictionary.fragmentRegistered = detail.fragmentRegistered;
+    dictionary.lastInstalledSchemaVersion = detail.lastInstalledSchemaVersion;
+    dictionary.prefix = prefix.c_str();
+    layout::writeDictionarySection(Document().handle(), dictionary);
     WriteRegistrationFile();
     UpdateRegisteredDictionary(*record);
     return S_OK;

@@ -11,13 +11,13 @@
 #include "foundation/osdep/path.h"
 #include "foundation/osdep/text_conversion.h"
 #include "foundation/string_base.h"
-#include "frame/system_paths.h"
 #include "registrar/binding_classes.h"
 #include "registrar/component_record.h"
 #include "registration/component_section.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
 #include "registration/string_resource_collector.h"
+#include "system_paths/system_paths.h"
 #include "vksutils/vksutils.h"
 
 using zq::vyn::NarrowString;
@@ -26,14 +26,8 @@ namespace layout = vks_registration;
 
 namespace {
 
-constexpr uint32_t k_DictionaryRevision = 2;
-constexpr uint32_t k_ExpertRevision = 3;
-
-constexpr char k_GroupSeparator[] = ":";
 constexpr WCHAR k_BindingClassesKeyWide[] = u"BINDING_CLASSES";
 
-// The text of one file's binding classes is read into this many bytes.
-constexpr int32_t k_BindingClassesTextLimit = 1024;
 
 // Replaces an owned string of a registered component by a copy (null for a
 // null source), releasing the one it held.  When the heap cannot give the
@@ -49,9 +43,9 @@ void replaceString(CvksComponent& component, WCHAR*& field, const WCHAR* source)
 // own registration file; empty when there is none.
 std::string previousInstallationText(const WCHAR* fileName) {
     char* text = nullptr;
-    const HRESULT result = vksGetStringResource(k_GroupSeparator, fileName,
+    const HRESULT result = vksGetStringResource(layout::k_BindingClassGroupSeparator, fileName,
                                                 k_BindingClassesKeyWide, &text,
-                                                k_BindingClassesTextLimit);
+                                                layout::k_BindingClassesTextLimit);
     std::string copy;
     if (SUCCEEDED(result) && text != nullptr) {
         try {
@@ -97,7 +91,7 @@ HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     _vksComponent2 record;
     memset(&record, 0, sizeof record);
     record.size = k_ComponentRecordSize;
-    record.revision = read.expert() ? k_ExpertRevision : k_DictionaryRevision;
+    record.revision = read.revision();
     record.type = read.type;
     record.name = name;
     record.identifier = read.identifier;
@@ -205,15 +199,15 @@ int32_t CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, uint32_t l
     // Parsed where it was collected, without a copy of the text.  When the
     // only section that names the file is the one being read, its text is
     // the one its reader read, and no walk reads it again.
-    layout::CollectedText collected(k_BindingClassesTextLimit);
+    layout::CollectedText collected(layout::k_BindingClassesTextLimit);
     const layout::ComponentFileIndex& files = ComponentFiles();
     const int32_t only = m_beingRead != nullptr ? files.onlyCandidate(narrow.get()) : 0;
     const char* onlyName = nullptr;
     if (only > 0 && IniGetEntryName(Document().handle(), layout::k_ComponentsSection, only, &onlyName) == 1 &&
         strcmp(onlyName, m_beingRead->name) == 0) {
-        collected.add(k_GroupSeparator, m_beingRead->bindingClasses->c_str());
+        collected.add(layout::k_BindingClassGroupSeparator, m_beingRead->bindingClasses->c_str());
     } else {
-        files.collect(k_GroupSeparator, narrow.get(), k_BindingClassesKey, collected);
+        files.collect(layout::k_BindingClassGroupSeparator, narrow.get(), k_BindingClassesKey, collected);
     }
     if (collected.empty()) return BindingClassStore::k_NoFile;
     return BindingClasses().addFile(fileName, length, collected.text().c_str(),

@@ -11,10 +11,10 @@
 #include "foundation/osdep/mutex.h"
 #include "foundation/osdep/path.h"
 #include "frame/entry_frame.h"
-#include "frame/system_paths.h"
 #include "frame/trace.h"
 #include "registrar/linux_registrar.h"
 #include "registration/registration_layout.h"
+#include "system_paths/system_paths.h"
 #include "vksutils/vksutils.h"
 
 using zq::vyn::WideString;

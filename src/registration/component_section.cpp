@@ -2,7 +2,9 @@
 
 #include <string.h>
 
+#include "foundation/guid_text.h"
 #include "ini/ini_section_handle.h"
+#include "registration/document_sets.h"
 #include "registration/identifier_text.h"
 #include "registration/registration_layout.h"
 
@@ -60,6 +62,14 @@ NarrowString completedFileName(const char* systemDirectory, const char* bareName
     return inSystemDirectory;
 }
 
+// The identifier as the file records a dictionary's: the text form without
+// braces.
+void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidTextLength + 1]) {
+    zq::vyn::formatGuidText(identifier, text);
+    memmove(text, text + 1, zq::vyn::k_BareGuidTextLength);
+    text[zq::vyn::k_BareGuidTextLength] = '\0';
+}
+
 }  // namespace
 
 // Each text is made once, where the component keeps it: a text read into a
@@ -91,6 +101,19 @@ ComponentSection readComponentSection(IniHandle* document, const char* section, 
                           dictionary ? NarrowString() : reader.whole(k_BindingClassesKey)};
     read.identifier = identifierFromText(read.identifierText.c_str(), read.identifierText.size());
     return read;
+}
+
+void writeDictionarySection(IniHandle* document, const DictionarySection& dictionary) {
+    char identifier[zq::vyn::k_GuidTextLength + 1];
+    bareIdentifierText(dictionary.identifier, identifier);
+    const char* section = dictionary.name;
+    setString(document, k_ComponentsSection, section, section);
+    setString(document, section, k_IdentifierKey, identifier);
+    setString(document, section, k_FileNameKey, dictionary.fileName);
+    setUInt32(document, section, k_SchemaVersionKey, dictionary.schemaVersion);
+    setUInt32(document, section, k_FragmentRegisteredKey, dictionary.fragmentRegistered);
+    setUInt32(document, section, k_LastInstalledSchemaVersionKey, dictionary.lastInstalledSchemaVersion);
+    setString(document, section, k_PrefixKey, dictionary.prefix);
 }
 
 }  // namespace vks_registration

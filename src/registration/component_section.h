@@ -20,6 +20,10 @@ namespace vks_registration {
 // "LastInstalledSchemaVersion" of a dictionary that has none.
 constexpr uint32_t k_UnknownSchemaVersion = 0xFFFFFFFFu;
 
+// The revisions of the records registered from a section.
+constexpr uint32_t k_DictionaryRevision = 2;
+constexpr uint32_t k_ExpertRevision = 3;
+
 struct ComponentSection {
     // "SchemaVersion" makes a data dictionary, else "PnP" a resource expert,
     // else the section is an object expert.
@@ -43,11 +47,28 @@ struct ComponentSection {
     zq::vyn::NarrowString bindingClasses;
 
     bool expert() const { return type != vksDataDictionary; }
+    uint32_t revision() const { return expert() ? k_ExpertRevision : k_DictionaryRevision; }
 };
 
 // The section of the document named `section`; values count up to 259
 // characters.  `systemDirectory` ends in "/".
 ComponentSection readComponentSection(IniHandle* document, const char* section, const char* systemDirectory);
+
+// What registering a data dictionary writes of it.
+struct DictionarySection {
+    const char* name = "";
+    GUID identifier{};
+    const char* fileName = "";
+    uint32_t schemaVersion = 0;
+    uint32_t fragmentRegistered = 0;
+    uint32_t lastInstalledSchemaVersion = 0;
+    const char* prefix = "";
+};
+
+// Names the dictionary in "ZULComponents" and writes its section: the
+// identifier without braces, the file, the numbers and the prefix, in that
+// order.  Raises std::bad_alloc.
+void writeDictionarySection(IniHandle* document, const DictionarySection& dictionary);
 
 }  // namespace vks_registration
 

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include <stdio.h>
+#include <string.h>
 
 #include "frame/wide_result.h"
 #include "foundation/osdep/mutex.h"
@@ -29,8 +29,6 @@ namespace {
 
 using namespace zq::vyn::settings;
 
-constexpr char k_LocalUrlPrefix[] = "127.0.0.1:";
-
 std::atomic<bool> s_localUrlBuilt{false};
 
 zq::vyn::osdep::Mutex& buildLock() {
@@ -49,13 +47,10 @@ HRESULT buildLocalUrl() {
     SettingsFile settings;
     const HRESULT opened = settings.open(file);
     if (FAILED(opened)) return opened;
-    char endpoint[k_ValueBufferSize];
-    readEndpointValue(settings, k_LocalServerEndpoint, k_DefaultedSettingsIndex, endpoint,
-                      sizeof endpoint);
     char url[k_LocalServerEndpointCapacity];
-    const int length = snprintf(url, sizeof url, "%s%s", k_LocalUrlPrefix, endpoint);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof url) return E_FAIL;
-    for (int i = 0; i <= length; ++i) g_LocalServerEndpoint[i] = static_cast<unsigned char>(url[i]);
+    if (!localConfigurationUrl(settings, url, sizeof url)) return E_FAIL;
+    const size_t length = strlen(url);
+    for (size_t i = 0; i <= length; ++i) g_LocalServerEndpoint[i] = static_cast<unsigned char>(url[i]);
     return S_OK;
 }
 

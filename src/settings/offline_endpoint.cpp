@@ -4,6 +4,7 @@
 
 #include "foundation/c_numbers.h"
 #include "settings/settings_file.h"
+#include "settings/settings_reads.h"
 #include "settings_keys/settings_keys.h"
 
 namespace zq {
@@ -22,10 +23,6 @@ int32_t counterEndpoint(const char* stored) {
                                                                               : number;
 }
 
-int32_t followingEndpoint(int32_t endpoint) {
-    return endpoint >= k_LastOfflineEndpoint ? k_FirstOfflineEndpoint : endpoint + 1;
-}
-
 }  // namespace
 
 HRESULT offlineEndpoint(const char* storageName, char* endpoint, uint32_t size, HRESULT& saved) {
@@ -40,7 +37,7 @@ HRESULT offlineEndpoint(const char* storageName, char* endpoint, uint32_t size, 
         }
         snprintf(endpoint, size, "%d", static_cast<int>(number));
         char next[k_NumberTextSize];
-        snprintf(next, sizeof next, "%d", static_cast<int>(followingEndpoint(number)));
+        snprintf(next, sizeof next, "%d", static_cast<int>(followingOfflineEndpoint(number)));
         const HRESULT set = jar.set(k_OfflineStorageSection, k_NextEndpointKey, next);
         if (FAILED(set)) {
             saved = set;

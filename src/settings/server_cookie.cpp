@@ -4,7 +4,6 @@
 
 #include <stdio.h>
 
-#include "foundation/c_numbers.h"
 #include "frame/entry_frame.h"
 #include "settings/settings_file.h"
 #include "settings_keys/settings_keys.h"
@@ -18,12 +17,7 @@ HRESULT readLastServerCookie(int32_t& cookie) {
     SettingsFile jar;
     const HRESULT opened = jar.openJar();
     if (FAILED(opened)) return opened;
-    char value[k_ValueBufferSize];
-    if (jar.get(k_CookieSection, k_LastServerCookieKey, value, sizeof value)) {
-        cookie = strtol32(value, static_cast<const char**>(nullptr), 10);
-        return S_OK;
-    }
-    cookie = 0;
+    if (storedLastServerCookie(jar, cookie)) return S_OK;
     char text[k_NumberTextSize];
     snprintf(text, sizeof text, "%d", 0);
     if (SUCCEEDED(jar.set(k_CookieSection, k_LastServerCookieKey, text))) jar.save();

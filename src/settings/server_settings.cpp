@@ -2,7 +2,6 @@
 // protocols, remote access, the suffix of its event names, its backup
 // frequency and the cookie of its last run.
 
-#include "foundation/c_numbers.h"
 #include "frame/entry_frame.h"
 #include "settings/server_cookie.h"
 #include "settings/settings_file.h"
@@ -32,21 +31,11 @@ extern "C" HRESULT vksGetServerSettings(int32_t index, int32_t* remoteEnabled,
         HRESULT result = S_OK;
         SettingsOutputs outputs;
         if (remoteEnabled != nullptr) {
-            char value[k_RemoteEnabledBufferSize];
-            int32_t enabled = k_DefaultRemoteServerEnabled;
-            if (readIndexedValue(file, k_RemoteServerEnabledKey, index, value, sizeof value)) {
-                enabled = zq::vyn::strtol32(value, static_cast<const char**>(nullptr), 10) != 0;
-            }
-            outputs.addNumber(remoteEnabled, enabled);
+            outputs.addNumber(remoteEnabled, readRemoteServerEnabled(file, index));
         }
         produceEventNameSuffix(file, outputs, index, eventNameSuffix);
         if (backupFrequency != nullptr) {
-            char value[k_ValueBufferSize];
-            int32_t frequency = k_DefaultMaxBackupFrequency;
-            if (file.get(k_StorageSection, k_MaxBackupFrequencyKey, value, sizeof value)) {
-                frequency = zq::vyn::strtol32(value, static_cast<const char**>(nullptr), 10);
-            }
-            outputs.addNumber(backupFrequency, frequency);
+            outputs.addNumber(backupFrequency, readMaxBackupFrequency(file));
         }
         if (lastCookie != nullptr) {
             int32_t cookie = 0;
@@ -54,16 +43,14 @@ extern "C" HRESULT vksGetServerSettings(int32_t index, int32_t* remoteEnabled,
             if (FAILED(jar)) return jar;
             outputs.addNumber(lastCookie, cookie);
         }
-        const struct {
-            const IndexedSetting& setting;
-            WCHAR** target;
-        } endpoints[] = {
-            {k_BootstrapEndpoint, bootstrapEndpoint},   {k_RemoteServerProtocol, remoteProtocol},
-            {k_RemoteServerEndpoint, remoteEndpoint},   {k_RemoteEventPort, remoteEventPort},
-            {k_LocalServerProtocol, localProtocol},     {k_LocalServerEndpoint, localEndpoint},
-        };
-        for (const auto& endpoint : endpoints) {
-            produceEndpoint(file, outputs, endpoint.setting, index, endpoint.target, result);
+        // In the order of k_ServerEndpoints.
+        WCHAR** const targets[] = {bootstrapEndpoint, remoteProtocol, remoteEndpoint,
+                                   remoteEventPort,   localProtocol,  localEndpoint};
+        static_assert(sizeof targets / sizeof targets[0] ==
+                          sizeof k_ServerEndpoints / sizeof k_ServerEndpoints[0],
+                      "a target for every endpoint");
+        for (size_t i = 0; i < sizeof targets / sizeof targets[0]; ++i) {
+            produceEndpoint(file, outputs, *k_ServerEndpoints[i], index, targets[i], result);
         }
 
         if (outputs.outOfMemory()) return E_OUTOFMEMORY;

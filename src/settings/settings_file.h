@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "foundation/string_base.h"
+#include "settings/settings_reads.h"
 #include "vksutils/vkstypes.h"
 
 class CvksIniMgr;
@@ -22,7 +23,7 @@ namespace zq {
 namespace vyn {
 namespace settings {
 
-class SettingsFile {
+class SettingsFile : public SettingsSource {
 public:
     SettingsFile() = default;
     // Releases the file's lock without saving.
@@ -41,7 +42,7 @@ public:
 
     // Whether the key exists; its value, cut to size - 1 bytes and always
     // terminated, in the buffer.
-    bool get(const char* section, const char* key, char* buffer, uint32_t size);
+    bool get(const char* section, const char* key, char* buffer, uint32_t size) override;
 
     // Sets the value, unquoted, creating the section when it is missing.
     HRESULT set(const char* section, const char* key, const char* value);

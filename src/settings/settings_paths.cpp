@@ -1,8 +1,8 @@
 #include "settings/settings_paths.h"
 
-#include "frame/system_paths.h"
-#include "settings_keys/settings_keys.h"
 #include "settings/settings_names.h"
+#include "settings_keys/settings_keys.h"
+#include "system_paths/system_paths.h"
 
 namespace zq {
 namespace vyn {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "foundation/osdep/path.h"
-#include "frame/system_paths.h"
 #include "ini/ini.h"
 #include "registration/deleted_components.h"
 #include "registration/product_merge.h"
@@ -25,6 +24,7 @@
 #include "registration/registration_layout.h"
 #include "registration/registration_stamp.h"
 #include "registration/registration_steps.h"
+#include "system_paths/system_paths.h"
 
 namespace vks_test {
 

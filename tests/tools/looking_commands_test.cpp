@@ -69,6 +69,14 @@ const std::vector<std::vector<std::string>> k_LookingCommands = {
     {"trace"},
     {"--json", "trace"},
     {"previous", "list"},
+    {"binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"},
+    {"--json", "binding", "resource-expert", "cfb0cfcd-1205-4e4b-b2b3-abe221b2a2cc"},
+    {"settings", "server"},
+    {"--json", "settings", "server", "--file", "typo", "--index", "5"},
+    {"cookie"},
+    {"--json", "cookie"},
+    {"url"},
+    {"--json", "url"},
     // Over several roots and two, each root in a child of its own; "{root}"
     // is the root's directory.
     {"--root", "{root}", "check"},
@@ -167,6 +175,27 @@ TEST(ToolLooking, SaysWhereTheFileLagsBehindTheNextStart) {
     const ToolRun merged = root.run({"components"});
     EXPECT_EQ(merged.err, "");
     EXPECT_EQ(merged.out, run.out);
+}
+
+// The experts of a binding class are those the next start would index,
+// from the products it would merge, while vks.vkr is not there yet.
+TEST(ToolLooking, BindingAnswersAsTheNextStartWouldIndex) {
+    ToolRoot root;
+    root.layExampleSystem();
+    const ToolRun run = root.run({"--json", "binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    ASSERT_EQ(answer["experts"].size(), 2u) << answer;
+    EXPECT_EQ(answer["experts"][0]["name"], "AxisExpert");
+    EXPECT_EQ(answer["registration_file"], nlohmann::json({{"behind", 3}, {"would_create", true}})) << answer;
+    EXPECT_FALSE(root.files().exists(root.systemFile("vks.vkr")));
+
+    const ToolRun table = root.run({"binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
+    EXPECT_EQ(table.err, "vkstool: vks.vkr does not exist yet; `vkstool merge` creates it\n");
+    // After the merge the answer is the registrar's own.
+    ASSERT_EQ(root.run({"merge"}).status, 0);
+    const ToolRun merged = root.run({"--json", "binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
+    EXPECT_EQ(nlohmann::json::parse(merged.out)["experts"], answer["experts"]);
 }
 
 }  // namespace

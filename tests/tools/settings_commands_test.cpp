@@ -1,5 +1,6 @@
 // settings, identity, cookie and url: the module's answers from the settings
-// file and the jar, and the files those answers create or change.
+// file and the jar; the files the changing commands create or change, and
+// the looking commands' lines about what the module's call would store.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ Json answer(const ToolRun& run) {
     return document;
 }
 
-TEST(ToolSettings, ServerDefaultsForIndexThreeAndTheFilesTheyLeave) {
+TEST(ToolSettings, ServerDefaultsForIndexThreeAndNoFileLeft) {
     ToolRoot root;
     const ToolRun run = root.run({"--json", "settings", "server"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -47,13 +48,66 @@ TEST(ToolSettings, ServerDefaultsForIndexThreeAndTheFilesTheyLeave) {
                                  {"last_cookie", 0},
                                  {"result", "S_OK"},
                                  {"warnings", Json::array()}}));
-    // The missing settings file is created empty; the jar gets a cookie.
-    EXPECT_EQ(root.files().readFile(root.systemFile("zul.ini")), "");
-    EXPECT_EQ(root.files().readFile(root.systemFile("vksjar.ini")), "[CookieSection]\nLastServerCookie = 0\n");
+    // The module's call would create the settings file and give the jar a
+    // cookie; looking says so and stores neither.
+    EXPECT_FALSE(root.files().exists(root.systemFile("zul.ini")));
+    EXPECT_FALSE(root.files().exists(root.systemFile("vksjar.ini")));
+    const ToolRun table = root.run({"settings", "server"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.err,
+              "vkstool: /c/zq-rt/system/zul.ini does not exist; the module's first call creates it empty\n"
+              "vkstool: the jar holds no last cookie; the module's first call stores 0\n");
+    EXPECT_FALSE(root.files().exists(root.systemFile("zul.ini")));
+}
+
+// Looking reads the values by the module's rules: numbers as the C library
+// reads them, values cut to the module's buffers, the jar's cookie.
+TEST(ToolSettings, ServerLooksAtStoredValuesByTheModulesRules) {
+    struct Case {
+        const char* what;
+        std::string settings;
+        const char* key;
+        Json expected;
+    };
+    const std::string longValue(80, '7');
+    const Case cases[] = {
+        {"remote access off", "RemoteServerEnabled3 = 0", "remote_enabled", false},
+        {"remote access by any other number", "RemoteServerEnabled3 = -2", "remote_enabled", true},
+        {"a frequency read up to its first non-digit", "MaxBackupFrequency = 12x", "backup_frequency", 12},
+        {"a suffix", "EventNameAppend3 = _a", "event_name_suffix", "_a"},
+        {"an endpoint", "LocalServerEndpoint3 = 61999", "local_endpoint", "61999"},
+        {"an endpoint cut to 63 bytes", "BootstrapEndpoint3 = " + longValue, "bootstrap_endpoint",
+         longValue.substr(0, 63)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRoot root;
+        root.files().writeFile(root.systemFile("zul.ini"), "[STORAGE]\n" + c.settings + "\n");
+        root.files().writeFile(root.systemFile("vksjar.ini"), "[CookieSection]\nLastServerCookie = -9\n");
+        const ToolRun run = root.run({"--json", "settings", "server"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json settings = answer(run);
+        EXPECT_EQ(settings[c.key], c.expected);
+        EXPECT_EQ(settings["last_cookie"], -9);
+    }
+}
+
+TEST(ToolSettings, ServerOfAFileThatCannotBeLoadedFailsWithNothingProduced) {
+    ToolRoot root;
+    root.files().writeFile(root.systemFile("zul.ini/inside"), "");
+    const ToolRun run = root.run({"--json", "settings", "server"});
+    EXPECT_EQ(run.status, 1);
+    const Json settings = answer(run);
+    EXPECT_EQ(settings["result"], "VKS_E_INI_LOAD_FAILED");
+    EXPECT_EQ(settings["local_endpoint"], nullptr);
+    EXPECT_EQ(settings["last_cookie"], nullptr);
 }
 
 TEST(ToolSettings, IndexWithoutEndpointsPrintsWhatThereIsThenTheFailure) {
     ToolRoot root;
+    // Files of their own, so that nothing would be stored and no line says so.
+    root.files().writeFile(root.systemFile("zul.ini"), "");
+    root.files().writeFile(root.systemFile("vksjar.ini"), "[CookieSection]\nLastServerCookie = 0\n");
     const ToolRun run = root.run({"--json", "settings", "server", "--index", "2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vkstool: vksGetServerSettings answered E_FAIL (0x80004005)\n");
@@ -166,10 +220,16 @@ TEST(ToolSettings, CookieIsStoredAndReadBack) {
     const ToolRun none = root.run({"cookie"});
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, "0\n");
+    EXPECT_EQ(none.err, "vkstool: the jar holds no last cookie; the module's first call stores 0\n");
+    EXPECT_EQ(answer(root.run({"--json", "cookie"})),
+              Json({{"last_cookie", 0}, {"stored", false}, {"warnings", Json::array()}}));
+    EXPECT_FALSE(root.files().exists(root.systemFile("vksjar.ini")));
+    EXPECT_FALSE(root.files().exists(root.systemFile("zul.ini")));
     const ToolRun set = root.run({"cookie", "set", "-5"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ToolRun shown = root.run({"--json", "cookie"});
-    EXPECT_EQ(answer(shown), Json({{"last_cookie", -5}, {"warnings", Json::array()}}));
+    EXPECT_EQ(answer(shown), Json({{"last_cookie", -5}, {"stored", true}, {"warnings", Json::array()}}));
+    EXPECT_EQ(root.run({"cookie"}).err, "");
     const ToolRun tooBig = root.run({"cookie", "set", "2147483648"});
     EXPECT_EQ(tooBig.status, 2);
 }
@@ -181,6 +241,16 @@ TEST(ToolSettings, UrlReadsTheSystemDirectorysSettingsWhereverTheToolRuns) {
     const ToolRun run = root.run({"url"}, root.files().hostPath("/elsewhere"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "127.0.0.1:61999\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ToolSettings, UrlOfAMissingSettingsFileIsTheDefaultAndCreatesNothing) {
+    ToolRoot root;
+    const ToolRun run = root.run({"url"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "127.0.0.1:61900\n");
+    EXPECT_EQ(run.err, "vkstool: /c/zq-rt/system/zul.ini does not exist; the module's first call creates it empty\n");
+    EXPECT_FALSE(root.files().exists(root.systemFile("zul.ini")));
 }
 
 TEST(ToolSettings, NamesThatWouldLeaveTheSystemDirectoryOrTheJarsDialectAreRefused) {

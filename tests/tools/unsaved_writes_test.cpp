@@ -164,6 +164,18 @@ const UnsavedCase k_UnsavedCases[] = {
          ASSERT_EQ(root.run({"cookie", "set", "3"}).status, 0);
      },
      {"cookie", "set", "7"}, "vksjar.ini", nullptr},
+    {"a first identity", [](const ToolRoot& root) {
+         layMergedSystem(root);
+         root.layRpcModule();
+         ASSERT_EQ(root.run({"cookie", "set", "3"}).status, 0);
+     },
+     {"identity", "--create"}, "vksjar.ini", "{"},
+    {"an offline endpoint", [](const ToolRoot& root) {
+         layMergedSystem(root);
+         ASSERT_EQ(root.run({"cookie", "set", "3"}).status, 0);
+         root.files().writeFile(root.systemFile("line2.ini"), "");
+     },
+     {"settings", "client", "--storage", "line2", "--allocate"}, "vksjar.ini", "61901"},
 };
 
 class UnsavedWrites : public ::testing::TestWithParam<Blocked> {};

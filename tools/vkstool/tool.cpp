@@ -52,7 +52,7 @@ void Tool::requireSystemDirectory() const {
     if (!isDirectory(directory)) {
         throw UsageError(m_root.empty()
                              ? "no system directory " + directory + " (name the board's disk with --root DIR)"
-                             : "no system directory " + std::string(k_SystemDirectory) + " under the root " + m_root);
+                             : "no system directory " + std::string(k_SystemDirectoryNoSlash) + " under the root " + m_root);
     }
 }
 

@@ -9,12 +9,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "system_paths/system_paths.h"
 #include "vkstool/output/output.h"
 
 namespace vkstool {
-
-// The board's system directory as the module names it.
-inline const char* k_SystemDirectory = "/c/zq-rt/system";
 
 class Tool {
 public:
@@ -28,7 +26,7 @@ public:
     // the stand-in maps the module's own: "." and ".." resolved, never above
     // the root; a relative path is the host's.
     std::string hostPath(const std::string& targetPath) const;
-    std::string hostSystemDirectory() const { return hostPath(k_SystemDirectory); }
+    std::string hostSystemDirectory() const { return hostPath(k_SystemDirectoryNoSlash); }
 
     // Commands that read or change the system directory call this first: a
     // root without a system directory is a usage error, not a reason for the

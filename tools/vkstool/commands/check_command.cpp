@@ -48,7 +48,7 @@ std::string namesJoined(const std::vector<std::string>& names) {
 // without one, the file alone.
 int checkProduct(Tool& tool, const CheckOptions& options) {
     const bool alone = !tool.hasSystemDirectory();
-    const DryRunProduct product = dryRunProduct(k_SystemDirectory, options.product, alone);
+    const DryRunProduct product = dryRunProduct(k_SystemDirectoryNoSlash, options.product, alone);
     Findings findings;
     if (product.status != "new" && product.status != "changed") addProductFindings(product, findings);
     for (const std::string& warning : product.warnings) {
@@ -77,9 +77,9 @@ int checkProduct(Tool& tool, const CheckOptions& options) {
 
 int checkSystem(Tool& tool, const CheckOptions& options) {
     Findings findings;
-    checkRegistration(k_SystemDirectory, tool.hostSystemDirectory(), findings);
-    checkSettingsFiles(tool.hostSystemDirectory(), k_SystemDirectory, findings);
-    checkLeftovers(tool.hostSystemDirectory(), k_SystemDirectory, findings);
+    checkRegistration(k_SystemDirectoryNoSlash, tool.hostSystemDirectory(), findings);
+    checkSettingsFiles(tool.hostSystemDirectory(), k_SystemDirectoryNoSlash, findings);
+    checkLeftovers(tool.hostSystemDirectory(), k_SystemDirectoryNoSlash, findings);
     Answer answer;
     findings.addTo(answer);
     tool.answer(answer);
@@ -118,9 +118,9 @@ std::string diagnosticLine(const std::string& line) {
 void runMergeDryRun(Tool& tool) {
     tool.requireSystemDirectory();
     if (isSpecialFile(tool.hostSystemDirectory() + "/vks.vkr"))
-        throw ToolFailure("error: " + std::string(k_SystemDirectory) + "/vks.vkr is no regular file: a start can neither read "
+        throw ToolFailure("error: " + std::string(k_SystemDirectory) + "vks.vkr is no regular file: a start can neither read "
                                                            "nor replace it");
-    const DryRun run = dryRunMerge(k_SystemDirectory);
+    const DryRun run = dryRunMerge(k_SystemDirectoryNoSlash);
     std::vector<std::string> warnings = run.warnings;
     Findings findings;
     for (const DryRunProduct& product : run.products) {
@@ -132,7 +132,7 @@ void runMergeDryRun(Tool& tool) {
     for (const std::string& warning : warnings) answer.note(diagnosticLine(warning));
     Json list = Json::array();
     for (const DryRunProduct& product : run.products) list.push_back(productJson(product));
-    answer.json = Json{{"registration_file", std::string(k_SystemDirectory) + "/vks.vkr"},
+    answer.json = Json{{"registration_file", std::string(k_SystemDirectory) + "vks.vkr"},
                        {"dry_run", true},
                        {"would_create", !run.existed},
                        {"products", list},

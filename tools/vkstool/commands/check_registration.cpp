@@ -78,7 +78,7 @@ bool componentFileExists(const std::string& boardPath) {
 // the store.
 void checkDictionaryLoads(const std::string& boardPath, const std::string& hostSystemDirectory,
                           const Place& where, Findings& findings) {
-    const std::string directory = std::string(k_SystemDirectory) + "/";
+    const std::string directory = std::string(k_SystemDirectory);
     if (boardPath.compare(0, directory.size(), directory) != 0) return;
     const std::string reason = whyModuleDoesNotLoad(hostSystemDirectory + "/" + boardPath.substr(directory.size()));
     if (reason.empty()) return;

@@ -207,7 +207,7 @@ void runGraph(Tool& tool, const std::string& format) {
     if (tool.out().json() && format != "dot")
         throw UsageError("--json answers the graph's nodes and edges: --format " + format + " draws a picture");
     int32_t result = 0;
-    const std::unique_ptr<layout::RegistrationDocument> document = readRegistrationCopy(k_SystemDirectory, result);
+    const std::unique_ptr<layout::RegistrationDocument> document = readRegistrationCopy(k_SystemDirectoryNoSlash, result);
     const Graph graph = graphOf(document->handle());
     const std::string dot = dotText(graph);
     Answer answer;

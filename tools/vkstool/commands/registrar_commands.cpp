@@ -64,7 +64,7 @@ void addRegistrarCommands(CLI::App& app) {
 
     auto bindingKind = std::make_shared<std::string>();
     auto bindingClass = std::make_shared<std::string>();
-    CLI::App* binding = addCommand(app, "binding", withMerge("the experts that serve a binding class."),
+    CLI::App* binding = addCommand(app, "binding", looking("the experts that serve a binding class."),
                                    [bindingKind, bindingClass](Tool& tool) {
                                        listBinding(tool, *bindingKind, *bindingClass);
                                    });

@@ -34,7 +34,7 @@ bool interpreted(const std::string& key) {
 
 void listComponents(Tool& tool, const ComponentQuery& query) {
     tool.requireSystemDirectory();
-    const NextStart next(k_SystemDirectory);
+    const NextStart next(k_SystemDirectoryNoSlash);
     ProductsOfComponents products(next.document());
     Json list = Json::array();
     std::vector<Row> rows;
@@ -55,7 +55,7 @@ void listComponents(Tool& tool, const ComponentQuery& query) {
 
 void showComponent(Tool& tool, const std::string& idOrName) {
     tool.requireSystemDirectory();
-    const NextStart next(k_SystemDirectory);
+    const NextStart next(k_SystemDirectoryNoSlash);
     Component component;
     if (idOrName.find('-') != std::string::npos && idOrName.size() >= 36) {
         component = next.component(parseGuid(idOrName, "component identifier"));

@@ -29,7 +29,7 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
-const std::string k_RegistrationFile = std::string(k_SystemDirectory) + "/vks.vkr";
+const std::string k_RegistrationFile = std::string(k_SystemDirectory) + "vks.vkr";
 
 struct ProductReport {
     std::string file;
@@ -70,7 +70,7 @@ std::optional<std::string> unsavedCause(const RegistrationView& before, const Re
 // The board path of a product named by --force: a bare name is one of the
 // system directory.
 std::string forcedProductPath(const std::string& named) {
-    return named.find('/') == std::string::npos ? std::string(k_SystemDirectory) + "/" + named : named;
+    return named.find('/') == std::string::npos ? std::string(k_SystemDirectory) + named : named;
 }
 
 // Drops the stamps (and digests) of the forced products from vks.vkr, so the
@@ -107,12 +107,12 @@ std::string notTakenReason(const DryRunProduct& product) {
 void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     tool.requireSystemDirectory();
     const std::vector<std::string> forgotten = forgetStamps(forced);
-    const RegistrationView before(k_SystemDirectory);
-    const DryRun predicted = dryRunMerge(k_SystemDirectory);
+    const RegistrationView before(k_SystemDirectoryNoSlash);
+    const DryRun predicted = dryRunMerge(k_SystemDirectoryNoSlash);
 
     beginSave();
     Registrar registrar;
-    const RegistrationView after(k_SystemDirectory);
+    const RegistrationView after(k_SystemDirectoryNoSlash);
 
     std::vector<ProductReport> reports;
     std::vector<std::pair<std::string, std::string>> notTaken;
@@ -180,7 +180,7 @@ void acknowledge(Tool& tool) {
     check(extended->ResetDDUpdatedFlags(), "ResetDDUpdatedFlags");
     // The module clears the flags in memory even when it cannot keep the
     // file; what counts is the file read back.
-    const RegistrationView after(k_SystemDirectory);
+    const RegistrationView after(k_SystemDirectoryNoSlash);
     bool onDisk = waiting.empty() || after.existed();
     for (const std::string& name : waiting) {
         const std::optional<std::string> flag =

@@ -1,17 +1,18 @@
 // settings server|client|cache, identity, cookie [set N], url: the storage
-// service's settings as the module answers them, from "zul.ini" (or a named
-// settings file) and the jar "vksjar.ini" of the system directory.
+// service's settings from "zul.ini" (or a named settings file) and the jar
+// "vksjar.ini" of the system directory.
 //
-// Some answers change files, because the module answers them that way: a
-// settings file that does not exist is created empty; the first identity is
-// created and stored in the jar; a server's settings and the cookie store a
-// cookie of 0 in the jar when it has none; each local client answer for an
-// offline storage without an entry allocates the next endpoint in the jar.
+// The commands that look read the files with the manager's plain reader and
+// the module's rules of the values (settings/settings_reads.h): they answer
+// what the module would, and say in a line what its call would also store
+// (a cookie of 0 in a jar without one, an empty settings file where there is
+// none) instead of storing it.  The commands that change ask the module,
+// whose answers change files: a settings file that does not exist is created
+// empty, the first identity is stored in the jar, a local client of an
+// offline storage without an entry is allocated the next endpoint; whether
+// that reached the disk is decided by reading the file back.
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "settings_names.h"
 #include "vkstool/failure.h"
 #include "vkstool/module/guid_text.h"
+#include "vkstool/module/plain_settings.h"
 #include "vkstool/module/result_names.h"
 #include "vkstool/module/saved_check.h"
 #include "vkstool/module/wide_text.h"
@@ -31,9 +33,7 @@ namespace vkstool {
 
 namespace {
 
-// What these calls save as a side effect, when a refused write names only a
-// temporary copy.
-const std::string k_Jar = std::string(k_SystemDirectory) + "/" + zq::vyn::settings::k_JarFileNameNarrow;
+namespace keys = zq::vyn::settings;
 
 // One output of a settings call: its label, its JSON key, and its value when
 // the module produced it.
@@ -52,8 +52,7 @@ std::string asText(const Json& value) {
 // A failure result is reported after the answers, which are still useful: a
 // settings index other than 3 has no built-in endpoints, say.
 void report(Tool& tool, const std::string& file, const std::vector<Answer>& answers,
-            HRESULT result, const char* call) {
-    requireSaved(tool, k_Jar);
+            HRESULT result, const char* call, const std::vector<std::string>& notes = {}) {
     vkstool::Answer shown;
     shown.json = Json{{"file", file}};
     std::vector<Field> fields{{"settings file", file}};
@@ -62,7 +61,9 @@ void report(Tool& tool, const std::string& file, const std::vector<Answer>& answ
         fields.emplace_back(answer.label, answer.value ? asText(*answer.value) : "(not set)");
     }
     shown.json["result"] = resultName(result);
-    tool.answer(shown.fields(fields));
+    shown.fields(fields);
+    for (const std::string& note : notes) shown.note(note);
+    tool.answer(shown);
     check(result, call);
 }
 
@@ -77,37 +78,63 @@ struct ServerOptions {
     bool fileGiven = false;
 };
 
+// What the module's call would store, said instead of stored.
+const char* k_CreatedEmptyNote = " does not exist; the module's first call creates it empty";
+const char* k_NoCookieNote = "the jar holds no last cookie; the module's first call stores 0";
+
+vkstool::Answer& noteMissingSettingsFile(vkstool::Answer& answer, const PlainSettings& file, const std::string& name) {
+    return file.read() == FileRead::Missing ? answer.note(name + k_CreatedEmptyNote) : answer;
+}
+
+vkstool::Answer& noteMissingCookie(vkstool::Answer& answer, bool stored) {
+    return stored ? answer : answer.note(k_NoCookieNote);
+}
+
 void serverSettings(Tool& tool, const ServerOptions& options) {
     tool.requireSystemDirectory();
     const std::string file = settingsFileName(options.file);
     if (options.fileGiven) checkSettingsName(file, "settings file name");
-    const std::u16string name = widen(file);
-    int32_t remoteEnabled = 0;
-    int32_t lastCookie = 0;
-    int32_t backupFrequency = 0;
-    WCHAR* texts[7] = {};
-    beginSave();
-    const HRESULT result = vksGetServerSettings(
-        options.index, &remoteEnabled, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4],
-        &texts[5], &lastCookie, &texts[6], &backupFrequency, file.empty() ? 0 : 1,
-        file.empty() ? nullptr : name.c_str());
-    // A manager that could not be made produces nothing at all.
-    const bool produced = result != VKS_E_INI_LOAD_FAILED;
-    auto number = [produced](int32_t value) { return produced ? std::optional<Json>(value) : std::nullopt; };
-    std::vector<Answer> answers = {
-        {"remote enabled", "remote_enabled", produced ? std::optional<Json>(remoteEnabled != 0) : std::nullopt},
-        {"bootstrap endpoint", "bootstrap_endpoint", takeWide(texts[0])},
-        {"remote protocol", "remote_protocol", takeWide(texts[1])},
-        {"remote endpoint", "remote_endpoint", takeWide(texts[2])},
-        {"remote event port", "remote_event_port", takeWide(texts[3])},
-        {"local protocol", "local_protocol", takeWide(texts[4])},
-        {"local endpoint", "local_endpoint", takeWide(texts[5])},
-        {"event name suffix", "event_name_suffix", takeWide(texts[6])},
-        {"backup frequency", "backup_frequency", number(backupFrequency)},
-        {"last cookie", "last_cookie", number(lastCookie)},
-    };
-    answers.insert(answers.begin(), Answer{"index", "index", Json(options.index)});
-    report(tool, settingsFilePath(file), answers, result, "vksGetServerSettings");
+    const std::string path = settingsFilePath(file);
+    PlainSettings settings(path);
+    PlainSettings jar(jarFilePath());
+    // A file that cannot be loaded fails the whole call, as the module's
+    // manager does, and produces nothing.
+    const bool produced = settings.loads() && jar.loads();
+    HRESULT result = produced ? S_OK : VKS_E_INI_LOAD_FAILED;
+    int32_t cookie = 0;
+    const bool cookieStored = produced && keys::storedLastServerCookie(jar, cookie);
+    std::vector<Answer> answers = {{"index", "index", Json(options.index)},
+                                   {"remote enabled", "remote_enabled", std::nullopt},
+                                   {"bootstrap endpoint", "bootstrap_endpoint", std::nullopt},
+                                   {"remote protocol", "remote_protocol", std::nullopt},
+                                   {"remote endpoint", "remote_endpoint", std::nullopt},
+                                   {"remote event port", "remote_event_port", std::nullopt},
+                                   {"local protocol", "local_protocol", std::nullopt},
+                                   {"local endpoint", "local_endpoint", std::nullopt},
+                                   {"event name suffix", "event_name_suffix", std::nullopt},
+                                   {"backup frequency", "backup_frequency", std::nullopt},
+                                   {"last cookie", "last_cookie", std::nullopt}};
+    if (produced) {
+        answers[1].value = Json(keys::readRemoteServerEnabled(settings, options.index) != 0);
+        // The endpoints' answers follow remote enabled in the module's order.
+        for (size_t i = 0; i < sizeof keys::k_ServerEndpoints / sizeof keys::k_ServerEndpoints[0]; ++i) {
+            char value[keys::k_ValueBufferSize];
+            if (keys::readEndpointValue(settings, *keys::k_ServerEndpoints[i], options.index, value, sizeof value)) {
+                answers[2 + i].value = Json(value);
+            } else {
+                result = E_FAIL;
+            }
+        }
+        char suffix[keys::k_EventNameBufferSize];
+        keys::readEventNameSuffix(settings, options.index, suffix, sizeof suffix);
+        answers[8].value = Json(suffix);
+        answers[9].value = Json(keys::readMaxBackupFrequency(settings));
+        answers[10].value = Json(cookie);
+    }
+    std::vector<std::string> notes;
+    if (produced && settings.read() == FileRead::Missing) notes.push_back(path + k_CreatedEmptyNote);
+    if (produced && !cookieStored) notes.push_back(k_NoCookieNote);
+    report(tool, path, answers, result, "vksGetServerSettings", notes);
 }
 
 struct ClientOptions {
@@ -124,6 +151,9 @@ void clientSettings(Tool& tool, const ClientOptions& options) {
     if (!options.allocate) return peekClientSettings(tool, options.storage);
     const std::u16string storage = widen(options.storage);
     WCHAR* texts[5] = {};
+    const bool offline = !options.remote && !options.storage.empty();
+    const std::optional<std::string> counter =
+        storedEntry(jarFilePath(), keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
     beginSave();
     const HRESULT result = vksGetClientSettings(
         options.index, options.remote ? 1 : 0, options.storage.empty() ? 0 : 1,
@@ -139,6 +169,20 @@ void clientSettings(Tool& tool, const ClientOptions& options) {
         {"event port", "event_port", takeWide(texts[3])},
         {"event name suffix", "event_name_suffix", takeWide(texts[4])},
     };
+    // For a storage without an entry of its own in the jar, the call
+    // advances the jar's counter past the endpoint it handed out; and it
+    // creates the settings file when it is missing.
+    if (FAILED(result) && offline)
+        requireUnsavedNamed(tool, jarFilePath(), keys::k_OfflineStorageSection, keys::k_NextEndpointKey, counter);
+    if (SUCCEEDED(result) && offline && answers[5].value) {
+        const std::string endpoint = answers[5].value->get<std::string>();
+        if (PlainSettings(jarFilePath()).entry(keys::k_OfflineStorageSection, options.storage) != endpoint) {
+            const int32_t next = keys::followingOfflineEndpoint(static_cast<int32_t>(std::strtol(endpoint.c_str(), nullptr, 10)));
+            requireStoredEntry(jarFilePath(), keys::k_OfflineStorageSection, keys::k_NextEndpointKey,
+                               std::to_string(next));
+        }
+    }
+    if (result != VKS_E_INI_LOAD_FAILED) requireFileThere(settingsFilePath(options.storage));
     report(tool, settingsFilePath(options.storage), answers, result, "vksGetClientSettings");
 }
 
@@ -163,6 +207,7 @@ void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven
         {"buffer cache limit", "buffer_cache_limit", value(values[2])},
         {"buffer cache flush percentage", "buffer_cache_flush_percentage", value(values[3])},
     };
+    if (result != VKS_E_INI_LOAD_FAILED) requireFileThere(settingsFilePath(storageName));
     report(tool, settingsFilePath(storageName), answers, result, "vksGetClientCacheSettings");
 }
 
@@ -170,13 +215,17 @@ void identity(Tool& tool, bool create) {
     tool.requireSystemDirectory();
     if (!create) return peekIdentity(tool);
     GUID guid{};
+    const std::optional<std::string> before =
+        storedEntry(jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey);
     beginSave();
     const HRESULT result = vksGetServerIdentity(&guid);
-    // A refused save is the cause of a failure as well as of a new identity
-    // that the next call would not see.
-    requireSaved(tool, k_Jar);
-    checkGuidSource(result, "vksGetServerIdentity");
     const std::string text = guidText(guid);
+    // A new identity that the jar does not hold would not be the next
+    // call's: it is not reported as made.
+    if (SUCCEEDED(result)) requireStoredEntry(jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey, text);
+    if (FAILED(result))
+        requireUnsavedNamed(tool, jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey, before);
+    checkGuidSource(result, "vksGetServerIdentity");
     vkstool::Answer answer;
     answer.json = Json{{"identity", text}, {"stored", true}};
     tool.answer(answer.line(text));
@@ -184,39 +233,43 @@ void identity(Tool& tool, bool create) {
 
 void showCookie(Tool& tool) {
     tool.requireSystemDirectory();
+    PlainSettings jar(jarFilePath());
+    if (!jar.loads()) check(VKS_E_INI_LOAD_FAILED, "vksGetServerSettings");
     int32_t cookie = 0;
-    // Only the cookie is asked for, so no endpoint can be missing.
-    check(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               &cookie, nullptr, nullptr, 0, nullptr),
-          "vksGetServerSettings");
+    const bool stored = keys::storedLastServerCookie(jar, cookie);
     vkstool::Answer answer;
-    answer.json = Json{{"last_cookie", cookie}};
-    tool.answer(answer.line(std::to_string(cookie)));
+    answer.json = Json{{"last_cookie", cookie}, {"stored", stored}};
+    tool.answer(noteMissingCookie(answer.line(std::to_string(cookie)), stored));
 }
 
 void setCookie(Tool& tool, int32_t cookie) {
     tool.requireSystemDirectory();
+    const std::optional<std::string> before =
+        storedEntry(jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey);
     beginSave();
     const HRESULT result = vksSetServerCookie(cookie);
-    requireSaved(tool, k_Jar);
+    if (SUCCEEDED(result))
+        requireStoredEntry(jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey, std::to_string(cookie));
+    if (FAILED(result) && before != std::to_string(cookie))
+        requireUnsavedNamed(tool, jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey, before);
     check(result, "vksSetServerCookie");
     vkstool::Answer answer;
     answer.json = Json{{"last_cookie", cookie}};
     tool.answer(answer.line(std::to_string(cookie)));
 }
 
+// The module reads "zul.ini" beside itself, which is the system directory's
+// on the board.
 void localUrl(Tool& tool) {
     tool.requireSystemDirectory();
-    // The module reads "zul.ini" from the working directory of its caller.
-    const std::string directory = tool.hostSystemDirectory();
-    if (chdir(directory.c_str()) != 0)
-        throw ToolFailure("cannot change to " + directory + ": " + std::strerror(errno));
-    WCHAR* url = nullptr;
-    check(vksGetLocalConfigurationURL(&url), "vksGetLocalConfigurationURL");
-    const std::string text = takeText(url);
+    const std::string path = settingsFilePath("");
+    PlainSettings settings(path);
+    if (!settings.loads()) check(VKS_E_INI_LOAD_FAILED, "vksGetLocalConfigurationURL");
+    char url[keys::k_ValueBufferSize + 16];
+    if (!keys::localConfigurationUrl(settings, url, sizeof url)) check(E_FAIL, "vksGetLocalConfigurationURL");
     vkstool::Answer answer;
-    answer.json = Json{{"url", text}};
-    tool.answer(answer.line(text));
+    answer.json = Json{{"url", url}};
+    tool.answer(noteMissingSettingsFile(answer.line(url), settings, path));
 }
 
 const char* k_CreatesEmptyFile = "A settings file that does not exist is created empty.";
@@ -230,8 +283,10 @@ void addSettingsCommands(CLI::App& app) {
     auto server = std::make_shared<ServerOptions>();
     CLI::App* serverCommand = addCommand(
         *settings, "server",
-        std::string("the service's endpoints, protocols, event-name suffix, backup frequency and last\n"
-                    "cookie.  Stores a cookie of 0 in the jar when it has none.\n") + k_CreatesEmptyFile,
+        "the service's endpoints, protocols, event-name suffix, backup frequency and last\n"
+        "cookie, as the module would answer them.  Changes nothing: a line on standard\n"
+        "error says what the module's call would store (a cookie of 0 in a jar without\n"
+        "one, an empty settings file where there is none).",
         [server](Tool& tool) { serverSettings(tool, *server); });
     serverCommand->add_option("--index", server->index, "settings index (only 3 has built-in endpoints)");
     serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini (NAME or NAME.ini)")
@@ -279,8 +334,8 @@ void addSettingsCommands(CLI::App& app) {
     identityCommand->add_flag("--create", *create, "make and store the identity when there is none");
 
     CLI::App* cookie = addCommand(app, "cookie",
-                                  "the storage server's last cookie, from the jar; stores a cookie of 0\n"
-                                  "there when it has none (and creates zul.ini empty when it is missing)",
+                                  "the storage server's last cookie, from the jar.  Changes nothing: a\n"
+                                  "jar without one shows 0, which the module's first call stores",
                                   [](Tool& tool) { showCookie(tool); });
     auto value = std::make_shared<int32_t>(0);
     CLI::App* setCommand = addCommand(*cookie, "set", "store a new last cookie in the jar",
@@ -288,8 +343,8 @@ void addSettingsCommands(CLI::App& app) {
     setCommand->add_option("N", *value, "the cookie, a signed 32-bit number")->required();
 
     addCommand(app, "url",
-               "the local configuration URL.  The module reads zul.ini from its caller's working\n"
-               "directory; the tool runs it in the root's system directory",
+               "the local configuration URL, from the system directory's zul.ini as the module\n"
+               "reads it.  Changes nothing",
                [](Tool& tool) { localUrl(tool); });
 }
 

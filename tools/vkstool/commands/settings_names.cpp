@@ -30,9 +30,11 @@ std::string settingsFileName(const std::string& given) {
 }
 
 std::string settingsFilePath(const std::string& name) {
-    return std::string(k_SystemDirectory) + "/" +
+    return std::string(k_SystemDirectory) +
            (name.empty() ? std::string(keys::k_DefaultSettingsFileNameNarrow)
                          : name + keys::k_SettingsFileExtensionNarrow);
 }
+
+std::string jarFilePath() { return std::string(k_SystemDirectory) + keys::k_JarFileNameNarrow; }
 
 }  // namespace vkstool

@@ -22,6 +22,9 @@ std::string settingsFileName(const std::string& given);
 // the default settings file when name is empty.
 std::string settingsFilePath(const std::string& name);
 
+// The board path of the jar.
+std::string jarFilePath();
+
 }  // namespace vkstool
 
 #endif  // VKSTOOL_SETTINGS_NAMES_H

@@ -9,56 +9,28 @@
 #include <vector>
 
 #include "doctor_commands.h"
-#include "ini_mgr/plain_reader.h"
 #include "settings_keys/settings_keys.h"
 #include "settings_names.h"
 #include "vkstool/failure.h"
+#include "vkstool/module/plain_settings.h"
 
 namespace vkstool {
 
-namespace {
-
 namespace keys = zq::vyn::settings;
-
-const char* readWord(FileRead read) {
-    switch (read) {
-        case FileRead::Read:
-            return "read";
-        case FileRead::ReadInPart:
-            return "read in part";
-        case FileRead::Missing:
-            return "missing";
-        case FileRead::NotRegular:
-            return "not a regular file";
-        case FileRead::Failed:
-            return "unreadable";
-    }
-    return "unreadable";
-}
-
-std::optional<std::string> entryOf(const IniMgrSections& sections, const std::string& section,
-                                   const std::string& key) {
-    const auto found = sections.find(section);
-    if (found == sections.end()) return std::nullopt;
-    const auto entry = found->second.find(key);
-    if (entry == found->second.end()) return std::nullopt;
-    return entry->second.value;
-}
-
-}  // namespace
 
 void peekClientSettings(Tool& tool, const std::string& storage) {
     tool.requireSystemDirectory();
     const std::string file = settingsFilePath(storage);
-    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
-    IniMgrSections settings;
-    const FileRead settingsRead = iniMgrReadPlain(file.c_str(), settings);
-    IniMgrSections jar;
-    const FileRead jarRead = iniMgrReadPlain(jarFile.c_str(), jar);
+    const std::string jarFile = jarFilePath();
+    const PlainSettings settingsFile(file);
+    const IniMgrSections& settings = settingsFile.sections();
+    const FileRead settingsRead = settingsFile.read();
+    const PlainSettings jar(jarFile);
+    const FileRead jarRead = jar.read();
 
     std::optional<std::string> endpoint;
-    std::optional<std::string> next = entryOf(jar, keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
-    if (!storage.empty()) endpoint = entryOf(jar, keys::k_OfflineStorageSection, storage);
+    std::optional<std::string> next = jar.entry(keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
+    if (!storage.empty()) endpoint = jar.entry(keys::k_OfflineStorageSection, storage);
 
     Json entries = Json::object();
     std::vector<Field> fields{{"settings file", file + " (" + readWord(settingsRead) + ")"},
@@ -91,10 +63,8 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
 
 void peekIdentity(Tool& tool) {
     tool.requireSystemDirectory();
-    const std::string jarFile = std::string(k_SystemDirectory) + "/" + keys::k_JarFileNameNarrow;
-    IniMgrSections jar;
-    iniMgrReadPlain(jarFile.c_str(), jar);
-    const std::optional<std::string> stored = entryOf(jar, keys::k_ServerSection, keys::k_ServerIdentityKey);
+    const PlainSettings jar(jarFilePath());
+    const std::optional<std::string> stored = jar.entry(keys::k_ServerSection, keys::k_ServerIdentityKey);
     Answer answer;
     answer.json = Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}};
     tool.answer(answer.line(stored ? *stored

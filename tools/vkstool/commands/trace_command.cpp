@@ -60,7 +60,7 @@ void reportWord(Tool& tool, uint32_t word, const std::string& file) {
 
 void runTrace(Tool& tool, const std::string& levelText, const std::string& categoriesText) {
     tool.requireSystemDirectory();
-    const std::string file = std::string(k_SystemDirectory) + "/" + k_TraceFileName;
+    const std::string file = std::string(k_SystemDirectory) + k_TraceFileName;
     if (levelText.empty()) {
         // The file as the module reads it when no tool answers for it.
         reportWord(tool, userTraceWord(), file);

@@ -64,7 +64,7 @@ Json settings(Tool& tool) {
     Json found = Json::object();
     for (const std::string& name : names) {
         IniMgrSections sections;
-        const std::string file = std::string(k_SystemDirectory) + "/" + name;
+        const std::string file = std::string(k_SystemDirectory) + name;
         const FileRead read = iniMgrReadPlain(file.c_str(), sections);
         if (read != FileRead::Read && read != FileRead::ReadInPart) {
             found[name] = "unreadable";
@@ -97,7 +97,7 @@ std::string fileDigest(const std::string& hostPath) {
 
 Json rootState(Tool& tool) {
     tool.requireSystemDirectory();
-    const NextStart next(k_SystemDirectory);
+    const NextStart next(k_SystemDirectoryNoSlash);
     const RegistrationView file(next.document());
     const std::optional<std::string> schema = file.value(layout::k_StoreSection, layout::k_SchemaVersionKey);
     Json digests = Json::object();

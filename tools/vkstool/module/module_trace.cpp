@@ -125,7 +125,7 @@ void note(const std::string& severity, const std::string& message) {
 void catchModuleTrace() {
     TraceState& s = state();
     s.root = zqrtRoot();
-    s.traceFileBoard = std::string(k_SystemDirectory) + "/" + k_TraceFileName;
+    s.traceFileBoard = std::string(k_SystemDirectory) + k_TraceFileName;
     {
         std::lock_guard<std::mutex> guard(s.lock);
         const std::string answer = answeredTraceFile();

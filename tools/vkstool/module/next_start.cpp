@@ -7,6 +7,7 @@
 #include "guid_text.h"
 #include "ini/ini.h"
 #include "registration/component_section.h"
+#include "registration/registration_defaults.h"
 #include "registration/registration_layout.h"
 #include "vkstool/failure.h"
 #include "vksutils/vksregistrar.h"
@@ -17,26 +18,6 @@ namespace layout = vks_registration;
 
 namespace {
 
-constexpr uint32_t k_DictionaryRevision = 2;
-constexpr uint32_t k_ExpertRevision = 3;
-
-// What a start gives a registration file it cannot read before it merges:
-// the store's configuration file, schema version 0 and the store's own
-// dictionary.
-void applyStartDefaults(IniHandle* document) {
-    const std::string configFile = std::string(k_SystemDirectory) + "/" + layout::k_ConfigFileBareName;
-    IniSetString(document, layout::k_StoreSection, layout::k_ConfigFileKey, configFile.c_str());
-    IniSetString(document, layout::k_StoreSection, layout::k_SchemaVersionKey, "0");
-    const char* name = "vksdd";
-    IniSetString(document, layout::k_ComponentsSection, name, name);
-    IniSetString(document, name, layout::k_IdentifierKey, "790F6A90-E0D8-11D3-AA15-005004D131EE");
-    IniSetString(document, name, layout::k_FileNameKey, "/c/zq-rt/system/vksdd.out");
-    IniSetString(document, name, layout::k_SchemaVersionKey, "0");
-    IniSetString(document, name, layout::k_FragmentRegisteredKey, "0");
-    IniSetString(document, name, layout::k_LastInstalledSchemaVersionKey, "0");
-    IniSetString(document, name, layout::k_PrefixKey, "vk");
-}
-
 Component componentOf(const std::string& name, const layout::ComponentSection& read) {
     Component component;
     component.type = read.type;
@@ -46,7 +27,7 @@ Component componentOf(const std::string& name, const layout::ComponentSection& r
     component.identifierText = guidText(read.identifier);
     component.file = read.fileName.c_str();
     component.size = VKS_COMPONENT2_SIZE;
-    component.revision = read.expert() ? k_ExpertRevision : k_DictionaryRevision;
+    component.revision = read.revision();
     if (read.type == vksDataDictionary) {
         component.schemaVersion = read.schemaVersion;
         component.prefix = read.prefix.c_str();
@@ -68,7 +49,7 @@ NextStart::NextStart(const std::string& systemDirectory) {
     const DryRun run = dryRunMerge(systemDirectory);
     m_document = run.merged;
     IniHandle* document = m_document->handle();
-    if (run.readResult < 0) applyStartDefaults(document);
+    if (run.readResult < 0) layout::applyRegistrationDefaults(document);
     m_wouldCreate = !run.existed;
     m_products = run.products;
     for (const DryRunProduct& product : run.products) {
@@ -85,7 +66,7 @@ NextStart::NextStart(const std::string& systemDirectory) {
     }
 
     std::map<GUID, Component> registry;
-    const std::string directory = std::string(k_SystemDirectory) + "/";
+    const std::string directory = k_SystemDirectory;
     const int32_t count = IniGetNumEntries(document, layout::k_ComponentsSection);
     for (int32_t position = 1; position <= count; ++position) {
         const char* key = nullptr;
@@ -114,10 +95,15 @@ std::vector<Component> NextStart::allComponents() const {
     return all;
 }
 
-Component NextStart::component(const GUID& identifier) const {
+const Component* NextStart::find(const GUID& identifier) const {
     for (const Component& component : m_components) {
-        if (component.identifier == identifier) return component;
+        if (component.identifier == identifier) return &component;
     }
+    return nullptr;
+}
+
+Component NextStart::component(const GUID& identifier) const {
+    if (const Component* found = find(identifier)) return *found;
     throw ToolFailure("no component is registered under the identifier " + guidText(identifier));
 }
 

@@ -33,6 +33,8 @@ public:
     std::vector<Component> allComponents() const;
     // The component of that identifier, or raises ToolFailure.
     Component component(const GUID& identifier) const;
+    // The same, or null.
+    const Component* find(const GUID& identifier) const;
 
     // The registration document as the start would hold it.
     IniHandle* document() const { return m_document->handle(); }

@@ -1,8 +1,12 @@
 #include "saved_check.h"
 
 #include <string.h>
+#include <strings.h>
+
+#include <optional>
 
 #include "module_trace.h"
+#include "plain_settings.h"
 #include "vkstool/failure.h"
 #include "write_watch.h"
 
@@ -18,21 +22,29 @@ std::string refusalCause(const std::string& otherwise) {
     return refusal.cause != 0 ? strerror(refusal.cause) : otherwise;
 }
 
-bool writeRefused(const Tool& tool) {
-    const WriteRefusal refusal = lastRefusal();
-    return refusal.cause != 0 && refusal.hostPath.rfind(tool.hostSystemDirectory() + "/", 0) == 0;
+std::optional<std::string> storedEntry(const std::string& boardPath, const std::string& section,
+                                       const std::string& key) {
+    return PlainSettings(boardPath).entry(section, key);
 }
 
-void requireSaved(const Tool& tool, const std::string& changedFile) {
-    if (!writeRefused(tool)) return;
+void requireUnsavedNamed(const Tool& tool, const std::string& boardPath, const std::string& section,
+                         const std::string& key, const std::optional<std::string>& before) {
     const WriteRefusal refusal = lastRefusal();
-    const std::string directory = tool.hostSystemDirectory() + "/";
-    const std::string name = refusal.hostPath.substr(directory.size());
-    // Saves go through temporary files beside the file they replace.
-    const bool temporary = name.find('$') != std::string::npos || name.find(".TMP") != std::string::npos ||
-                           name.find(".tmp") != std::string::npos;
-    const std::string file = temporary || name.empty() ? changedFile : std::string(k_SystemDirectory) + "/" + name;
-    reportNotSaved(file, strerror(refusal.cause));
+    if (refusal.cause == 0 || refusal.hostPath.rfind(tool.hostSystemDirectory() + "/", 0) != 0) return;
+    if (storedEntry(boardPath, section, key) == before) reportNotSaved(boardPath, strerror(refusal.cause));
+}
+
+void requireStoredEntry(const std::string& boardPath, const std::string& section, const std::string& key,
+                        const std::string& expected) {
+    const std::optional<std::string> stored = storedEntry(boardPath, section, key);
+    if (stored && strcasecmp(stored->c_str(), expected.c_str()) == 0) return;
+    reportNotSaved(boardPath, refusalCause(stored ? "the file read back holds another " + key
+                                                  : "the file read back holds no " + key));
+}
+
+void requireFileThere(const std::string& boardPath) {
+    if (PlainSettings(boardPath).read() != FileRead::Missing) return;
+    reportNotSaved(boardPath, refusalCause("the file is not there"));
 }
 
 void reportNotSaved(const std::string& boardPath, const std::string& cause) {

@@ -1,6 +1,4 @@
-// Reading and writing binding-classes text.
-
-#include "registrar/binding_classes.h"
+#include "registration/binding_class_text.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -8,6 +6,9 @@
 #include "foundation/c_numbers.h"
 #include "foundation/guid_text.h"
 #include "registration/identifier_text.h"
+#include "registration/registration_layout.h"
+
+namespace vks_registration {
 
 namespace {
 
@@ -118,3 +119,14 @@ zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier,
                                             const BindingClassList& classes) {
     return bindingClassGroupText(identifier, classes.begin(), static_cast<uint32_t>(classes.size()));
 }
+
+bool collectBindingClasses(const ComponentFileIndex& files, const char* componentFile, BindingClassTable& table) {
+    // Parsed where it was collected, without a copy of the text.
+    CollectedText collected(k_BindingClassesTextLimit);
+    files.collect(k_BindingClassGroupSeparator, componentFile, k_BindingClassesKey, collected);
+    if (collected.empty()) return false;
+    parseBindingClasses(collected.text().c_str(), table);
+    return true;
+}
+
+}  // namespace vks_registration

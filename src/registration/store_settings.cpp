@@ -1,10 +1,11 @@
-#include "registrar/store_settings.h"
+#include "registration/store_settings.h"
 
-#include "frame/system_paths.h"
 #include "registration/document_sets.h"
 #include "registration/registration_layout.h"
+#include "system_paths/system_paths.h"
 
-using namespace vks_registration;
+namespace vks_registration {
+
 using zq::vyn::NarrowString;
 using zq::vyn::WideString;
 
@@ -28,7 +29,7 @@ bool storeConfigurationPath(IniHandle* document, const NarrowString& path) {
     if (stored[0] != '\0' && IniCompareNoCase(stored, path.c_str()) == 0) return false;
     const NarrowString value =
         isBareConfigFile(path.c_str()) ? NarrowString(k_SystemDirectory) + path : path;
-    vks_registration::setString(document, k_StoreSection, k_ConfigFileKey, value.c_str());
+    setString(document, k_StoreSection, k_ConfigFileKey, value.c_str());
     return true;
 }
 
@@ -45,5 +46,7 @@ bool storeNumberUnlessEqual(IniHandle* document, const char* key, uint32_t value
 }
 
 void storeNumber(IniHandle* document, const char* key, uint32_t value) {
-    vks_registration::setUInt32(document, k_StoreSection, key, value);
+    setUInt32(document, k_StoreSection, key, value);
 }
+
+}  // namespace vks_registration

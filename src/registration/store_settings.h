@@ -3,13 +3,15 @@
 // path, the schema version and the storage server's cache size.  These
 // functions read and change the document only; the registrar writes the
 // file after a change, and guards the document with its lock.
-#ifndef VKSUTILS_REGISTRAR_STORE_SETTINGS_H
-#define VKSUTILS_REGISTRAR_STORE_SETTINGS_H
+#ifndef VKSUTILS_REGISTRATION_STORE_SETTINGS_H
+#define VKSUTILS_REGISTRATION_STORE_SETTINGS_H
 
 #include <stdint.h>
 
 #include "foundation/string_base.h"
 #include "ini/ini.h"
+
+namespace vks_registration {
 
 // The configuration file's path as callers are told it: the fallback
 // "c:\zq-rt\system\config3.vks" when none is stored, the system directory's
@@ -32,4 +34,6 @@ bool storeNumberUnlessEqual(IniHandle* document, const char* key, uint32_t value
 // Stores a number.  Raises std::bad_alloc.
 void storeNumber(IniHandle* document, const char* key, uint32_t value);
 
-#endif  // VKSUTILS_REGISTRAR_STORE_SETTINGS_H
+}  // namespace vks_registration
+
+#endif  // VKSUTILS_REGISTRATION_STORE_SETTINGS_H
