@@ -6,13 +6,13 @@
 
 #include "foundation/osdep/shared_library.h"
 #include "frame/entry_frame.h"
+#include "system_paths/system_paths.h"
 #include "vksutils/vksutils.h"
 
 namespace {
 
 typedef HRESULT (*GuidCreateFunction)(GUID* guid);
 
-const WCHAR k_RpcModulePath[] = u"/c/zq-rt/system/zqrpcs.out";
 const char k_GuidCreateName[] = "UuidCreate";
 
 }  // namespace
@@ -32,7 +32,7 @@ extern "C" HRESULT vksCreateGuid(GUID* guid) {
         if (create == nullptr) {
             try {
                 // unloadOnDestroy clear: the module outlives the object.
-                const zq::vyn::osdep::SharedLibrary rpc(k_RpcModulePath, false, true);
+                const zq::vyn::osdep::SharedLibrary rpc(k_RpcModulePathWide, false, true);
                 if (!rpc.isLoaded()) return VKS_E_RPC_MODULE_NOT_LOADED;
                 create = reinterpret_cast<GuidCreateFunction>(
                     rpc.getFunctionPointer(k_GuidCreateName, true));

@@ -10,4 +10,9 @@ constexpr char k_SystemDirectory[] = "/c/zq-rt/system/";
 constexpr char k_SystemDirectoryNoSlash[] = "/c/zq-rt/system";
 constexpr char16_t k_SystemDirectoryWide[] = u"/c/zq-rt/system/";
 
+// The platform's RPC module, which creates GUIDs, in the system directory.
+constexpr char k_RpcModuleName[] = "zqrpcs.out";
+constexpr char k_RpcModulePath[] = "/c/zq-rt/system/zqrpcs.out";
+constexpr char16_t k_RpcModulePathWide[] = u"/c/zq-rt/system/zqrpcs.out";
+
 #endif  // VKSUTILS_SYSTEM_PATHS_SYSTEM_PATHS_H

@@ -70,9 +70,6 @@ void checkRegistration(const std::string& systemDirectory, const std::string& ho
 // the store cannot replace it, and a FIFO would keep a reader waiting.
 bool isSpecialFile(const std::string& hostPath);
 
-// The platform's RPC module, which the store loads to make identifiers.
-constexpr char k_RpcModuleName[] = "zqrpcs.out";
-
 // The components of a registration document (file: its board path) that a
 // store could not use as registered; with a filter, only the components it
 // takes, judged against all the others, and their files not looked for (a

@@ -15,6 +15,7 @@
 #include "foundation/string_base.h"
 #include "ini/ini.h"
 #include "registration/component_name_rule.h"
+#include "system_paths/system_paths.h"
 #include "registration/contents_index.h"
 #include "registration/contents_walk.h"
 #include "registration/identifier_text.h"

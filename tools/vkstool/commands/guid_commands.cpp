@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "system_paths/system_paths.h"
 #include "vkstool/failure.h"
 #include "vkstool/module/guid_text.h"
 #include "vkstool/module/wide_text.h"
@@ -57,8 +58,8 @@ void addGuidCommands(CLI::App& app) {
 
     auto count = std::make_shared<int>(1);
     CLI::App* create = addCommand(*guid, "new",
-                                  "create new GUIDs through the platform's RPC module "
-                                  "(/c/zq-rt/system/zqrpcs.out)",
+                                  std::string("create new GUIDs through the platform's RPC module (") +
+                                      k_RpcModulePath + ")",
                                   [count](Tool& tool) { newGuids(tool, *count); });
     create->add_option("--count,-n", *count, "how many to create")->check(CLI::Range(1, 1000));
 

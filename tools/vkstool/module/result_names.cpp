@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "system_paths/system_paths.h"
 #include "vkstool/failure.h"
 
 namespace vkstool {
@@ -57,15 +58,14 @@ HRESULT check(HRESULT result, const char* call) {
 }
 
 HRESULT checkGuidSource(HRESULT result, const char* call) {
-    constexpr char k_RpcModule[] = "/c/zq-rt/system/zqrpcs.out";
     if (result == VKS_E_RPC_MODULE_NOT_LOADED) {
         throw ToolFailure(fmt::format("{}: the RPC module {} could not be loaded (put the "
                                       "platform's zqrpcs.out in the system directory)",
-                                      call, k_RpcModule));
+                                      call, k_RpcModulePath));
     }
     if (result == VKS_E_UUID_CREATE_NOT_FOUND) {
         throw ToolFailure(fmt::format("{}: the RPC module {} has no function UuidCreate", call,
-                                      k_RpcModule));
+                                      k_RpcModulePath));
     }
     return check(result, call);
 }
