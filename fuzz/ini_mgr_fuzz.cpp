@@ -140,13 +140,15 @@ void checkAnswers(CvksIniMgr& manager, const IniMgrSections& sections) {
         check(manager.GetEntryCount(name) == section.second.size(), "entry counts differ");
         int32_t position = 1;
         for (const auto& entry : section.second) {
-            check(manager.GetEntryName(name, position, key, k_Buffer) == S_OK, "no key at a position");
+            check(manager.GetEntryName(name, position, key, k_Buffer) == S_OK,
+                  "no key at a position");
             check(entry.first == key, "keys differ in order");
             check(manager.GetValue(name, key, value, k_Buffer) == S_OK, "a key has no value");
             check(entry.second.value == value, "values differ");
             ++position;
         }
-        check(manager.GetEntryName(name, position, key, k_Buffer) == E_FAIL, "a key behind the last");
+        check(manager.GetEntryName(name, position, key, k_Buffer) == E_FAIL,
+              "a key behind the last");
     }
 }
 

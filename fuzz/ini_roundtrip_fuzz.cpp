@@ -45,8 +45,10 @@ std::string dump(const IniHandle* handle, bool withLines) {
         out += "\n";
         for (uint32_t e = 0; e < iniEntryCount(section); ++e) {
             const IniEntry* entry = iniEntryAt(section, e);
-            check(iniEntryValueLength(*entry) == strlen(entry->value), "a value's kept length is not its length");
-            out += std::string(entry->key) + "\x01" + entry->value + (entry->quoted ? "\x01q" : "\x01");
+            check(iniEntryValueLength(*entry) == strlen(entry->value),
+                  "a value's kept length is not its length");
+            out += std::string(entry->key) + "\x01" + entry->value +
+                   (entry->quoted ? "\x01q" : "\x01");
             if (withLines) out += "@" + std::to_string(entry->line);
             out += "\n";
         }
@@ -122,11 +124,13 @@ bool promisesRoundTrip(const IniHandle* handle, bool splitting) {
             if (iniKeyNumber(entry->key, &base) >= 0 || hasOuterSpace(entry->key)) return false;
             const size_t keyLength = strlen(entry->key);
             // A key holding " Line" anywhere would hide the number of its pieces.
-            if (splitting && (keyLength > 255 || strstr(entry->key, " Line") != nullptr)) return false;
+            if (splitting && (keyLength > 255 || strstr(entry->key, " Line") != nullptr))
+                return false;
             if (!entry->quoted) {
                 const size_t length = strlen(entry->value);
                 if (hasOuterSpace(entry->value)) return false;
-                if (length >= 2 && entry->value[0] == '"' && entry->value[length - 1] == '"') return false;
+                if (length >= 2 && entry->value[0] == '"' && entry->value[length - 1] == '"')
+                    return false;
             }
         }
     }
@@ -140,30 +144,34 @@ bool sameName(const IniHandle* handle, const char* a, const char* b) {
 // A lookup against the search of the list operations: the same position in
 // an unsorted list, an element of the name (or none) both ways in a sorted one.
 void checkLookup(const IniHandle* handle, const char* name) {
-    const ListMemBlockCompareFunction compare =
-        handle->caseSensitive ? IniCompareSectionToName : IniCompareISectionToName;
-    const int32_t expected = handle->sorted ? ListMemBlockBinaryFind(&handle->sections, name, compare)
-                                            : ListMemBlockFind(&handle->sections, -1, name, compare);
+    const ListMemBlockCompareFunction compare = handle->caseSensitive ? IniCompareSectionToName
+                                                                      : IniCompareISectionToName;
+    const int32_t expected = handle->sorted
+                                 ? ListMemBlockBinaryFind(&handle->sections, name, compare)
+                                 : ListMemBlockFind(&handle->sections, -1, name, compare);
     const int32_t got = iniFindSectionIndex(handle, name) + 1;
     if (!handle->sorted) {
         check(got == expected, "a section lookup differs from the list search");
     } else {
         check((got != 0) == (expected != 0), "a section lookup differs from the binary search");
-        if (got != 0) check(sameName(handle, name, iniSectionAt(handle, got - 1)->name), "a wrong section");
+        if (got != 0)
+            check(sameName(handle, name, iniSectionAt(handle, got - 1)->name), "a wrong section");
     }
 }
 
 void checkEntryLookup(const IniHandle* handle, const IniSection* section, const char* key) {
-    const ListMemBlockCompareFunction compare =
-        handle->caseSensitive ? IniCompareEntryToName : IniCompareIEntryToName;
-    const int32_t expected = section->sorted ? ListMemBlockBinaryFind(&section->entries, key, compare)
-                                             : ListMemBlockFind(&section->entries, -1, key, compare);
+    const ListMemBlockCompareFunction compare = handle->caseSensitive ? IniCompareEntryToName
+                                                                      : IniCompareIEntryToName;
+    const int32_t expected = section->sorted
+                                 ? ListMemBlockBinaryFind(&section->entries, key, compare)
+                                 : ListMemBlockFind(&section->entries, -1, key, compare);
     const int32_t got = iniFindEntryIndex(handle, section, key) + 1;
     if (!section->sorted) {
         check(got == expected, "an entry lookup differs from the list search");
     } else {
         check((got != 0) == (expected != 0), "an entry lookup differs from the binary search");
-        if (got != 0) check(sameName(handle, key, iniEntryAt(section, got - 1)->key), "a wrong entry");
+        if (got != 0)
+            check(sameName(handle, key, iniEntryAt(section, got - 1)->key), "a wrong entry");
     }
 }
 
@@ -226,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LineFileDispose(lines);
     const std::string firstDump = dump(first, true);
     check(firstDump == dump(reference, true), "the readers disagree");
-    check(IniGetFirstErrorLine(first) == IniGetFirstErrorLine(reference), "first error lines differ");
+    check(IniGetFirstErrorLine(first) == IniGetFirstErrorLine(reference),
+          "first error lines differ");
     IniDispose(reference);
 
     // The lookups answer as the list operations' own searches would, before
@@ -275,7 +284,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (promisesRoundTrip(first, true)) {
         for (uint32_t s = 0; s < iniSectionCount(first); ++s) {
             const IniSection* section = iniSectionAt(first, s);
-            for (uint32_t e = 0; e < iniEntryCount(section); ++e) iniEntryAt(section, e)->quoted = 1;
+            for (uint32_t e = 0; e < iniEntryCount(section); ++e)
+                iniEntryAt(section, e)->quoted = 1;
         }
         IniSetOutputOptions(first, options.width, options.breakCharacter, 0, 1);
         std::string split;
@@ -318,8 +328,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniCompact(first);
     check(dump(first, true) == beforeCompact, "compacting changed the document");
     std::string writtenAfter;
-    check(IniWrite(first, appendLine, &writtenAfter) == writeBefore && writtenAfter == writtenBefore,
-          "compacting changed what is written");
+    check(
+        IniWrite(first, appendLine, &writtenAfter) == writeBefore && writtenAfter == writtenBefore,
+        "compacting changed what is written");
     IniDispose(first);
     return 0;
 }

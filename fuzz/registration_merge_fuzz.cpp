@@ -206,7 +206,8 @@ void checkCollection(IniHandle* held, IniHandle* readBack) {
                         return vks_registration::collectStringResource(readBack, separator, file,
                                                                        key, text);
                     });
-                    check(fromIndex == fromWalk, "the index of component files collects another text");
+                    check(fromIndex == fromWalk,
+                          "the index of component files collects another text");
                     check(fromWalk == fromFile,
                           "the held document collects another text than the file read back");
                 }
@@ -240,8 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readInto(product, productText.data(), productText.size());
 
     // The same merges, dropping through the index of the contents section.
-    vks_registration::RegistrationDocument indexed(
-        zq::vyn::WideString(u"/c/zq-rt/system/vks.vkr"));
+    vks_registration::RegistrationDocument indexed(zq::vyn::WideString(u"/c/zq-rt/system/vks.vkr"));
     readInto(indexed.handle(), registrationText.data(), registrationText.size());
 
     MemorySteps steps(document);

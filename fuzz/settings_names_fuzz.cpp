@@ -77,8 +77,10 @@ void checkServerName(const WCHAR* name) {
     iniMgrSetEntry(jar[section], "ProcessID", "1", 1, 0);
     const std::string saved = iniMgrWrite(jar);
     IniMgrSections again;
-    check(iniMgrRead(saved.data(), saved.size(), again) == S_OK, "a server's section does not read back");
-    check(again.size() == 1 && again.count(section) == 1, "a server's section reads back as another");
+    check(iniMgrRead(saved.data(), saved.size(), again) == S_OK,
+          "a server's section does not read back");
+    check(again.size() == 1 && again.count(section) == 1,
+          "a server's section reads back as another");
 }
 
 void checkOfflineMarker(const std::u16string& text) {
@@ -91,10 +93,12 @@ void checkOfflineMarker(const std::u16string& text) {
         check(flag == 0 && name == untouched, "a text without the marker named a storage");
         return;
     }
-    check(flag == 1 && name != untouched && name != nullptr, "a text with the marker named no storage");
+    check(flag == 1 && name != untouched && name != nullptr,
+          "a text with the marker named no storage");
     const size_t start = at + k_Marker.size();
     const size_t colon = text.find(u':', start);
-    const std::u16string expected = text.substr(start, colon == std::u16string::npos ? std::u16string::npos : colon - start);
+    const std::u16string expected =
+        text.substr(start, colon == std::u16string::npos ? std::u16string::npos : colon - start);
     check(std::u16string(name) == expected, "the storage name is not the text behind the marker");
     vksFree(name);
 }

@@ -50,8 +50,8 @@ char s_untouched;
 Lookup lookUp(const char* separator, int32_t limit) {
     char* result = &s_untouched;
     Lookup lookup;
-    lookup.result = vksGetStringResource(separator, k_ComponentFile, k_ResourceName, &result,
-                                         limit);
+    lookup.result =
+        vksGetStringResource(separator, k_ComponentFile, k_ResourceName, &result, limit);
     lookup.set = result != &s_untouched;
     if (lookup.result != S_OK && lookup.result != E_FAIL) abort();
     if (lookup.result == E_FAIL && lookup.set) abort();

@@ -165,8 +165,8 @@ void BM_GuidFromString_sscanf(benchmark::State& state) {
         unsigned long d1 = 0;
         unsigned d2 = 0, d3 = 0, b[8] = {};
         GUID guid = {};
-        if (sscanf(buffer, "{%8lx-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}", &d1, &d2, &d3, &b[0],
-                   &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]) == 11) {
+        if (sscanf(buffer, "{%8lx-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}", &d1, &d2, &d3, &b[0], &b[1],
+                   &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]) == 11) {
             guid.Data1 = static_cast<uint32_t>(d1);
             guid.Data2 = static_cast<uint16_t>(d2);
             guid.Data3 = static_cast<uint16_t>(d3);

@@ -20,8 +20,8 @@ struct Shape {
     std::string name;
     unsigned sections;
     unsigned entries;
-    unsigned valueLength;  // 0: a short sentence
-    bool withKeys = true;  // keep the lookup keys and a "#" copy
+    unsigned valueLength;     // 0: a short sentence
+    bool withKeys = true;     // keep the lookup keys and a "#" copy
     bool withValues = false;  // keep the values of the keys
     std::string stem = "";    // of the file names, when not the name
 };
@@ -44,7 +44,8 @@ std::string valueOf(const Shape& shape, unsigned section, unsigned entry) {
     snprintf(text, sizeof text, "value %u of section %u, with a few words", entry, section);
     if (shape.valueLength == 0) return text;
     std::string value = text;
-    static const char k_Letters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
+    static const char k_Letters[] =
+        "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
     while (value.size() < shape.valueLength) {
         value += k_Letters[(value.size() * 7 + section + entry) % (sizeof k_Letters - 1)];
     }
@@ -54,7 +55,8 @@ std::string valueOf(const Shape& shape, unsigned section, unsigned entry) {
 BenchFile generate(const Shape& shape) {
     BenchFile file;
     file.name = shape.name;
-    const std::string stem = benchDirectory() + "/" + (shape.stem.empty() ? shape.name : shape.stem);
+    const std::string stem = benchDirectory() + "/" +
+                             (shape.stem.empty() ? shape.name : shape.stem);
     file.path = stem + ".ini";
     if (shape.withKeys) file.hashPath = stem + "-hash.ini";
     std::mt19937 random(12345);
@@ -129,7 +131,8 @@ const std::vector<BenchFile>& scalingFiles() {
         for (unsigned long bytes = 1000; bytes <= 100000000; bytes *= 10) {
             const unsigned entries = static_cast<unsigned>(bytes / 52);
             const unsigned sections = entries < 20 ? 1 : entries / 20;
-            made.push_back(generate({std::to_string(bytes), sections, entries < 20 ? entries : 20, 0, false}));
+            made.push_back(
+                generate({std::to_string(bytes), sections, entries < 20 ? entries : 20, 0, false}));
         }
         return made;
     }();
@@ -142,7 +145,8 @@ const std::vector<BenchFile>& lookupScalingFiles() {
         for (unsigned entries = 10; entries <= 10000; entries *= 10) {
             const unsigned sections = entries < 20 ? 1 : entries / 20;
             const std::string name = std::to_string(entries);
-            made.push_back(generate({name, sections, entries < 20 ? entries : 20, 0, true, true, "entries" + name}));
+            made.push_back(generate(
+                {name, sections, entries < 20 ? entries : 20, 0, true, true, "entries" + name}));
         }
         return made;
     }();

@@ -16,9 +16,9 @@ struct LookupKey {
 };
 
 struct BenchFile {
-    std::string name;           // "50x20", "2000x500", "100x100x2000"
-    std::string path;           // ";" comments
-    std::string hashPath;       // the same with "#" comments, for GKeyFile
+    std::string name;      // "50x20", "2000x500", "100x100x2000"
+    std::string path;      // ";" comments
+    std::string hashPath;  // the same with "#" comments, for GKeyFile
     size_t bytes = 0;
     size_t entries = 0;
     size_t longestLine = 0;

@@ -39,7 +39,9 @@ std::unique_ptr<PeerDocument> s_loaded;
 std::string s_loadedName;
 
 // Caches are keyed by peer and file path: files of different runs share names.
-std::string cacheKey(Peer* peer, const BenchFile& file) { return std::string(peer->name()) + "/" + file.path; }
+std::string cacheKey(Peer* peer, const BenchFile& file) {
+    return std::string(peer->name()) + "/" + file.path;
+}
 
 PeerDocument* loadedDocument(Peer* peer, const BenchFile& file) {
     const std::string name = cacheKey(peer, file);
@@ -112,10 +114,10 @@ void runLoad(benchmark::State& state, Peer* peer, const BenchFile* file) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file->bytes));
     if (peer->canLookUp()) {
-        state.counters["heap_per_entry"] =
-            static_cast<double>(after - before) / static_cast<double>(file->entries);
-        state.counters["peak_heap_per_entry"] =
-            static_cast<double>(peak - before) / static_cast<double>(file->entries);
+        state.counters["heap_per_entry"] = static_cast<double>(after - before) /
+                                           static_cast<double>(file->entries);
+        state.counters["peak_heap_per_entry"] = static_cast<double>(peak - before) /
+                                                static_cast<double>(file->entries);
     }
 }
 
@@ -151,8 +153,8 @@ void runLookup(benchmark::State& state, Peer* peer, const BenchFile* file) {
     static std::map<std::string, double> s_growth;
     const std::string name = cacheKey(peer, *file);
     if (s_growth.count(name) == 0) {
-        s_growth[name] =
-            static_cast<double>(benchLiveHeapBytes() - before) / static_cast<double>(file->entries);
+        s_growth[name] = static_cast<double>(benchLiveHeapBytes() - before) /
+                         static_cast<double>(file->entries);
     }
     state.counters["heap_growth_per_entry"] = s_growth[name];
 }
@@ -236,7 +238,8 @@ public:
                 snprintf(text, sizeof text, "%.0f MB/s", counter("bytes_per_second") / 1e6);
             }
             m_cells[name] = text;
-            if (run.time_unit == benchmark::kNanosecond) m_nanoseconds[name] = run.GetAdjustedRealTime();
+            if (run.time_unit == benchmark::kNanosecond)
+                m_nanoseconds[name] = run.GetAdjustedRealTime();
             if (run.counters.count("items_per_second")) m_rates[name] = counter("items_per_second");
             if (run.counters.count("heap_per_entry")) {
                 snprintf(text, sizeof text, "%.0f", counter("heap_per_entry"));
@@ -259,9 +262,10 @@ public:
             printf("|---|---|---|---|---|---|\n");
             for (Peer* peer : peers()) {
                 const std::string suffix = file.name + "/" + peer->name();
-                printf("| %s | %s | %s | %s | %s | %s |\n", peer->name(), cell("load/" + suffix).c_str(),
-                       cell("lookup/" + suffix).c_str(), cell("save/" + suffix).c_str(),
-                       cell("heap/" + suffix).c_str(), cell("growth/" + suffix).c_str());
+                printf("| %s | %s | %s | %s | %s | %s |\n", peer->name(),
+                       cell("load/" + suffix).c_str(), cell("lookup/" + suffix).c_str(),
+                       cell("save/" + suffix).c_str(), cell("heap/" + suffix).c_str(),
+                       cell("growth/" + suffix).c_str());
             }
         }
         printLongValueFloor();
@@ -275,15 +279,17 @@ private:
         const auto module = m_nanoseconds.find(group + "vksutils INI");
         const auto floor = m_nanoseconds.find(group + k_CopyFloor);
         if (module == m_nanoseconds.end() || floor == m_nanoseconds.end()) return;
-        printf("\nlookup of a 2,000-byte value: %.1f ns, %s %.1f ns, %.2fx the floor\n", module->second,
-               k_CopyFloor, floor->second, module->second / floor->second);
+        printf("\nlookup of a 2,000-byte value: %.1f ns, %s %.1f ns, %.2fx the floor\n",
+               module->second, k_CopyFloor, floor->second, module->second / floor->second);
     }
     // Lookups of short values over document sizes, and how the time of one
     // grows from the smallest document to the largest.
     void printLookupGrowth() const {
         const std::vector<BenchFile>& files = lookupScalingFiles();
-        printf("\nlookups of short values by entries in the document (M/s; growth: time of one at %s over %s)\n\n",
-               files.back().name.c_str(), files.front().name.c_str());
+        printf(
+            "\nlookups of short values by entries in the document (M/s; growth: time of one at %s "
+            "over %s)\n\n",
+            files.back().name.c_str(), files.front().name.c_str());
         printf("| peer |");
         for (const BenchFile& file : files) printf(" %s |", file.name.c_str());
         printf(" growth |\n|---|");
@@ -294,9 +300,11 @@ private:
         }
         printLookupGrowthRow(files, k_CopyFloor);
     }
-    void printLookupGrowthRow(const std::vector<BenchFile>& files, const std::string& implementation) const {
+    void printLookupGrowthRow(const std::vector<BenchFile>& files,
+                              const std::string& implementation) const {
         printf("| %s |", implementation.c_str());
-        for (const BenchFile& file : files) printf(" %s |", cell("lookupsize/" + file.name + "/" + implementation).c_str());
+        for (const BenchFile& file : files)
+            printf(" %s |", cell("lookupsize/" + file.name + "/" + implementation).c_str());
         // From the rates shown, so that the row reads consistently.
         const auto first = m_rates.find("lookupsize/" + files.front().name + "/" + implementation);
         const auto last = m_rates.find("lookupsize/" + files.back().name + "/" + implementation);
@@ -342,8 +350,8 @@ int main(int argc, char** argv) {
             }
             // The floor of the module's lookup, right behind it.
             if (peer == all[0] && !file.values.empty()) {
-                benchmark::RegisterBenchmark(("lookup/" + file.name + "/" + k_CopyFloor).c_str(), runCopyFloor,
-                                             &file);
+                benchmark::RegisterBenchmark(("lookup/" + file.name + "/" + k_CopyFloor).c_str(),
+                                             runCopyFloor, &file);
             }
             if (peer->canSave()) {
                 benchmark::RegisterBenchmark(("save/" + suffix).c_str(), runSave, peer, &file)
@@ -356,12 +364,12 @@ int main(int argc, char** argv) {
     for (const BenchFile& file : lookupScalingFiles()) {
         for (Peer* peer : all) {
             if (!peer->canLookUp()) continue;
-            benchmark::RegisterBenchmark(("lookupsize/" + file.name + "/" + peer->name()).c_str(), runLookup, peer,
-                                         &file);
+            benchmark::RegisterBenchmark(("lookupsize/" + file.name + "/" + peer->name()).c_str(),
+                                         runLookup, peer, &file);
             // The floor of the module's lookup at this size, right behind it.
             if (peer == all[0]) {
-                benchmark::RegisterBenchmark(("lookupsize/" + file.name + "/" + k_CopyFloor).c_str(), runCopyFloor,
-                                             &file);
+                benchmark::RegisterBenchmark(
+                    ("lookupsize/" + file.name + "/" + k_CopyFloor).c_str(), runCopyFloor, &file);
             }
         }
     }

@@ -73,7 +73,8 @@ void insertSections(benchmark::State& state, int32_t sorted) {
     const std::vector<std::string>& keys = keysOf(static_cast<size_t>(state.range(0)), 2);
     for (auto _ : state) {
         IniHandle* handle = IniNew(sorted);
-        for (const std::string& key : keys) IniSetRawString(handle, key.c_str(), "FileName", k_Value);
+        for (const std::string& key : keys)
+            IniSetRawString(handle, key.c_str(), "FileName", k_Value);
         benchmark::DoNotOptimize(handle);
         IniDispose(handle);
     }
@@ -87,7 +88,8 @@ void lookupAfterInserts(benchmark::State& state, int32_t sorted) {
     std::shuffle(order.begin(), order.end(), std::mt19937(3));
     size_t found = 0;
     for (auto _ : state) {
-        for (const std::string& key : order) found += IniEntryExists(handle, k_Section, key.c_str()) == 1;
+        for (const std::string& key : order)
+            found += IniEntryExists(handle, k_Section, key.c_str()) == 1;
     }
     if (found != state.iterations() * n) state.SkipWithError("keys are missing");
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -102,7 +104,8 @@ void walkAfterInserts(benchmark::State& state, int32_t sorted) {
         const int32_t count = IniGetNumEntries(handle, k_Section);
         for (int32_t position = 1; position <= count; ++position) {
             const char* key = nullptr;
-            if (IniGetEntryName(handle, k_Section, position, &key) == 1) bytes += static_cast<unsigned char>(key[9]);
+            if (IniGetEntryName(handle, k_Section, position, &key) == 1)
+                bytes += static_cast<unsigned char>(key[9]);
         }
     }
     benchmark::DoNotOptimize(bytes);
@@ -132,11 +135,15 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK_CAPTURE(insertOneSection, sorted, 1)->Name("InsertOneSection_vks sorted")->Apply(sizes);
-BENCHMARK_CAPTURE(insertOneSection, unsorted, 0)->Name("InsertOneSection_vks unsorted")->Apply(sizes);
+BENCHMARK_CAPTURE(insertOneSection, unsorted, 0)
+    ->Name("InsertOneSection_vks unsorted")
+    ->Apply(sizes);
 BENCHMARK(insertMap)->Name("InsertOneSection_std::map")->Apply(sizes);
 BENCHMARK_CAPTURE(insertSections, sorted, 1)->Name("InsertSections_vks sorted")->Apply(sizes);
 BENCHMARK_CAPTURE(insertSections, unsorted, 0)->Name("InsertSections_vks unsorted")->Apply(sizes);
-BENCHMARK_CAPTURE(lookupAfterInserts, sorted, 1)->Name("LookupAfterInserts_vks sorted")->Apply(sizes);
+BENCHMARK_CAPTURE(lookupAfterInserts, sorted, 1)
+    ->Name("LookupAfterInserts_vks sorted")
+    ->Apply(sizes);
 BENCHMARK_CAPTURE(walkAfterInserts, sorted, 1)->Name("WalkAfterInserts_vks sorted")->Apply(sizes);
 
 }  // namespace

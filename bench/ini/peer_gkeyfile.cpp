@@ -30,7 +30,8 @@ public:
     const char* name() const override { return "GKeyFile"; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {
         auto document = std::make_unique<KeyFileDocument>();
-        if (!g_key_file_load_from_file(document->m_file, file.hashPath.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        if (!g_key_file_load_from_file(document->m_file, file.hashPath.c_str(), G_KEY_FILE_NONE,
+                                       nullptr)) {
             return nullptr;
         }
         return document;

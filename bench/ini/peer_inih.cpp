@@ -21,7 +21,9 @@ std::string refusal(const BenchFile& file) {
 class ReaderDocument : public PeerDocument {
 public:
     explicit ReaderDocument(const std::string& path) : m_reader(path) {}
-    size_t lookup(const LookupKey& key) override { return lookupAnswer(m_reader.Get(key.section, key.key, "")); }
+    size_t lookup(const LookupKey& key) override {
+        return lookupAnswer(m_reader.Get(key.section, key.key, ""));
+    }
     bool save(const std::string&) override { return false; }
     INIReader m_reader;
 };
@@ -65,7 +67,8 @@ public:
     bool canSave() const override { return false; }
     std::unique_ptr<PeerDocument> load(const BenchFile& file) override {
         auto document = std::make_unique<HashDocument>();
-        if (ini_parse(file.path.c_str(), HashDocument::handler, document.get()) != 0) return nullptr;
+        if (ini_parse(file.path.c_str(), HashDocument::handler, document.get()) != 0)
+            return nullptr;
         return document;
     }
 };

@@ -45,7 +45,8 @@ struct Texts {
     explicit Texts(uint32_t i) {
         const std::string n = std::to_string(i);
         for (char c : "dictionary" + n) name.push_back(static_cast<char16_t>(c));
-        for (char c : "/c/zq-rt/system/dd" + n + ".out") fileName.push_back(static_cast<char16_t>(c));
+        for (char c : "/c/zq-rt/system/dd" + n + ".out")
+            fileName.push_back(static_cast<char16_t>(c));
         prefix = u"dd";
     }
     std::u16string name, fileName, prefix;
@@ -159,7 +160,9 @@ void BM_GetComponent_Registrar(benchmark::State& state) {
 }
 BENCHMARK(BM_GetComponent_Registrar)
     ->Name("GetComponent_vks Registrar")
-    ->Threads(1)->Threads(8)->UseRealTime();
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
 
 void BM_GetComponent_StdMap(benchmark::State& state) {
     MapRegistry& map = sharedMap();
@@ -174,7 +177,11 @@ void BM_GetComponent_StdMap(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GetComponent_StdMap)->Name("GetComponent_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_GetComponent_StdMap)
+    ->Name("GetComponent_std::map + std::mutex")
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime();
 
 // One full enumeration: every record copied, then freed; the records seen.
 uint32_t enumerateAll(IvksRegistrar2& registrar) {
@@ -220,10 +227,22 @@ void enumerateRuns(benchmark::State& state, Registry& registry, uint32_t compone
 void BM_Enumerate_Registrar(benchmark::State& state) {
     enumerateRuns(state, *sharedRegistrar(), k_Components);
 }
-BENCHMARK(BM_Enumerate_Registrar)->Name("Enumerate_vks Registrar")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Enumerate_Registrar)
+    ->Name("Enumerate_vks Registrar")
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
-void BM_Enumerate_StdMap(benchmark::State& state) { enumerateRuns(state, sharedMap(), k_Components); }
-BENCHMARK(BM_Enumerate_StdMap)->Name("Enumerate_std::map + std::mutex")->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+void BM_Enumerate_StdMap(benchmark::State& state) {
+    enumerateRuns(state, sharedMap(), k_Components);
+}
+BENCHMARK(BM_Enumerate_StdMap)
+    ->Name("Enumerate_std::map + std::mutex")
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // glibc keeps the small blocks a release frees apart, and merges them all
 // on the next request for a large block: after freeing a filled registry,
@@ -266,8 +285,9 @@ void BM_RegisterAll_Registrar(benchmark::State& state) {
 }
 
 void BM_RegisterAll_StdMap(benchmark::State& state) {
-    registerRuns(state, [](std::vector<Texts>& texts) { return new MapRegistry(texts); },
-                 [](MapRegistry* map) { delete map; });
+    registerRuns(
+        state, [](std::vector<Texts>& texts) { return new MapRegistry(texts); },
+        [](MapRegistry* map) { delete map; });
 }
 
 // The sizes every series runs over.

@@ -40,8 +40,8 @@ const Series k_Series[] = {
      "per_product", 10, 10000},
     {"FirstMergeOneProduct_vks Registrar", InstalledBase::ofOneProduct,
      Start::WithoutRegistrationFile, "per_component", 1000, 1000000},
-    {"UnchangedMergeOneProduct_vks Registrar", InstalledBase::ofOneProduct,
-     Start::FromFirstMerge, "per_component", 1000, 1000000},
+    {"UnchangedMergeOneProduct_vks Registrar", InstalledBase::ofOneProduct, Start::FromFirstMerge,
+     "per_component", 1000, 1000000},
 };
 
 // Each series grows tenfold a step.  A construction over a million
@@ -49,8 +49,8 @@ const Series k_Series[] = {
 const bool s_registered = [] {
     for (const Series& series : k_Series) {
         for (int n = series.from; n <= series.to; n *= 10) {
-            benchmark::internal::Benchmark* run = benchmark::RegisterBenchmark(
-                series.name, [series, n](benchmark::State& state) {
+            benchmark::internal::Benchmark* run =
+                benchmark::RegisterBenchmark(series.name, [series, n](benchmark::State& state) {
                     measureConstructions(state, series.base(n), series.start, series.perUnit, n);
                 });
             run->Arg(n)->Unit(benchmark::kMillisecond);

@@ -63,10 +63,13 @@ bool runTool(std::vector<std::string> environment, std::vector<std::string> argu
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return false;
     }
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || (findingsAnswer && WEXITSTATUS(status) == 1));
+    return WIFEXITED(status) &&
+           (WEXITSTATUS(status) == 0 || (findingsAnswer && WEXITSTATUS(status) == 1));
 }
 
-bool runComponents(const std::vector<std::string>& environment) { return runTool(environment, {"components"}); }
+bool runComponents(const std::vector<std::string>& environment) {
+    return runTool(environment, {"components"});
+}
 
 void toolRuns(benchmark::State& state, bool firstMerge) {
     const InstalledBase& base = InstalledBase::ofProducts(static_cast<int>(state.range(0)));
@@ -120,8 +123,12 @@ void lookingRuns(benchmark::State& state, bool merged, const std::vector<std::st
 
 void ToolCheckNotMerged(benchmark::State& state) { lookingRuns(state, false, {"check"}); }
 void ToolCheckUnchanged(benchmark::State& state) { lookingRuns(state, true, {"check"}); }
-void ToolDryRunNotMerged(benchmark::State& state) { lookingRuns(state, false, {"merge", "--dry-run"}); }
-void ToolDryRunUnchanged(benchmark::State& state) { lookingRuns(state, true, {"merge", "--dry-run"}); }
+void ToolDryRunNotMerged(benchmark::State& state) {
+    lookingRuns(state, false, {"merge", "--dry-run"});
+}
+void ToolDryRunUnchanged(benchmark::State& state) {
+    lookingRuns(state, true, {"merge", "--dry-run"});
+}
 
 BENCHMARK(ToolCheckNotMerged)
     ->Name("FirstMerge_vkstool check")

@@ -293,8 +293,7 @@ void registerAll() {
         for (const auto& [implementation, run] :
              {std::make_pair(k_Module, family.module), std::make_pair(k_Floor, family.floor)}) {
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
-                nameOf(family.measurement, implementation).c_str(),
-                [run](benchmark::State& state) {
+                nameOf(family.measurement, implementation).c_str(), [run](benchmark::State& state) {
                     run(state, static_cast<uint32_t>(state.range(0)));
                 });
             for (int n : k_Sizes) b->Arg(n);
@@ -347,9 +346,10 @@ private:
     }
 
     void threadTable(const char* measurement, const char* items, const char* what) const {
-        printf("\n%s over %s, %s per second in total (module / floor above 1: the module is "
-               "faster; growth: the rate over that of 1 thread)\n\n",
-               measurement, what, items);
+        printf(
+            "\n%s over %s, %s per second in total (module / floor above 1: the module is "
+            "faster; growth: the rate over that of 1 thread)\n\n",
+            measurement, what, items);
         printf("| threads | module | floor | module / floor | module growth | floor growth |\n");
         printf("|---|---|---|---|---|---|\n");
         const double moduleOne = rate(measurement, k_Module, "", 1);
@@ -386,8 +386,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const FreeCores cores = measureFreeCores();
     if (cores.idle >= 0) {
-        printf("free cores: %.1f idle of the %d this process may use\n", cores.idle,
-               cores.allowed);
+        printf("free cores: %.1f idle of the %d this process may use\n", cores.idle, cores.allowed);
         // In the JSON's context too, for the report beside the rows of 8 threads.
         char idle[32];
         snprintf(idle, sizeof idle, "%.1f", cores.idle);

@@ -59,7 +59,7 @@ const char k_JarFile[] = "/c/zq-rt/system/vksjar.ini";
 
 // What vksGetServerSettings looks up in "STORAGE" for the index 3.
 const std::vector<std::string> k_ServerKeys = {
-    "RemoteServerEnabled3", "EventNameAppend3",     "MaxBackupFrequency",
+    "RemoteServerEnabled3", "EventNameAppend3",      "MaxBackupFrequency",
     "BootstrapEndpoint3",   "RemoteServerProtocol3", "RemoteServerEndpoint3",
     "RemoteEventPort3",     "LocalServerProtocol3",  "LocalServerEndpoint3",
 };
@@ -155,7 +155,8 @@ void cacheSettings(benchmark::State& state, int keys) {
         int32_t objectLimit = 0, objectFlush = 0, bufferLimit = 0, bufferFlush = 0;
         const HRESULT result = vksGetClientCacheSettings(&objectLimit, &objectFlush, &bufferLimit,
                                                          &bufferFlush, 1, name.c_str());
-        if (result != S_OK || objectLimit != 5170) state.SkipWithError("vksGetClientCacheSettings failed");
+        if (result != S_OK || objectLimit != 5170)
+            state.SkipWithError("vksGetClientCacheSettings failed");
         benchmark::DoNotOptimize(objectLimit + objectFlush + bufferLimit + bufferFlush);
     }
 }
@@ -328,7 +329,8 @@ private:
         const double* ours = time(caseName(measurement, keys, "vksutils"));
         const double* floor = time(caseName(measurement, keys, "floor"));
         if (ours == nullptr || floor == nullptr) return;
-        printf("| %s | %d | %.2f us | %.2f us | %.2fx |\n", call, keys, *ours, *floor, *ours / *floor);
+        printf("| %s | %d | %.2f us | %.2f us | %.2fx |\n", call, keys, *ours, *floor,
+               *ours / *floor);
     }
     void growth(const char* call, const char* measurement) {
         const int fewest = k_KeyCounts[0];
@@ -338,10 +340,11 @@ private:
         const double* floorFew = time(caseName(measurement, fewest, "floor"));
         const double* floorMany = time(caseName(measurement, most, "floor"));
         if (!oursFew || !oursMany || !floorFew || !floorMany) return;
-        printf("%s from %d to %d keys: %.2f us to %.2f us (%.1fx); its floor %.2f us to %.2f us "
-               "(%.1fx)\n",
-               call, fewest, most, *oursFew, *oursMany, *oursMany / *oursFew, *floorFew,
-               *floorMany, *floorMany / *floorFew);
+        printf(
+            "%s from %d to %d keys: %.2f us to %.2f us (%.1fx); its floor %.2f us to %.2f us "
+            "(%.1fx)\n",
+            call, fewest, most, *oursFew, *oursMany, *oursMany / *oursFew, *floorFew, *floorMany,
+            *floorMany / *floorFew);
     }
     std::map<std::string, double> m_microseconds;
 };

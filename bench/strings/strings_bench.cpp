@@ -278,9 +278,7 @@ void pushBackUnits(benchmark::State& state) {
     setBytes(state, 4096 * sizeof(Char));
 }
 
-void PushBackWide_vks(benchmark::State& state) {
-    pushBackUnits<WideString, char16_t>(state);
-}
+void PushBackWide_vks(benchmark::State& state) { pushBackUnits<WideString, char16_t>(state); }
 void PushBackWide_StdU16string(benchmark::State& state) {
     pushBackUnits<std::u16string, char16_t>(state);
 }

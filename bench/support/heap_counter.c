@@ -19,9 +19,8 @@ static _Atomic int64_t s_peak;
 /* Raises the peak to the live bytes after a growth of the heap. */
 static void grew(int64_t live) {
     int64_t peak = atomic_load_explicit(&s_peak, memory_order_relaxed);
-    while (live > peak &&
-           !atomic_compare_exchange_weak_explicit(&s_peak, &peak, live, memory_order_relaxed,
-                                                  memory_order_relaxed)) {
+    while (live > peak && !atomic_compare_exchange_weak_explicit(
+                              &s_peak, &peak, live, memory_order_relaxed, memory_order_relaxed)) {
     }
 }
 

@@ -69,7 +69,8 @@ void BM_Uncontended(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_TEMPLATE(BM_Uncontended, Mutex)->Name("LockUncontended_vks Mutex");
-BENCHMARK_TEMPLATE(BM_Uncontended, std::recursive_mutex)->Name("LockUncontended_std::recursive_mutex");
+BENCHMARK_TEMPLATE(BM_Uncontended, std::recursive_mutex)
+    ->Name("LockUncontended_std::recursive_mutex");
 
 // The same in a process that has started a thread, as every controller has:
 // from then on glibc's mutexes, like the module's, use locked instructions,
@@ -108,7 +109,10 @@ void BM_Contended(benchmark::State& state) {
     for (auto _ : state) lockOnce(s_guarded);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_TEMPLATE(BM_Contended, Mutex)->Name("LockContended_vks Mutex")->ThreadRange(2, 4)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_Contended, Mutex)
+    ->Name("LockContended_vks Mutex")
+    ->ThreadRange(2, 4)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Contended, std::recursive_mutex)
     ->Name("LockContended_std::recursive_mutex")
     ->ThreadRange(2, 4)

@@ -185,8 +185,7 @@ typedef struct IvksEnumComponentVtbl {
     HRESULT (*QueryInterface)(IvksEnumComponent* self, REFIID iid, void** object);
     ULONG (*AddRef)(IvksEnumComponent* self);
     ULONG (*Release)(IvksEnumComponent* self);
-    HRESULT (*Next)(IvksEnumComponent* self, ULONG count, _vksComponent2* records,
-                    ULONG* fetched);
+    HRESULT (*Next)(IvksEnumComponent* self, ULONG count, _vksComponent2* records, ULONG* fetched);
     HRESULT (*Skip)(IvksEnumComponent* self, ULONG count);
     HRESULT (*Reset)(IvksEnumComponent* self);
     HRESULT (*Clone)(IvksEnumComponent* self, IvksEnumComponent** copy);

@@ -85,9 +85,8 @@ HRESULT vksGetRegistrar2(const WCHAR* path, IvksRegistrar** registrar);
 /* Server settings. */
 HRESULT vksGetServerSettings(int32_t index, int32_t* remoteEnabled, WCHAR** bootstrapEndpoint,
                              WCHAR** remoteProtocol, WCHAR** remoteEndpoint,
-                             WCHAR** remoteEventPort, WCHAR** localProtocol,
-                             WCHAR** localEndpoint, int32_t* lastCookie,
-                             WCHAR** eventNameSuffix, int32_t* backupFrequency,
+                             WCHAR** remoteEventPort, WCHAR** localProtocol, WCHAR** localEndpoint,
+                             int32_t* lastCookie, WCHAR** eventNameSuffix, int32_t* backupFrequency,
                              int32_t namedFile, const WCHAR* fileName);
 HRESULT vksSetServerCookie(int32_t cookie);
 HRESULT vksSetFileSecurity(const WCHAR* path, uint32_t permissions);
@@ -95,14 +94,12 @@ HRESULT vksGetServerIdentity(GUID* identity);
 
 /* Client settings. */
 HRESULT vksGetClientSettings(int32_t index, int32_t remote, int32_t namedFile,
-                             const WCHAR* storageName, WCHAR** bootstrapEndpoint,
-                             WCHAR** protocol, WCHAR** endpoint, WCHAR** eventPort,
-                             WCHAR** eventNameSuffix);
+                             const WCHAR* storageName, WCHAR** bootstrapEndpoint, WCHAR** protocol,
+                             WCHAR** endpoint, WCHAR** eventPort, WCHAR** eventNameSuffix);
 HRESULT vksGetLocalConfigurationURL(WCHAR** url);
 HRESULT vksGetClientCacheSettings(int32_t* objectCacheLimit, int32_t* objectCacheFlushPercentage,
-                                  int32_t* bufferCacheLimit,
-                                  int32_t* bufferCacheFlushPercentage, int32_t namedFile,
-                                  const WCHAR* storageName);
+                                  int32_t* bufferCacheLimit, int32_t* bufferCacheFlushPercentage,
+                                  int32_t namedFile, const WCHAR* storageName);
 
 /* Offline storage and the process-ID jar. */
 HRESULT vksIsOfflineStorage(const WCHAR* text, int32_t* flag, WCHAR** name);

@@ -54,8 +54,8 @@ FILE* answerStream(const char* hostPath, bool* answered) {
     *answered = true;
     FILE* stream = tmpfile();
     if (stream == nullptr) return nullptr;
-    if (fwrite(contents.data(), 1, contents.size(), stream) != contents.size() || fflush(stream) != 0 ||
-        fseek(stream, 0, SEEK_SET) != 0) {
+    if (fwrite(contents.data(), 1, contents.size(), stream) != contents.size() ||
+        fflush(stream) != 0 || fseek(stream, 0, SEEK_SET) != 0) {
         const int cause = errno;
         fclose(stream);
         errno = cause;

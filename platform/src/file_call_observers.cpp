@@ -51,7 +51,8 @@ extern "C" int zqrtRemoveFileCallObserver(zqrtFileCallObserver observer, void* c
     std::lock_guard<std::mutex> hold(s_observersLock);
     for (int at = 0; at < s_observerCount; ++at) {
         if (s_observers[at].function != observer || s_observers[at].context != context) continue;
-        for (int next = at + 1; next < s_observerCount; ++next) s_observers[next - 1] = s_observers[next];
+        for (int next = at + 1; next < s_observerCount; ++next)
+            s_observers[next - 1] = s_observers[next];
         --s_observerCount;
         s_anyObserver.store(s_observerCount > 0, std::memory_order_release);
         return 0;

@@ -98,8 +98,9 @@ struct HostPath {
 void report(SyscallIndex index, long long result, bool failed, const char* path = nullptr,
             int fd = -1, int flags = 0, size_t count = 0, const char* toPath = nullptr) {
     if (!zqrtObserving()) return;
-    const zqrtFileCall call{s_syscalls[index].name, path, toPath, fd, flags, count, result,
-                            failed ? 1 : 0, failed ? errno : 0};
+    const zqrtFileCall call{
+        s_syscalls[index].name, path, toPath, fd, flags, count, result, failed ? 1 : 0,
+        failed ? errno : 0};
     zqrtReportFileCall(call);
 }
 
@@ -196,7 +197,8 @@ int zqrtFchmod(int fd, mode_t mode) {
 }
 
 int zqrtFchown(int fd, uid_t owner, gid_t group) {
-    return onDescriptor(k_fchown, fd, entry<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, owner, group));
+    return onDescriptor(k_fchown, fd,
+                        entry<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, owner, group));
 }
 
 uid_t zqrtGeteuid(void) {
@@ -223,7 +225,8 @@ int zqrtRename(const char* from, const char* to) {
     HostPath hostFrom(from);
     HostPath hostTo(to);
     if (!hostFrom.ok || !hostTo.ok) return -1;
-    const int result = entry<int (*)(const char*, const char*)>(k_rename)(hostFrom.text, hostTo.text);
+    const int result =
+        entry<int (*)(const char*, const char*)>(k_rename)(hostFrom.text, hostTo.text);
     report(k_rename, result, result != 0, hostFrom.text, -1, 0, 0, hostTo.text);
     return result;
 }

@@ -84,8 +84,7 @@ int checkModuleFile(const char* hostPath, char* resolved, size_t resolvedSize, c
         snprintf(why, whySize,
                  "module %s is not loaded: the group or others may write its directory %s "
                  "(mode %04o); remove that permission (chmod go-w %s) or make it sticky",
-                 shownFile, shownDirectory, static_cast<unsigned>(directoryMode),
-                 shownDirectory);
+                 shownFile, shownDirectory, static_cast<unsigned>(directoryMode), shownDirectory);
         return EPERM;
     }
     return 0;

@@ -73,8 +73,8 @@ intptr_t loadLibraryFromPath(const char* path, int /*flags*/) {
     // a slash is taken against the working directory, as the board takes
     // it, and never searched for along the host's library path.
     char file[PATH_MAX];
-    const int refused = zqrt::checkModuleFile(host, file, sizeof file, t_loaderError,
-                                              sizeof t_loaderError);
+    const int refused =
+        zqrt::checkModuleFile(host, file, sizeof file, t_loaderError, sizeof t_loaderError);
     if (refused != 0) {
         errno = refused;
         return 0;

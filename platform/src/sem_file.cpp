@@ -28,8 +28,8 @@ constexpr mode_t k_othersBits = S_IRWXG | S_IRWXO;
 thread_local bool t_refused = false;
 thread_local char t_refusal[ZQRT_SEM_REFUSAL_MAX];
 
-__attribute__((format(printf, 3, 4))) LockFile refuse(char* reason, size_t size,
-                                                      const char* format, ...) {
+__attribute__((format(printf, 3, 4))) LockFile refuse(char* reason, size_t size, const char* format,
+                                                      ...) {
     va_list arguments;
     va_start(arguments, format);
     vsnprintf(reason, size, format, arguments);
@@ -90,27 +90,27 @@ LockFile inspectLockFile(int fd, const struct stat& info, char* reason, size_t s
 bool refusedAtOpen(int error, const char* path, char* reason, size_t size) {
     struct stat info;
     switch (error) {
-    case ELOOP:
-        snprintf(reason, size, "a symbolic link");
-        return true;
-    case EISDIR:
-        snprintf(reason, size, "a directory");
-        return true;
-    case ENXIO:
-    case EOPNOTSUPP:
-        snprintf(reason, size, "not a regular file");
-        return true;
-    case EACCES:
-    case EPERM:
-        if (lstat(path, &info) == 0) {
-            snprintf(reason, size, "owned by uid %lu and not open to this user",
-                     static_cast<unsigned long>(info.st_uid));
-        } else {
-            snprintf(reason, size, "not open to this user");
-        }
-        return true;
-    default:
-        return false;
+        case ELOOP:
+            snprintf(reason, size, "a symbolic link");
+            return true;
+        case EISDIR:
+            snprintf(reason, size, "a directory");
+            return true;
+        case ENXIO:
+        case EOPNOTSUPP:
+            snprintf(reason, size, "not a regular file");
+            return true;
+        case EACCES:
+        case EPERM:
+            if (lstat(path, &info) == 0) {
+                snprintf(reason, size, "owned by uid %lu and not open to this user",
+                         static_cast<unsigned long>(info.st_uid));
+            } else {
+                snprintf(reason, size, "not open to this user");
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -124,6 +124,4 @@ void forgetRefusal() { t_refused = false; }
 
 }  // namespace zqrt
 
-extern "C" const char* zqrtSemRefusal(void) {
-    return zqrt::t_refused ? zqrt::t_refusal : nullptr;
-}
+extern "C" const char* zqrtSemRefusal(void) { return zqrt::t_refused ? zqrt::t_refusal : nullptr; }

@@ -152,13 +152,13 @@ Opened openExisting(Table& t, const char* path, Mapping*& mapping) {
         return Opened::LookAgain;
     }
     switch (inspectLockFile(fd, info, reason, sizeof reason)) {
-    case LockFile::Usable:
-        mapping = mapUsable(t, fd, info);
-        return mapping != nullptr ? Opened::Mapped : Opened::Failed;
-    case LockFile::OldLayout:
-        return replaceOld(fd, path, info) == 0 ? Opened::LookAgain : Opened::Failed;
-    case LockFile::Refused:
-        break;
+        case LockFile::Usable:
+            mapping = mapUsable(t, fd, info);
+            return mapping != nullptr ? Opened::Mapped : Opened::Failed;
+        case LockFile::OldLayout:
+            return replaceOld(fd, path, info) == 0 ? Opened::LookAgain : Opened::Failed;
+        case LockFile::Refused:
+            break;
     }
     close(fd);
     recordRefusal(path, reason);
@@ -215,8 +215,7 @@ int reserveRoom(int fd) {
 // Creates the semaphore whole under a temporary name and renames it to its
 // own, so that no process ever sees it half made, and a creation that fails
 // leaves nothing behind.  EEXIST when the name is taken.
-Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode,
-                   unsigned value) {
+Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode, unsigned value) {
     char temporary[ZQRT_SEM_PATH_MAX + 40];
     snprintf(temporary, sizeof temporary, "%s/.%.*snew-%ld-%lu", k_semDirectory,
              static_cast<int>(k_rootPrefixLength), hostName + 1, static_cast<long>(getpid()),
@@ -227,8 +226,7 @@ Mapping* createNew(Table& t, const char* path, const char* hostName, mode_t mode
     struct stat info;
     void* memory = MAP_FAILED;
     int error = 0;
-    if (giveOwnerAndMode(fd, mode) != 0 || reserveRoom(fd) != 0 ||
-        fstat(fd, &info) != 0 ||
+    if (giveOwnerAndMode(fd, mode) != 0 || reserveRoom(fd) != 0 || fstat(fd, &info) != 0 ||
         (memory = mmap(nullptr, sizeof(SharedSem), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)) ==
             MAP_FAILED) {
         error = errno;
@@ -274,15 +272,15 @@ Mapping* openMapping(Table& t, const char* hostName, int oflag, mode_t mode, uns
     for (int attempt = 0; attempt < k_openAttempts; ++attempt) {
         Mapping* mapping = nullptr;
         switch (openExisting(t, path, mapping)) {
-        case Opened::Mapped:
-            if (lock) keep(t, path, mapping);
-            return mapping;
-        case Opened::Failed:
-            return nullptr;
-        case Opened::LookAgain:
-            continue;
-        case Opened::Missing:
-            break;
+            case Opened::Mapped:
+                if (lock) keep(t, path, mapping);
+                return mapping;
+            case Opened::Failed:
+                return nullptr;
+            case Opened::LookAgain:
+                continue;
+            case Opened::Missing:
+                break;
         }
         if ((oflag & O_CREAT) == 0) {
             failWith(ENOENT);

@@ -14,9 +14,7 @@ namespace zqrt {
 
 namespace {
 
-int* futexAddress(std::atomic<uint32_t>& word) {
-    return reinterpret_cast<int*>(&word);
-}
+int* futexAddress(std::atomic<uint32_t>& word) { return reinterpret_cast<int*>(&word); }
 
 struct flock livenessRecord(uint32_t tag, short type) {
     struct flock record = {};

@@ -56,11 +56,11 @@ struct Semaphore {
     std::mutex lock;
     std::condition_variable changed;
     std::condition_variable waitersCame;
-    bool full = false;                  // binary
-    std::atomic<TASK_ID> owner{0};      // mutex: the task that holds it, or 0
-    unsigned depth = 0;                 // mutex: how often the owner took it
-    uint64_t flushes = 0;               // binary: semFlush calls so far
-    std::atomic<unsigned> waiters{0};   // tasks waiting in semTake
+    bool full = false;                 // binary
+    std::atomic<TASK_ID> owner{0};     // mutex: the task that holds it, or 0
+    unsigned depth = 0;                // mutex: how often the owner took it
+    uint64_t flushes = 0;              // binary: semFlush calls so far
+    std::atomic<unsigned> waiters{0};  // tasks waiting in semTake
     std::atomic<bool> deleted{false};
     std::atomic<uint32_t> word{0};      // mutex: k_free, k_held, k_contended, k_gone
     std::atomic<unsigned> watchers{0};  // calls waiting in zqrtSemWaitForWaiters
@@ -223,8 +223,8 @@ void futexWake(std::atomic<uint32_t>& word, int count) {
 // A blocking wait under the semaphore's lock, giving taskLock up meanwhile;
 // answers whether done() held before the timeout.
 template <typename Condition, typename Done>
-bool waitLocked(std::unique_lock<std::mutex>& hold, Condition& condition, int timeout,
-                Done done, int* heldDepth) {
+bool waitLocked(std::unique_lock<std::mutex>& hold, Condition& condition, int timeout, Done done,
+                int* heldDepth) {
     *heldDepth = zqrt::releaseTaskLockForBlocking();
     if (timeout == WAIT_FOREVER) {
         condition.wait(hold, done);
@@ -357,9 +357,12 @@ __attribute__((noinline)) STATUS takeBinary(Semaphore* s, int timeout) {
     s->waiters.fetch_add(1);
     s->waitersCame.notify_all();
     int depth = 0;
-    waitLocked(hold, s->changed, timeout, [&] {
-        return s->deleted.load(std::memory_order_relaxed) || s->flushes != flushes || s->full;
-    }, &depth);
+    waitLocked(
+        hold, s->changed, timeout,
+        [&] {
+            return s->deleted.load(std::memory_order_relaxed) || s->flushes != flushes || s->full;
+        },
+        &depth);
     s->waiters.fetch_sub(1);
 
     // A flush releases the waiter without changing the state, so it takes

@@ -79,8 +79,7 @@ extern "C" {
 SYMTAB_ID sysSymTbl = &s_systemTableTag;
 }
 
-extern "C" STATUS symFindByName(SYMTAB_ID table, const char* name, char** value,
-                                SYM_TYPE* type) {
+extern "C" STATUS symFindByName(SYMTAB_ID table, const char* name, char** value, SYM_TYPE* type) {
     if (table != &s_systemTableTag || name == nullptr || value == nullptr) return fail(EINVAL);
     try {
         Symbols& s = symbols();

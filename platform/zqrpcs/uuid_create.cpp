@@ -90,8 +90,9 @@ extern "C" __attribute__((visibility("default"))) int32_t UuidCreate(Guid* guid)
     // The fields are built from the bytes by shifts, so the value does not
     // depend on the host's byte order.  The version sits in the top four bits
     // of Data3 and the variant (binary 10) in the top two bits of Data4[0].
-    guid->Data1 = (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
-                  (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
+    guid->Data1 = (static_cast<uint32_t>(bytes[0]) << 24) |
+                  (static_cast<uint32_t>(bytes[1]) << 16) | (static_cast<uint32_t>(bytes[2]) << 8) |
+                  bytes[3];
     guid->Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
     guid->Data3 = static_cast<uint16_t>((((bytes[6] & 0x0F) | 0x40) << 8) | bytes[7]);
     guid->Data4[0] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
@@ -100,10 +101,11 @@ extern "C" __attribute__((visibility("default"))) int32_t UuidCreate(Guid* guid)
 }
 
 extern "C" __attribute__((visibility("default"))) int zqrpcsSetSyscall(const char* name,
-                                                                      void (*function)(void)) {
+                                                                       void (*function)(void)) {
     if (name == nullptr) return -1;
     if (strcmp(name, "getrandom") == 0) {
-        s_getrandom.store(function != nullptr ? reinterpret_cast<GetrandomCall>(function) : hostGetrandom);
+        s_getrandom.store(function != nullptr ? reinterpret_cast<GetrandomCall>(function)
+                                              : hostGetrandom);
         return 0;
     }
     if (strcmp(name, "open") == 0) {

@@ -37,21 +37,21 @@ struct TypeStorage {
 // Indexed by the type code; row 0 also stands for every code beyond the
 // table.
 const TypeStorage k_TypeStorage[] = {
-    {k_NeoBlob, k_NeoBlob, 0, 0},                         // unspecified
-    {k_NeoLong, k_NeoLong, 0, 0},                         // i32
-    {k_NeoULong, k_NeoULong, 0, 0},                       // u32
-    {k_NeoDouble, k_NeoDouble, 0, 0},                     // f64
-    {k_NeoBlobUnicode, k_NeoBlobUnicode, 0, 0},           // string
-    {k_NeoIDSwizzler, k_NeoIDSwizzler, 0, 0},             // reference
-    {k_NeoGuid, k_NeoGuid, 0, 0},                         // guid
-    {k_NeoBlob, k_NeoBlob, 0, 0},                         // blob
-    {k_NeoBlob, k_NeoBlob, 1, 1},                         // i32 array
-    {k_NeoBlob, k_NeoBlob, 2, 2},                         // u32 array
-    {k_NeoBlob, k_NeoBlob, 3, 3},                         // f64 array
-    {k_NeoBlob, k_NeoBlob, 4, 4},                         // string array
+    {k_NeoBlob, k_NeoBlob, 0, 0},                               // unspecified
+    {k_NeoLong, k_NeoLong, 0, 0},                               // i32
+    {k_NeoULong, k_NeoULong, 0, 0},                             // u32
+    {k_NeoDouble, k_NeoDouble, 0, 0},                           // f64
+    {k_NeoBlobUnicode, k_NeoBlobUnicode, 0, 0},                 // string
+    {k_NeoIDSwizzler, k_NeoIDSwizzler, 0, 0},                   // reference
+    {k_NeoGuid, k_NeoGuid, 0, 0},                               // guid
+    {k_NeoBlob, k_NeoBlob, 0, 0},                               // blob
+    {k_NeoBlob, k_NeoBlob, 1, 1},                               // i32 array
+    {k_NeoBlob, k_NeoBlob, 2, 2},                               // u32 array
+    {k_NeoBlob, k_NeoBlob, 3, 3},                               // f64 array
+    {k_NeoBlob, k_NeoBlob, 4, 4},                               // string array
     {k_NeoBlob, k_NeoReferenceArray, k_ReferenceArrayKind, 0},  // reference array
-    {k_NeoBlob, k_NeoBlob, 5, 5},                         // guid array
-    {k_NeoLong, k_NeoLong, 0, 0},                         // fast reference
+    {k_NeoBlob, k_NeoBlob, 5, 5},                               // guid array
+    {k_NeoLong, k_NeoLong, 0, 0},                               // fast reference
 };
 
 constexpr uint32_t k_TypeCount = sizeof(k_TypeStorage) / sizeof(k_TypeStorage[0]);
@@ -85,27 +85,23 @@ extern "C" uint16_t vksAttributeTypeToExternalNeoDataType(vksAttributeType type)
 }
 
 extern "C" uint32_t vksNeoMakeTypedTag(uint16_t dataType, uint16_t attributeId) {
-    return vksGuardedValue<uint32_t>(0, [&] {
-        return (static_cast<uint32_t>(dataType) << 16) | attributeId;
-    });
+    return vksGuardedValue<uint32_t>(
+        0, [&] { return (static_cast<uint32_t>(dataType) << 16) | attributeId; });
 }
 
 extern "C" int32_t vksIsNeoBlob(uint16_t dataType) {
-    return vksGuardedValue<int32_t>(0, [&] {
-        return (dataType == k_NeoBlobUnicode || dataType == k_NeoBlob) ? 1 : 0;
-    });
+    return vksGuardedValue<int32_t>(
+        0, [&] { return (dataType == k_NeoBlobUnicode || dataType == k_NeoBlob) ? 1 : 0; });
 }
 
 extern "C" uint16_t vksMakeInternalAttributeID(uint16_t number, vksAttributeType type) {
-    return vksGuardedValue<uint16_t>(number, [&] {
-        return makeAttributeId(number, storageOf(type).internalArrayKind);
-    });
+    return vksGuardedValue<uint16_t>(
+        number, [&] { return makeAttributeId(number, storageOf(type).internalArrayKind); });
 }
 
 extern "C" uint16_t vksMakeExternalAttributeID(uint16_t number, vksAttributeType type) {
-    return vksGuardedValue<uint16_t>(number, [&] {
-        return makeAttributeId(number, storageOf(type).externalArrayKind);
-    });
+    return vksGuardedValue<uint16_t>(
+        number, [&] { return makeAttributeId(number, storageOf(type).externalArrayKind); });
 }
 
 extern "C" uint32_t vksAttributeIDExternalToInternal(uint32_t tag) {

@@ -289,12 +289,18 @@ HRESULT valueText(IvksObject* object, uint16_t attr, vksAttributeType type, std:
             const HRESULT identified = appendReference(out, reference.get());
             return FAILED(identified) ? identified : result;
         }
-        case vksI32ArrayType: return appendArray<int32_t>(object, attr, out);
-        case vksU32ArrayType: return appendArray<uint32_t>(object, attr, out);
-        case vksF64ArrayType: return appendArray<double>(object, attr, out);
-        case vksStringArrayType: return appendArray<WCHAR*>(object, attr, out);
-        case vksReferenceArrayType: return appendArray<IvksObject*>(object, attr, out);
-        case vksGuidArrayType: return appendArray<GUID>(object, attr, out);
+        case vksI32ArrayType:
+            return appendArray<int32_t>(object, attr, out);
+        case vksU32ArrayType:
+            return appendArray<uint32_t>(object, attr, out);
+        case vksF64ArrayType:
+            return appendArray<double>(object, attr, out);
+        case vksStringArrayType:
+            return appendArray<WCHAR*>(object, attr, out);
+        case vksReferenceArrayType:
+            return appendArray<IvksObject*>(object, attr, out);
+        case vksGuidArrayType:
+            return appendArray<GUID>(object, attr, out);
         default:
             // Blobs, fast references and unspecified types have no text.
             return E_FAIL;
@@ -345,12 +351,18 @@ extern "C" HRESULT vksSetAttributeValueFromString(IvksObject* object, uint16_t a
             attributeTypeOf(object, attributeId, objectClass, metaAttribute, type);
         if (FAILED(result)) return result;
         switch (type) {
-            case vksI32Type: return object->SetI32(attributeId, vksI32FromString(text));
-            case vksU32Type: return object->SetU32(attributeId, vksU32FromString(text));
-            case vksF64Type: return object->SetF64(attributeId, vksF64FromString(text));
-            case vksStringType: return object->SetString(attributeId, text);
-            case vksGuidType: return object->SetGuid(attributeId, vksGuidFromString(text));
-            default: return E_FAIL;
+            case vksI32Type:
+                return object->SetI32(attributeId, vksI32FromString(text));
+            case vksU32Type:
+                return object->SetU32(attributeId, vksU32FromString(text));
+            case vksF64Type:
+                return object->SetF64(attributeId, vksF64FromString(text));
+            case vksStringType:
+                return object->SetString(attributeId, text);
+            case vksGuidType:
+                return object->SetGuid(attributeId, vksGuidFromString(text));
+            default:
+                return E_FAIL;
         }
     });
 }

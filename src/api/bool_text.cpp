@@ -26,7 +26,6 @@ extern "C" int32_t vksBoolFromString(const WCHAR* text) {
 }
 
 extern "C" const WCHAR* vksBoolToString(int32_t value) {
-    return vksGuardedValue<const WCHAR*>(k_False, [&]() -> const WCHAR* {
-        return value != 0 ? k_True : k_False;
-    });
+    return vksGuardedValue<const WCHAR*>(
+        k_False, [&]() -> const WCHAR* { return value != 0 ? k_True : k_False; });
 }

@@ -34,9 +34,12 @@ extern "C" int32_t vksClientFromString(const WCHAR* text) {
 extern "C" const WCHAR* vksClientToString(int32_t client) {
     return vksGuardedValue<const WCHAR*>(k_ClientUnknown, [&]() -> const WCHAR* {
         switch (client) {
-            case k_Programmatic: return k_ClientProgrammatic;
-            case k_Specification: return k_ClientSpecification;
-            default: return k_ClientUnknown;
+            case k_Programmatic:
+                return k_ClientProgrammatic;
+            case k_Specification:
+                return k_ClientSpecification;
+            default:
+                return k_ClientUnknown;
         }
     });
 }

@@ -45,21 +45,18 @@ WCHAR* numberText(Number value) {
 }  // namespace
 
 extern "C" int32_t vksI32FromString(const WCHAR* text) {
-    return vksGuardedValue<int32_t>(0, [&]() -> int32_t {
-        return text == nullptr ? 0 : zq::vyn::strtol32(text);
-    });
+    return vksGuardedValue<int32_t>(
+        0, [&]() -> int32_t { return text == nullptr ? 0 : zq::vyn::strtol32(text); });
 }
 
 extern "C" uint32_t vksU32FromString(const WCHAR* text) {
-    return vksGuardedValue<uint32_t>(0, [&]() -> uint32_t {
-        return text == nullptr ? 0 : zq::vyn::strtoul32(text);
-    });
+    return vksGuardedValue<uint32_t>(
+        0, [&]() -> uint32_t { return text == nullptr ? 0 : zq::vyn::strtoul32(text); });
 }
 
 extern "C" double vksF64FromString(const WCHAR* text) {
-    return vksGuardedValue<double>(0.0, [&]() -> double {
-        return text == nullptr ? 0.0 : parseF64(text);
-    });
+    return vksGuardedValue<double>(
+        0.0, [&]() -> double { return text == nullptr ? 0.0 : parseF64(text); });
 }
 
 extern "C" WCHAR* vksI32ToString(int32_t value) {

@@ -96,13 +96,11 @@ HRESULT getStringResource(const char* separator, const WCHAR* componentFile,
 
 // The length limit counts the terminator, so it must leave room for it.
 extern "C" HRESULT vksGetStringResource(const char* separator, const WCHAR* componentFile,
-                                        const WCHAR* resourceName, char** result,
-                                        int32_t limit) {
+                                        const WCHAR* resourceName, char** result, int32_t limit) {
     if (result == nullptr || componentFile == nullptr || resourceName == nullptr) {
         return E_POINTER;
     }
     if (limit < 1) return E_INVALIDARG;
-    return vksGuarded([&] {
-        return getStringResource(separator, componentFile, resourceName, result, limit);
-    });
+    return vksGuarded(
+        [&] { return getStringResource(separator, componentFile, resourceName, result, limit); });
 }

@@ -16,7 +16,8 @@ constexpr uint32_t k_Data4Size = 8;
 // only as far as one unit past the form, so a long text is not walked.
 GUID parseOrRaise(const WCHAR* text, uint32_t length) {
     GUID parsed;
-    if (text == nullptr || !parseGuidText(text, length, parsed)) VYN_RAISE(exception::BadGuidString);
+    if (text == nullptr || !parseGuidText(text, length, parsed))
+        VYN_RAISE(exception::BadGuidString);
     return parsed;
 }
 

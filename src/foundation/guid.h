@@ -64,15 +64,11 @@ public:
         other.m_value = held;
     }
 
-    friend bool operator==(const Guid& a, const Guid& b) noexcept {
-        return a.m_value == b.m_value;
-    }
+    friend bool operator==(const Guid& a, const Guid& b) noexcept { return a.m_value == b.m_value; }
     friend bool operator!=(const Guid& a, const Guid& b) noexcept {
         return !(a.m_value == b.m_value);
     }
-    friend bool operator<(const Guid& a, const Guid& b) noexcept {
-        return a.m_value < b.m_value;
-    }
+    friend bool operator<(const Guid& a, const Guid& b) noexcept { return a.m_value < b.m_value; }
 
 private:
     GUID m_value;

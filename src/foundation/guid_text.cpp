@@ -42,7 +42,8 @@ void formatTemplate(const GUID& guid, Char* out) {
 // digits, whatever their low byte.
 template <typename Char>
 inline int hexValue(Char c) {
-    const uint32_t unit = static_cast<uint32_t>(static_cast<typename std::make_unsigned<Char>::type>(c));
+    const uint32_t unit =
+        static_cast<uint32_t>(static_cast<typename std::make_unsigned<Char>::type>(c));
     if (unit >= '0' && unit <= '9') return static_cast<int>(unit - '0');
     const uint32_t lower = unit | 0x20;
     if (lower >= 'a' && lower <= 'f') return static_cast<int>(lower - 'a') + 10;

@@ -38,7 +38,8 @@ public:
     uint32_t slotOf(uint32_t hash, Same same) const {
         const uint32_t mask = static_cast<uint32_t>(m_slots.size()) - 1;
         uint32_t slot = hash & mask;
-        while (m_slots[slot] != k_Free && !same(static_cast<uint32_t>(m_slots[slot]))) slot = (slot + 1) & mask;
+        while (m_slots[slot] != k_Free && !same(static_cast<uint32_t>(m_slots[slot])))
+            slot = (slot + 1) & mask;
         return slot;
     }
 

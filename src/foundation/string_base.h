@@ -192,7 +192,8 @@ inline int32_t compareUnits(const C* a, uint32_t na, const C* b, uint32_t nb) {
 inline __m128i sameLetterOtherCase(__m128i x, __m128i y) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i onlyCase = _mm_cmpeq_epi8(_mm_xor_si128(x, y), caseBit);
-    const __m128i moved = _mm_add_epi8(_mm_or_si128(x, caseBit), _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+    const __m128i moved =
+        _mm_add_epi8(_mm_or_si128(x, caseBit), _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
     const __m128i letter = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 26)));
     return _mm_and_si128(onlyCase, letter);
 }
@@ -206,7 +207,8 @@ inline int32_t compareNarrowBlock(const char* a, const char* b) {
     const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
     if (equal == 0xFFFFu) return 0;
     const uint32_t k = static_cast<uint32_t>(__builtin_ctz(~equal & 0xFFFFu));
-    return static_cast<int32_t>(cLocaleUpper(unitValue(a[k]))) - static_cast<int32_t>(cLocaleUpper(unitValue(b[k])));
+    return static_cast<int32_t>(cLocaleUpper(unitValue(a[k]))) -
+           static_cast<int32_t>(cLocaleUpper(unitValue(b[k])));
 }
 
 // The folded comparison of narrow texts of sixteen characters or more,

@@ -13,23 +13,23 @@
 
 // Result codes of every operation of the library.
 enum {
-    IniErrLineTooNarrow = -2,         // a value must be split but no character fits a piece
-    IniErrUnsupportedEncoding = -3,   // the file begins with a UTF-16 or UTF-32 mark
-    IniErrEmptyPath = -4,             // no file is remembered
-    IniErrIO = -5,                    // an unexpected answer of the file system
-    IniErrEmptyName = -6,             // a set with an empty section name or key
-    IniErrNoMemory = -12,             // an allocation failed
-    IniErrAccess = -13,               // the target cannot be opened for writing
-    IniErrInvalid = -22,              // a status cannot be read, a rename failed, a bad argument
-    IniErrWrite = -28,                // a write, flush or sync stored less than asked
-    IniErrOpenRead = -5001,           // the file cannot be opened for reading
-    IniErrRead = -5002,               // the source reported a read error
-    IniErrNoTempName = -5003,         // all 1000 temporary names are taken
-    IniErrOpenWrite = -5004,          // the output file cannot be created
-    IniErrNotInt32 = -5021,           // not a signed 32-bit decimal number
-    IniErrNotUInt32 = -5022,          // not an unsigned 32-bit decimal number
-    IniErrNotReal = -5023,            // not a real number
-    IniErrNotBool = -5024,            // neither "True" nor "False"
+    IniErrLineTooNarrow = -2,        // a value must be split but no character fits a piece
+    IniErrUnsupportedEncoding = -3,  // the file begins with a UTF-16 or UTF-32 mark
+    IniErrEmptyPath = -4,            // no file is remembered
+    IniErrIO = -5,                   // an unexpected answer of the file system
+    IniErrEmptyName = -6,            // a set with an empty section name or key
+    IniErrNoMemory = -12,            // an allocation failed
+    IniErrAccess = -13,              // the target cannot be opened for writing
+    IniErrInvalid = -22,             // a status cannot be read, a rename failed, a bad argument
+    IniErrWrite = -28,               // a write, flush or sync stored less than asked
+    IniErrOpenRead = -5001,          // the file cannot be opened for reading
+    IniErrRead = -5002,              // the source reported a read error
+    IniErrNoTempName = -5003,        // all 1000 temporary names are taken
+    IniErrOpenWrite = -5004,         // the output file cannot be created
+    IniErrNotInt32 = -5021,          // not a signed 32-bit decimal number
+    IniErrNotUInt32 = -5022,         // not an unsigned 32-bit decimal number
+    IniErrNotReal = -5023,           // not a real number
+    IniErrNotBool = -5024,           // neither "True" nor "False"
 };
 
 // The longest path a handle remembers, without its terminator.  Longer paths
@@ -90,8 +90,7 @@ int32_t ListMemBlockGet(const ListMemBlock* list, int32_t position, void* destin
                         uint32_t count);
 // Removes count elements from position on, copying them into destination
 // first when it is given; the elements behind close the gap.  0 or IniErrInvalid.
-int32_t ListMemBlockRemove(ListMemBlock* list, int32_t position, uint32_t count,
-                           void* destination);
+int32_t ListMemBlockRemove(ListMemBlock* list, int32_t position, uint32_t count, void* destination);
 // The position of the first element from start on (-1 means 1, 0 the last)
 // that compares equal to key, or 0.
 int32_t ListMemBlockFind(const ListMemBlock* list, int32_t start, const void* key,
@@ -173,8 +172,7 @@ int IniCompareNoCase(const char* a, const char* b);
 // is full and the line goes on (the next call continues it).  *lineNumber is
 // the number of the line delivered.  0 or a negative result code.
 typedef int32_t (*IniInputFunction)(void* source, char* buffer, int32_t capacity,
-                                    int32_t* endOfInput, int32_t* endOfLine,
-                                    int32_t* lineNumber);
+                                    int32_t* endOfInput, int32_t* endOfLine, int32_t* lineNumber);
 
 // Reads a document from any line source, adding to what the handle holds.
 // 0 or the first negative code met; what was read before a failure stays.
@@ -219,8 +217,7 @@ int32_t LineFileReadFromFile(void* stream, uint32_t count, uint32_t* bytesRead, 
 // The input function of IniRead over a LineFile (the source): skips blank
 // lines and reports the number of the line delivered.
 int32_t IniLineFileInputFunction(void* lineFile, char* buffer, int32_t capacity,
-                                 int32_t* endOfInput, int32_t* endOfLine,
-                                 int32_t* lineNumber);
+                                 int32_t* endOfInput, int32_t* endOfLine, int32_t* lineNumber);
 
 // ---------------------------------------------------------------------------
 // Writing.
@@ -253,13 +250,12 @@ int32_t IniWriteFile(IniHandle* handle, const char* path);
 // ---------------------------------------------------------------------------
 // Values.  Results: 1 found or done, 0 not found, negative codes.
 
-int32_t IniSetStringEx(IniHandle* handle, const char* section, const char* key,
-                       const char* text, int32_t quoted, int32_t escaped);
+int32_t IniSetStringEx(IniHandle* handle, const char* section, const char* key, const char* text,
+                       int32_t quoted, int32_t escaped);
 // Quoted and escaped.
 int32_t IniSetString(IniHandle* handle, const char* section, const char* key, const char* text);
 // Quoted, not escaped.
-int32_t IniSetRawString(IniHandle* handle, const char* section, const char* key,
-                        const char* text);
+int32_t IniSetRawString(IniHandle* handle, const char* section, const char* key, const char* text);
 int32_t IniSetInt32(IniHandle* handle, const char* section, const char* key, int32_t value);
 int32_t IniSetUInt32(IniHandle* handle, const char* section, const char* key, uint32_t value);
 int32_t IniSetReal(IniHandle* handle, const char* section, const char* key, double value);
@@ -268,20 +264,17 @@ int32_t IniSetBool(IniHandle* handle, const char* section, const char* key, int3
 // The value in the handle's scratch buffer, valid until the next getter call
 // on the handle; null when not found.  The first as stored, the second
 // unescaped.
-int32_t IniGetRawString(IniHandle* handle, const char* section, const char* key,
-                        const char** text);
-int32_t IniGetString(IniHandle* handle, const char* section, const char* key,
-                     const char** text);
+int32_t IniGetRawString(IniHandle* handle, const char* section, const char* key, const char** text);
+int32_t IniGetString(IniHandle* handle, const char* section, const char* key, const char** text);
 // A new heap copy, which the caller frees with free().
 int32_t IniGetStringCopy(IniHandle* handle, const char* section, const char* key, char** text);
-int32_t IniGetRawStringCopy(IniHandle* handle, const char* section, const char* key,
-                            char** text);
+int32_t IniGetRawStringCopy(IniHandle* handle, const char* section, const char* key, char** text);
 // At most size - 1 characters into buffer, always terminated (empty when not
 // found).
-int32_t IniGetStringBuffer(IniHandle* handle, const char* section, const char* key,
-                           char* buffer, uint32_t size);
-int32_t IniGetRawStringBuffer(IniHandle* handle, const char* section, const char* key,
-                              char* buffer, uint32_t size);
+int32_t IniGetStringBuffer(IniHandle* handle, const char* section, const char* key, char* buffer,
+                           uint32_t size);
+int32_t IniGetRawStringBuffer(IniHandle* handle, const char* section, const char* key, char* buffer,
+                              uint32_t size);
 // 1 and the value; 0 with the value untouched when the entry is missing or
 // empty; IniErrNotInt32, IniErrNotUInt32, IniErrNotReal or IniErrNotBool.
 int32_t IniGetInt32(IniHandle* handle, const char* section, const char* key, int32_t* value);

@@ -26,7 +26,8 @@ IniSectionHandle IniFindSectionHandle(IniHandle* handle, const char* section);
 int32_t IniSectionEntryExists(IniSectionHandle section, const char* key);
 // As IniGetString, IniGetStringBuffer and IniGetUInt32.
 int32_t IniSectionGetString(IniSectionHandle section, const char* key, const char** text);
-int32_t IniSectionGetStringBuffer(IniSectionHandle section, const char* key, char* buffer, uint32_t size);
+int32_t IniSectionGetStringBuffer(IniSectionHandle section, const char* key, char* buffer,
+                                  uint32_t size);
 int32_t IniSectionGetUInt32(IniSectionHandle section, const char* key, uint32_t* value);
 
 // As IniGetNumEntries, IniGetEntryName and IniGetEntryValue.

@@ -39,12 +39,12 @@ HRESULT ReadDigestFile(const WCHAR* path, uint8_t** digest) {
     try {
         std::string bytes;
         switch (readWholeFileBytes(digestPathOf(path).c_str(), bytes)) {
-        case FileRead::Missing:
-            return S_FALSE;
-        case FileRead::Read:
-            break;
-        default:
-            return E_FAIL;
+            case FileRead::Missing:
+                return S_FALSE;
+            case FileRead::Read:
+                break;
+            default:
+                return E_FAIL;
         }
         if (bytes.size() < k_DigestSize) return E_FAIL;
         uint8_t* block = static_cast<uint8_t*>(vksAlloc(k_DigestSize));
@@ -61,7 +61,8 @@ HRESULT WriteDigestFile(const WCHAR* path, const uint8_t* digest) {
     if (path == nullptr || digest == nullptr) return E_FAIL;
     try {
         const std::string digestPath = digestPathOf(path);
-        if (!replaceFileWith(digestPath.c_str(), reinterpret_cast<const char*>(digest), k_DigestSize)) {
+        if (!replaceFileWith(digestPath.c_str(), reinterpret_cast<const char*>(digest),
+                             k_DigestSize)) {
             return E_FAIL;
         }
         const zq::vyn::WideString wide(digestPath.c_str());

@@ -68,7 +68,8 @@ private:
             const std::string_view key(word, length);
             const char* equals;
             size_t equalsLength;
-            if (nextWord(&equals, &equalsLength) != Word::Read || equalsLength != 1 || equals[0] != '=') {
+            if (nextWord(&equals, &equalsLength) != Word::Read || equalsLength != 1 ||
+                equals[0] != '=') {
                 return E_FAIL;
             }
             const char* value;

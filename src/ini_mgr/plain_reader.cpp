@@ -11,5 +11,5 @@ FileRead iniMgrReadPlain(const char* path, IniMgrSections& sections) {
     const FileRead read = readWholeFileBytes(path, bytes);
     if (read != FileRead::Read) return read;
     return iniMgrRead(bytes.data(), bytes.size(), sections) == S_OK ? FileRead::Read
-                                                                     : FileRead::ReadInPart;
+                                                                    : FileRead::ReadInPart;
 }

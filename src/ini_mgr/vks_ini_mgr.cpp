@@ -78,7 +78,8 @@ void traceDanglingLink(const std::string& path) {
 
 }  // namespace
 
-CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedDigest, bool saveOnClose)
+CvksIniMgr::CvksIniMgr(const char* path, bool lockOnly, const uint8_t* expectedDigest,
+                       bool saveOnClose)
     : m_lockOnly(lockOnly), m_saveOnClose(saveOnClose) {
     if (path == nullptr) throw InvalidArgument(__FILE__, __LINE__);
     m_path = path;
@@ -130,7 +131,8 @@ void CvksIniMgr::load(const uint8_t* expectedDigest) {
     if (expectedDigest != nullptr) {
         uint8_t digest[k_DigestSize];
         Cmd5vks::Digest(bytes.data(), bytes.size(), digest);
-        if (memcmp(digest, expectedDigest, k_DigestSize) != 0) throw FileReadFailed(__FILE__, __LINE__);
+        if (memcmp(digest, expectedDigest, k_DigestSize) != 0)
+            throw FileReadFailed(__FILE__, __LINE__);
     }
     openToAll();
     // A file that may not be updated (a read-only file, directory or file
@@ -163,7 +165,8 @@ HRESULT CvksIniMgr::GetValue(const char* section, const char* key, char* buffer,
     return S_OK;
 }
 
-HRESULT CvksIniMgr::SetValue(const char* section, const char* key, const char* value, int32_t quoted) {
+HRESULT CvksIniMgr::SetValue(const char* section, const char* key, const char* value,
+                             int32_t quoted) {
     if (section == nullptr || key == nullptr || value == nullptr) return E_POINTER;
     const auto found = m_sections.find(section);
     if (found != m_sections.end()) {
@@ -205,7 +208,8 @@ uint32_t CvksIniMgr::GetEntryCount(const char* section) {
     return found == m_sections.end() ? 0 : static_cast<uint32_t>(found->second.size());
 }
 
-HRESULT CvksIniMgr::GetEntryName(const char* section, int32_t position, char* buffer, uint32_t size) {
+HRESULT CvksIniMgr::GetEntryName(const char* section, int32_t position, char* buffer,
+                                 uint32_t size) {
     if (section == nullptr || buffer == nullptr || size == 0) return E_POINTER;
     const auto found = m_sections.find(section);
     if (found == m_sections.end()) return E_FAIL;

@@ -15,7 +15,9 @@ void giveBackSpareRoom(std::vector<T>& items) {
     if (items.capacity() > items.size()) std::vector<T>(items.begin(), items.end()).swap(items);
 }
 
-uint32_t hashOfName(const WCHAR* name, uint32_t length) { return zq::vyn::hashBytes(name, length * sizeof(WCHAR)); }
+uint32_t hashOfName(const WCHAR* name, uint32_t length) {
+    return zq::vyn::hashBytes(name, length * sizeof(WCHAR));
+}
 
 }  // namespace
 
@@ -25,18 +27,20 @@ int32_t BindingClassStore::findFile(const WCHAR* name, uint32_t length) const {
     const uint32_t slot = m_filesByName.slotOf(hash, [&](uint32_t file) {
         const File& held = m_files[file];
         return held.nameHash == hash &&
-               zq::vyn::string_detail::compareUnits(m_names.data() + held.nameOffset, held.nameLength, name,
-                                                    length) == 0;
+               zq::vyn::string_detail::compareUnits(m_names.data() + held.nameOffset,
+                                                    held.nameLength, name, length) == 0;
     });
     const int32_t file = m_filesByName[slot];
     return file == zq::vyn::PlaceIndex::k_Free ? k_NoFile : file;
 }
 
-int32_t BindingClassStore::addFile(const WCHAR* name, uint32_t length, const char* text, uint32_t textLength) {
+int32_t BindingClassStore::addFile(const WCHAR* name, uint32_t length, const char* text,
+                                   uint32_t textLength) {
     // The groups in the text's order, each with its classes.
     class StoreSink : public BindingClassGroupSink {
     public:
-        StoreSink(std::vector<Group>& groups, std::vector<GUID>& classes) : m_groups(groups), m_classes(classes) {}
+        StoreSink(std::vector<Group>& groups, std::vector<GUID>& classes)
+            : m_groups(groups), m_classes(classes) {}
         void beginGroup(const GUID& identifier) override {
             m_groups.push_back(Group{identifier, static_cast<uint32_t>(m_classes.size()), 0});
         }
@@ -73,7 +77,8 @@ void BindingClassStore::keepLatestGroups(File& file) {
     if (file.groupCount < 2) return;
     Group* const first = m_groups.data() + file.firstGroup;
     Group* const end = first + file.groupCount;
-    std::stable_sort(first, end, [](const Group& a, const Group& b) { return a.identifier < b.identifier; });
+    std::stable_sort(first, end,
+                     [](const Group& a, const Group& b) { return a.identifier < b.identifier; });
     Group* kept = first;
     for (Group* group = first; group != end; ++group) {
         if (group + 1 != end && group[1].identifier == group->identifier) continue;
@@ -83,7 +88,8 @@ void BindingClassStore::keepLatestGroups(File& file) {
     m_groups.resize(file.firstGroup + file.groupCount);
 }
 
-const BindingClassStore::Group* BindingClassStore::findGroup(int32_t file, const GUID& identifier) const {
+const BindingClassStore::Group* BindingClassStore::findGroup(int32_t file,
+                                                             const GUID& identifier) const {
     if (file < 0 || static_cast<size_t>(file) >= m_files.size()) return nullptr;
     const File& held = m_files[static_cast<size_t>(file)];
     const Group* const first = m_groups.data() + held.firstGroup;
@@ -129,11 +135,13 @@ void BindingClassStore::seal(Kind& kind) {
     for (const uint32_t place : kind.recorded) {
         const Group& group = m_groups[place];
         const GUID* classes = m_classes.data() + group.firstClass;
-        for (uint32_t i = 0; i < group.classCount; ++i) served.push_back(Served{classes[i], group.identifier});
+        for (uint32_t i = 0; i < group.classCount; ++i)
+            served.push_back(Served{classes[i], group.identifier});
     }
     std::vector<uint32_t>().swap(kind.recorded);
-    std::stable_sort(served.begin(), served.end(),
-                     [](const Served& a, const Served& b) { return a.bindingClass < b.bindingClass; });
+    std::stable_sort(served.begin(), served.end(), [](const Served& a, const Served& b) {
+        return a.bindingClass < b.bindingClass;
+    });
     kind.served.swap(served);
 }
 
@@ -146,8 +154,8 @@ void BindingClassStore::seal() {
     giveBackSpareRoom(m_classes);
 }
 
-HRESULT BindingClassStore::copyServing(_vksComponentType type, const GUID& bindingClass, ULONG* count,
-                                       GUID** identifiers) const {
+HRESULT BindingClassStore::copyServing(_vksComponentType type, const GUID& bindingClass,
+                                       ULONG* count, GUID** identifiers) const {
     *count = 0;
     *identifiers = nullptr;
     const Kind* kind = kindOf(type);

@@ -11,9 +11,9 @@
 #include "registration/registration_layout.h"
 
 using vks_registration::BindingClassGroupSink;
+using vks_registration::bindingClassGroupText;
 using vks_registration::BindingClassList;
 using vks_registration::BindingClassTable;
-using vks_registration::bindingClassGroupText;
 using vks_registration::parseBindingClasses;
 using vks_registration::readBindingClassGroups;
 

@@ -129,7 +129,8 @@ void CvksComponent::operator delete(void* block) noexcept { ::operator delete(bl
 void CvksComponent::operator delete(void* block, TextRoom) noexcept { ::operator delete(block); }
 
 const WCHAR* CvksComponent::TextBehind() const noexcept {
-    return reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(this) + sizeof(CvksComponent));
+    return reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(this) +
+                                          sizeof(CvksComponent));
 }
 
 void CvksComponent::ReleaseString(WCHAR* text) noexcept {

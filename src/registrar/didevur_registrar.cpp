@@ -51,17 +51,15 @@ void replaceString(CvksComponent& component, WCHAR*& field, WCHAR* copy, bool ke
 // one seam through which the merge reaches the registrar.
 class RegistrarSteps : public layout::RegistrationSteps {
 public:
-    explicit RegistrarSteps(CvksDidevurRegistrar& registrar,
-                            layout::RegistrationDocument& document)
+    explicit RegistrarSteps(CvksDidevurRegistrar& registrar, layout::RegistrationDocument& document)
         : m_registrar(registrar), m_document(document) {}
 
     HRESULT hasDDChanged(IniHandle*& product, WCHAR* section, bool& changed) override {
         return m_registrar.HasDDChanged(product, section, changed);
     }
     HRESULT removeDeletedComponents() override { return m_registrar.RemoveDeletedComponents(); }
-    void removeComponentsIfFileDoesNotExist(char* name, char* productPath,
-                                            layout::KeyList& removal, int32_t first,
-                                            int32_t last) override {
+    void removeComponentsIfFileDoesNotExist(char* name, char* productPath, layout::KeyList& removal,
+                                            int32_t first, int32_t last) override {
         m_registrar.RemoveComponentsIfFileDoesNotExist(name, productPath, removal, first, last);
     }
     void writeRegistrationFile() override { m_document.write(); }
@@ -97,7 +95,8 @@ void CvksDidevurRegistrar::Initialise() {
     {
         std::vector<char> names;
         std::vector<uint32_t> starts;
-        const IniSectionHandle components = IniFindSectionHandle(m_document->handle(), layout::k_ComponentsSection);
+        const IniSectionHandle components =
+            IniFindSectionHandle(m_document->handle(), layout::k_ComponentsSection);
         const int32_t count = IniSectionGetNumEntries(components);
         starts.reserve(count > 0 ? static_cast<size_t>(count) : 0);
         for (int32_t position = 1; position <= count; ++position) {
@@ -207,7 +206,8 @@ HRESULT CvksDidevurRegistrar::GetSchemaVersion(ULONG* version) {
 HRESULT CvksDidevurRegistrar::SetSchemaVersion(ULONG version) {
     return vksGuarded([&]() -> HRESULT {
         MutexHolder hold(RegistrarLock());
-        if (layout::storeNumberUnlessEqual(Document().handle(), layout::k_SchemaVersionKey, version)) {
+        if (layout::storeNumberUnlessEqual(Document().handle(), layout::k_SchemaVersionKey,
+                                           version)) {
             WriteRegistrationFile();
         }
         return S_OK;
@@ -299,8 +299,7 @@ HRESULT CvksDidevurRegistrar::EnumComponents(_vksComponentType type,
     });
 }
 
-HRESULT CvksDidevurRegistrar::Duplicate(_vksComponent2* destination,
-                                        const _vksComponent2* source) {
+HRESULT CvksDidevurRegistrar::Duplicate(_vksComponent2* destination, const _vksComponent2* source) {
     return CopyComponentRecord(destination, source);
 }
 
@@ -389,8 +388,9 @@ HRESULT CvksDidevurRegistrar::RemoveDeletedComponents() {
     return layout::removeDeletedComponents(Document().handle(), steps);
 }
 
-void CvksDidevurRegistrar::RemoveComponentsIfFileDoesNotExist(
-    char* name, char* productPath, zq::vyn::Vector<WideString>& removal, int first, int last) {
+void CvksDidevurRegistrar::RemoveComponentsIfFileDoesNotExist(char* name, char* productPath,
+                                                              zq::vyn::Vector<WideString>& removal,
+                                                              int first, int last) {
     layout::DocumentSteps(Document())
         .removeComponentsIfFileDoesNotExist(name, productPath, removal, first, last);
 }
@@ -401,7 +401,8 @@ HRESULT CvksDidevurRegistrar::ResetDDUpdatedFlags() {
         if (!layout::resetFragmentFlags(Document().handle())) return S_OK;
         WriteRegistrationFile();
         ForEachComponent([](CvksComponent& component) {
-            if (component.type == vksDataDictionary) component.detail.dictionary.fragmentRegistered = 0;
+            if (component.type == vksDataDictionary)
+                component.detail.dictionary.fragmentRegistered = 0;
         });
         return S_OK;
     });

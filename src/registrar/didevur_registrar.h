@@ -94,8 +94,8 @@ public:
     // E_OUTOFMEMORY.  The outputs hold 0 and null on every failure but the
     // first.  Only a registrar whose reader indexes binding classes has any
     // to answer.
-    HRESULT GetComponentsForBindingClass(_vksComponentType type, GUID bindingClass,
-                                         ULONG* count, GUID** components) override;
+    HRESULT GetComponentsForBindingClass(_vksComponentType type, GUID bindingClass, ULONG* count,
+                                         GUID** components) override;
     // IvksDowngradeRegistrar (previous_dictionaries.h).  Listing ignores the
     // options; a null output answers S_OK and stores nothing.  Removal with
     // the Portcfg flag set is refused with E_FAIL and an error trace.
@@ -116,9 +116,9 @@ public:
     virtual HRESULT UpdateRegistrationFile();
     virtual HRESULT HasDDChanged(IniHandle*& product, WCHAR* section, bool& changed);
     virtual HRESULT RemoveDeletedComponents();
-    virtual void RemoveComponentsIfFileDoesNotExist(
-        char* name, char* productPath, zq::vyn::Vector<zq::vyn::WideString>& removal,
-        int first, int last);
+    virtual void RemoveComponentsIfFileDoesNotExist(char* name, char* productPath,
+                                                    zq::vyn::Vector<zq::vyn::WideString>& removal,
+                                                    int first, int last);
     // Appends the previous dictionaries: S_OK, S_FALSE for none, E_FAIL when
     // their folder cannot be made.
     virtual HRESULT GetPrevDictsLastFolder(zq::vyn::Vector<zq::vyn::WideString>& paths);

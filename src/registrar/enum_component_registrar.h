@@ -35,8 +35,8 @@ public:
     // type; *fetched tells how many.  S_OK when all count were filled,
     // S_FALSE when the snapshot ran out first; E_POINTER, E_INVALIDARG for 0.
     HRESULT Next(ULONG count, _vksComponent2* records, ULONG* fetched) override;
-    HRESULT Skip(ULONG count) override;  // E_NOTIMPL
-    HRESULT Reset() override;            // back to the first identifier
+    HRESULT Skip(ULONG count) override;                // E_NOTIMPL
+    HRESULT Reset() override;                          // back to the first identifier
     HRESULT Clone(IvksEnumComponent** copy) override;  // E_NOTIMPL
 
     CvksEnumComponentRegistrar(const CvksEnumComponentRegistrar&) = delete;

@@ -76,7 +76,8 @@ CvksLinuxRegistrar::~CvksLinuxRegistrar() = default;
 HRESULT CvksLinuxRegistrar::ReadComponent(WCHAR* name) {
     const NarrowString section(name);
     IniHandle* document = Document().handle();
-    const layout::ComponentSection read = layout::readComponentSection(document, section.c_str(), k_SystemDirectory);
+    const layout::ComponentSection read =
+        layout::readComponentSection(document, section.c_str(), k_SystemDirectory);
     if (read.fileNameCompleted) {
         layout::setString(document, section.c_str(), layout::k_FileNameKey, read.fileName.c_str());
     }
@@ -154,7 +155,8 @@ HRESULT CvksLinuxRegistrar::RegisterExpert(_vksComponent2* record, bool resource
     if (record->fileName != nullptr) {
         const BindingClassStore& store = BindingClasses();
         const int32_t file = store.findFile(
-            record->fileName, static_cast<uint32_t>(std::char_traits<WCHAR>::length(record->fileName)));
+            record->fileName,
+            static_cast<uint32_t>(std::char_traits<WCHAR>::length(record->fileName)));
         const GUID* classes = nullptr;
         uint32_t count = 0;
         if (store.groupOf(file, record->identifier, classes, count)) {
@@ -194,7 +196,8 @@ int32_t CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, uint32_t l
     if (strstr(narrow.get(), layout::k_PreviousInstallationMarker) != nullptr) {
         const std::string text = previousInstallationText(fileName);
         if (text.empty()) return BindingClassStore::k_NoFile;
-        return BindingClasses().addFile(fileName, length, text.c_str(), static_cast<uint32_t>(text.size()));
+        return BindingClasses().addFile(fileName, length, text.c_str(),
+                                        static_cast<uint32_t>(text.size()));
     }
     // Parsed where it was collected, without a copy of the text.  When the
     // only section that names the file is the one being read, its text is
@@ -203,11 +206,13 @@ int32_t CvksLinuxRegistrar::ReadBindingClasses(const WCHAR* fileName, uint32_t l
     const layout::ComponentFileIndex& files = ComponentFiles();
     const int32_t only = m_beingRead != nullptr ? files.onlyCandidate(narrow.get()) : 0;
     const char* onlyName = nullptr;
-    if (only > 0 && IniGetEntryName(Document().handle(), layout::k_ComponentsSection, only, &onlyName) == 1 &&
+    if (only > 0 &&
+        IniGetEntryName(Document().handle(), layout::k_ComponentsSection, only, &onlyName) == 1 &&
         strcmp(onlyName, m_beingRead->name) == 0) {
         collected.add(layout::k_BindingClassGroupSeparator, m_beingRead->bindingClasses->c_str());
     } else {
-        files.collect(layout::k_BindingClassGroupSeparator, narrow.get(), k_BindingClassesKey, collected);
+        files.collect(layout::k_BindingClassGroupSeparator, narrow.get(), k_BindingClassesKey,
+                      collected);
     }
     if (collected.empty()) return BindingClassStore::k_NoFile;
     return BindingClasses().addFile(fileName, length, collected.text().c_str(),

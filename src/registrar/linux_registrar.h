@@ -52,7 +52,8 @@ private:
     // scope ends.
     class HeldWhileRead {
     public:
-        HeldWhileRead(const SectionBeingRead*& held, const SectionBeingRead& section) : m_held(held) {
+        HeldWhileRead(const SectionBeingRead*& held, const SectionBeingRead& section)
+            : m_held(held) {
             m_held = &section;
         }
         ~HeldWhileRead() { m_held = nullptr; }

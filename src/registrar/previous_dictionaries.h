@@ -19,8 +19,10 @@ typedef zq::vyn::Vector<zq::vyn::WideString> PathList;
 
 // The folder and the pattern of its dictionaries; its registration file has
 // the name of the current one.
-constexpr const char16_t* k_PreviousDictionariesFolder = vks_registration::k_PreviousDictionariesFolderWide;
-constexpr const char16_t* k_PreviousDictionaryPattern = vks_registration::k_PreviousDictionaryPatternWide;
+constexpr const char16_t* k_PreviousDictionariesFolder =
+    vks_registration::k_PreviousDictionariesFolderWide;
+constexpr const char16_t* k_PreviousDictionaryPattern =
+    vks_registration::k_PreviousDictionaryPatternWide;
 
 // Appends the full path of every "*.out" of the folder (case-sensitive, in
 // the order the directory gives them) after making the folder when it is

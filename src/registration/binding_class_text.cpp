@@ -22,8 +22,8 @@ struct Field {
 // The field that starts at position; position must lie within the text.
 Field fieldAt(const char* text, uint32_t length, uint32_t position) {
     const void* colon = memchr(text + position, ':', length - position);
-    const uint32_t end =
-        colon ? static_cast<uint32_t>(static_cast<const char*>(colon) - text) : length;
+    const uint32_t end = colon ? static_cast<uint32_t>(static_cast<const char*>(colon) - text)
+                               : length;
     return Field{position, end};
 }
 
@@ -117,10 +117,12 @@ zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier, const GUID* 
 
 zq::vyn::NarrowString bindingClassGroupText(const GUID& identifier,
                                             const BindingClassList& classes) {
-    return bindingClassGroupText(identifier, classes.begin(), static_cast<uint32_t>(classes.size()));
+    return bindingClassGroupText(identifier, classes.begin(),
+                                 static_cast<uint32_t>(classes.size()));
 }
 
-bool collectBindingClasses(const ComponentFileIndex& files, const char* componentFile, BindingClassTable& table) {
+bool collectBindingClasses(const ComponentFileIndex& files, const char* componentFile,
+                           BindingClassTable& table) {
     // Parsed where it was collected, without a copy of the text.
     CollectedText collected(k_BindingClassesTextLimit);
     files.collect(k_BindingClassGroupSeparator, componentFile, k_BindingClassesKey, collected);

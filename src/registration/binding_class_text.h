@@ -77,7 +77,8 @@ constexpr int32_t k_BindingClassesTextLimit = 1024;
 // the component file, joined with ":", parsed into the table (a file of the
 // previous installation is described by that installation's file, which is
 // the caller's to read).  Answers false when no section holds any.
-bool collectBindingClasses(const ComponentFileIndex& files, const char* componentFile, BindingClassTable& table);
+bool collectBindingClasses(const ComponentFileIndex& files, const char* componentFile,
+                           BindingClassTable& table);
 
 }  // namespace vks_registration
 

@@ -20,7 +20,8 @@ constexpr uint32_t k_SectionValueBufferSize = 260;
 // The section is found once, and each value read through it.
 class SectionReader {
 public:
-    SectionReader(IniHandle* document, const char* section) : m_section(IniFindSectionHandle(document, section)) {}
+    SectionReader(IniHandle* document, const char* section)
+        : m_section(IniFindSectionHandle(document, section)) {}
 
     bool has(const char* key) const { return IniSectionEntryExists(m_section, key) > 0; }
 
@@ -38,8 +39,9 @@ public:
     // The value unescaped and whole; empty when absent.
     NarrowString whole(const char* key) const {
         const char* value = nullptr;
-        return IniSectionGetString(m_section, key, &value) == 1 && value != nullptr ? NarrowString(value)
-                                                                                        : NarrowString();
+        return IniSectionGetString(m_section, key, &value) == 1 && value != nullptr
+                   ? NarrowString(value)
+                   : NarrowString();
     }
 
     // The unsigned value, or the fallback when there is none that reads as
@@ -75,7 +77,8 @@ void bareIdentifierText(const GUID& identifier, char (&text)[zq::vyn::k_GuidText
 // Each text is made once, where the component keeps it: a text read into a
 // temporary and assigned would cost a block more and a copy, for every
 // component of every start.
-ComponentSection readComponentSection(IniHandle* document, const char* section, const char* systemDirectory) {
+ComponentSection readComponentSection(IniHandle* document, const char* section,
+                                      const char* systemDirectory) {
     const SectionReader reader(document, section);
     _vksComponentType type = vksObjectExpert;
     if (reader.has(k_SchemaVersionKey)) {
@@ -87,18 +90,19 @@ ComponentSection readComponentSection(IniHandle* document, const char* section, 
     char fileName[k_SectionValueBufferSize];
     reader.copy(k_FileNameKey, fileName);
     const bool completed = !dictionary && fileName[0] != 0 && !holdsSeparator(fileName);
-    ComponentSection read{type,
-                          reader.text(k_IdentifierKey),
-                          GUID{},
-                          completed ? completedFileName(systemDirectory, fileName) : NarrowString(fileName),
-                          completed,
-                          dictionary ? reader.text(k_PrefixKey) : NarrowString(),
-                          dictionary ? reader.number(k_SchemaVersionKey, 0) : 0,
-                          dictionary ? reader.number(k_FragmentRegisteredKey, 0) : 0,
-                          dictionary ? reader.number(k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion)
-                                     : k_UnknownSchemaVersion,
-                          type == vksResourceExpert ? reader.text(k_PnPKey) : NarrowString(),
-                          dictionary ? NarrowString() : reader.whole(k_BindingClassesKey)};
+    ComponentSection read{
+        type,
+        reader.text(k_IdentifierKey),
+        GUID{},
+        completed ? completedFileName(systemDirectory, fileName) : NarrowString(fileName),
+        completed,
+        dictionary ? reader.text(k_PrefixKey) : NarrowString(),
+        dictionary ? reader.number(k_SchemaVersionKey, 0) : 0,
+        dictionary ? reader.number(k_FragmentRegisteredKey, 0) : 0,
+        dictionary ? reader.number(k_LastInstalledSchemaVersionKey, k_UnknownSchemaVersion)
+                   : k_UnknownSchemaVersion,
+        type == vksResourceExpert ? reader.text(k_PnPKey) : NarrowString(),
+        dictionary ? NarrowString() : reader.whole(k_BindingClassesKey)};
     read.identifier = identifierFromText(read.identifierText.c_str(), read.identifierText.size());
     return read;
 }
@@ -112,7 +116,8 @@ void writeDictionarySection(IniHandle* document, const DictionarySection& dictio
     setString(document, section, k_FileNameKey, dictionary.fileName);
     setUInt32(document, section, k_SchemaVersionKey, dictionary.schemaVersion);
     setUInt32(document, section, k_FragmentRegisteredKey, dictionary.fragmentRegistered);
-    setUInt32(document, section, k_LastInstalledSchemaVersionKey, dictionary.lastInstalledSchemaVersion);
+    setUInt32(document, section, k_LastInstalledSchemaVersionKey,
+              dictionary.lastInstalledSchemaVersion);
     setString(document, section, k_PrefixKey, dictionary.prefix);
 }
 

@@ -52,7 +52,8 @@ struct ComponentSection {
 
 // The section of the document named `section`; values count up to 259
 // characters.  `systemDirectory` ends in "/".
-ComponentSection readComponentSection(IniHandle* document, const char* section, const char* systemDirectory);
+ComponentSection readComponentSection(IniHandle* document, const char* section,
+                                      const char* systemDirectory);
 
 // What registering a data dictionary writes of it.
 struct DictionarySection {

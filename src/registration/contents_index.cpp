@@ -53,9 +53,10 @@ void ContentsIndex::build(IniHandle* registration) {
 
 int32_t ContentsIndex::find(const std::string& folded) const {
     if (m_byPath.empty()) return zq::vyn::PlaceIndex::k_Free;
-    return m_byPath[m_byPath.slotOf(zq::vyn::hashBytes(folded.data(), folded.size()), [&](uint32_t place) {
-        return strcmp(m_text.data() + m_products[place].path, folded.c_str()) == 0;
-    })];
+    return m_byPath[m_byPath.slotOf(
+        zq::vyn::hashBytes(folded.data(), folded.size()), [&](uint32_t place) {
+            return strcmp(m_text.data() + m_products[place].path, folded.c_str()) == 0;
+        })];
 }
 
 uint32_t ContentsIndex::keep(const char* text, size_t length) {
@@ -88,7 +89,8 @@ void ContentsIndex::noteStored(const char* key, const char* productPath) {
         });
         place = static_cast<int32_t>(m_products.size());
         m_products.push_back(Product{keep(folded.data(), folded.size()), -1, -1});
-        m_byPath.add(zq::vyn::hashBytes(folded.data(), folded.size()), static_cast<uint32_t>(place));
+        m_byPath.add(zq::vyn::hashBytes(folded.data(), folded.size()),
+                     static_cast<uint32_t>(place));
     }
     const int32_t added = static_cast<int32_t>(m_keys.size());
     m_keys.push_back(Key{keep(key, strlen(key)), -1});
@@ -122,8 +124,8 @@ void ContentsIndex::dropContributions(IniHandle* registration, const char* produ
     for (const std::string& key : keys) {
         // The value as a walk sees it: unescaped and cut at its limit.
         char value[k_ValueLimit + 1];
-        if (IniGetStringBuffer(registration, k_ContentsSection, key.c_str(), value,
-                               sizeof value) == 1 &&
+        if (IniGetStringBuffer(registration, k_ContentsSection, key.c_str(), value, sizeof value) ==
+                1 &&
             IniCompareNoCase(value, productPath) == 0) {
             owned.push_back(&key);
         }

@@ -45,8 +45,8 @@ public:
                 return;
             }
             if (strcmp(m_pendingEntry.name, bounded) == 0) {
-                m_valueLength = appendBounded(m_pendingEntry.path, m_valueLength, k_ValueLimit,
-                                              value);
+                m_valueLength =
+                    appendBounded(m_pendingEntry.path, m_valueLength, k_ValueLimit, value);
                 return;
             }
             handOver(position - 1);
@@ -100,7 +100,8 @@ std::vector<ContentsEntry> walkContents(IniHandle* document) {
 
 ContentsEntries::ContentsEntries(IniHandle* document) {
     // Every logical entry holds one document entry at least.
-    m_entries.reserve(static_cast<size_t>(std::max(IniGetNumEntries(document, k_ContentsSection), 0)));
+    m_entries.reserve(
+        static_cast<size_t>(std::max(IniGetNumEntries(document, k_ContentsSection), 0)));
     forEachContentsEntry(document, [&](const ContentsEntry& entry) {
         const uint32_t name = keep(entry.name);
         const uint32_t path = keep(entry.path);
@@ -117,9 +118,10 @@ uint32_t ContentsEntries::keep(const char* text) {
 void forEachContentsEntry(IniHandle* document,
                           const std::function<void(const ContentsEntry&)>& visit) {
     Walker walker(visit);
-    const int32_t count = forEachSectionEntry(
-        document, k_ContentsSection,
-        [&](int32_t position, const char* key, char* value) { walker.entry(position, key, value); });
+    const int32_t count = forEachSectionEntry(document, k_ContentsSection,
+                                              [&](int32_t position, const char* key, char* value) {
+                                                  walker.entry(position, key, value);
+                                              });
     walker.end(count);
 }
 

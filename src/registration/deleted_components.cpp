@@ -40,8 +40,8 @@ const char* productFileName(const char* productPath) {
 }
 
 void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
-                                      const char* productPath, KeyList& removal,
-                                      int32_t first, int32_t last) {
+                                      const char* productPath, KeyList& removal, int32_t first,
+                                      int32_t last) {
     IniRemoveSection(registration, name);
     IniRemoveEntry(registration, k_ComponentsSection, name);
     IniRemoveEntry(registration, k_RegistrationSection, productFileName(productPath));
@@ -53,8 +53,8 @@ void removeComponentsOfDeletedProduct(IniHandle* registration, const char* name,
 }  // namespace
 
 void removeComponentsIfFileDoesNotExist(RegistrationDocument& document, const char* name,
-                                        const char* productPath, KeyList& removal,
-                                        int32_t first, int32_t last) {
+                                        const char* productPath, KeyList& removal, int32_t first,
+                                        int32_t last) {
     if (productFileExists(document, productPath)) return;
     removeComponentsOfDeletedProduct(document.handle(), name, productPath, removal, first, last);
 }

@@ -26,8 +26,8 @@ HRESULT removeDeletedComponents(IniHandle* registration, RegistrationSteps& step
 // removed, and the keys of the entry's document entries put on the removal
 // list, which the caller removes and writes.
 void removeComponentsIfFileDoesNotExist(RegistrationDocument& document, const char* name,
-                                        const char* productPath, KeyList& removal,
-                                        int32_t first, int32_t last);
+                                        const char* productPath, KeyList& removal, int32_t first,
+                                        int32_t last);
 
 }  // namespace vks_registration
 

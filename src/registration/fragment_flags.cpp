@@ -33,9 +33,9 @@ HRESULT hasDDChanged(IniHandle* registration, IniHandle* product, const char* se
         warnIfUnread(IniGetStringBuffer(registration, section, k_IdentifierKey, identifier,
                                         sizeof identifier),
                      "Warning: Could not read id from section %s, result = %d", section);
-        warnIfUnread(IniGetStringBuffer(registration, section, k_FileNameKey, fileName,
-                                        sizeof fileName),
-                     "Warning: Could not read file name from section %s, result = %d", section);
+        warnIfUnread(
+            IniGetStringBuffer(registration, section, k_FileNameKey, fileName, sizeof fileName),
+            "Warning: Could not read file name from section %s, result = %d", section);
         warnIfUnread(IniGetUInt32(registration, section, k_SchemaVersionKey, &schemaVersion),
                      "Warning: Could not read schema version from section %s, result = %d",
                      section);
@@ -54,8 +54,7 @@ bool resetFragmentFlags(IniHandle* registration) {
         if (IniGetSectionName(registration, position, &section) != 1) continue;
         if (IniEntryExists(registration, section, k_SchemaVersionKey) != 1) continue;
         uint32_t flag = 0;
-        if (IniGetUInt32(registration, section, k_FragmentRegisteredKey, &flag) == 1 &&
-            flag != 0) {
+        if (IniGetUInt32(registration, section, k_FragmentRegisteredKey, &flag) == 1 && flag != 0) {
             vks_registration::setUInt32(registration, section, k_FragmentRegisteredKey, 0);
             changed = true;
         }

@@ -130,9 +130,9 @@ bool isSectionOfRefusedComponent(IniHandle* product, const char* section) {
 
 int32_t IdentifierOwners::find(const GUID& identifier) const {
     if (m_byHash.empty()) return zq::vyn::PlaceIndex::k_Free;
-    return m_byHash[m_byHash.slotOf(zq::vyn::hashBytes(&identifier, sizeof identifier), [&](uint32_t place) {
-        return m_identifiers[place].identifier == identifier;
-    })];
+    return m_byHash[m_byHash.slotOf(
+        zq::vyn::hashBytes(&identifier, sizeof identifier),
+        [&](uint32_t place) { return m_identifiers[place].identifier == identifier; })];
 }
 
 void IdentifierOwners::note(IniHandle* registration, const char* name) {
@@ -145,7 +145,8 @@ void IdentifierOwners::note(IniHandle* registration, const char* name) {
         });
         place = static_cast<int32_t>(m_identifiers.size());
         m_identifiers.push_back(Identifier{identifier, -1});
-        m_byHash.add(zq::vyn::hashBytes(&identifier, sizeof identifier), static_cast<uint32_t>(place));
+        m_byHash.add(zq::vyn::hashBytes(&identifier, sizeof identifier),
+                     static_cast<uint32_t>(place));
     }
     Identifier& known = m_identifiers[static_cast<size_t>(place)];
     for (int32_t at = known.firstName; at >= 0; at = m_names[static_cast<size_t>(at)].next) {
@@ -182,7 +183,8 @@ bool IdentifierOwners::mayHaveOtherOwner(const GUID& identifier,
     if (place == zq::vyn::PlaceIndex::k_Free) return false;
     for (int32_t at = m_identifiers[static_cast<size_t>(place)].firstName; at >= 0;
          at = m_names[static_cast<size_t>(at)].next) {
-        if (own.count(std::string(m_text.data() + m_names[static_cast<size_t>(at)].text)) == 0) return true;
+        if (own.count(std::string(m_text.data() + m_names[static_cast<size_t>(at)].text)) == 0)
+            return true;
     }
     return false;
 }
@@ -224,7 +226,7 @@ void warnOfUnregistrableComponents(IniHandle* registration, IniHandle* product,
             const auto found = owners.emplace(identifier, component.first);
             if (!found.second) {
                 warn(k_SharedIdentifierMessage, name, productPath,
-                             described(registration, found.first->second).c_str());
+                     described(registration, found.first->second).c_str());
             }
         }
         const std::string& recorded = component.second;

@@ -56,11 +56,11 @@ bool ProductListing::answers(const char* productPath, bool& exists) const {
     }
     const char* name = productPath + m_prefix.size();
     if (strchr(name, '/') != nullptr || !patternTakes(name)) return false;
-    const auto found = std::lower_bound(
-        m_names.begin(), m_names.end(), name,
-        [](const std::pair<std::string, bool>& listed, const char* wanted) {
-            return strcmp(listed.first.c_str(), wanted) < 0;
-        });
+    const auto found =
+        std::lower_bound(m_names.begin(), m_names.end(), name,
+                         [](const std::pair<std::string, bool>& listed, const char* wanted) {
+                             return strcmp(listed.first.c_str(), wanted) < 0;
+                         });
     exists = found != m_names.end() && found->first == name && found->second;
     return true;
 }

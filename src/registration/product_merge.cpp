@@ -77,9 +77,9 @@ RecordedProduct recordedProduct(IniHandle* registration, const char* key,
                                 const RegistrationStamp& stamp) {
     RecordedProduct recorded;
     char stored[k_StampValueLimit + 1];
-    recorded.stampMatches = IniGetStringBuffer(registration, k_RegistrationSection, key, stored,
-                                               sizeof stored) == 1 &&
-                            storedStampMatches(stored, stamp);
+    recorded.stampMatches =
+        IniGetStringBuffer(registration, k_RegistrationSection, key, stored, sizeof stored) == 1 &&
+        storedStampMatches(stored, stamp);
     recorded.hasDigest = recorded.stampMatches &&
                          IniGetStringBuffer(registration, k_DigestSection, key, recorded.digest,
                                             sizeof recorded.digest) == 1;
@@ -132,7 +132,7 @@ void mergeSection(IniHandle* registration, const char* directory, const char* pr
     });
     if (dictionary) {
         vks_registration::setUInt32(registration, section, k_FragmentRegisteredKey,
-                     changed ? k_FragmentMerged : 0);
+                                    changed ? k_FragmentMerged : 0);
     }
 }
 
@@ -180,9 +180,9 @@ void dropProductContributions(IniHandle* registration, const char* productPath) 
     removeContentsKeys(registration, removal);
 }
 
-void mergeProductDocument(IniHandle* registration, const char* directory,
-                          const char* productPath, IniHandle* product, RegistrationSteps& steps,
-                          ContentsIndex* index, IdentifierOwners* owners) {
+void mergeProductDocument(IniHandle* registration, const char* directory, const char* productPath,
+                          IniHandle* product, RegistrationSteps& steps, ContentsIndex* index,
+                          IdentifierOwners* owners) {
     const int32_t count = IniGetNumSections(product);
     for (int32_t position = 1; position <= count; ++position) {
         const char* section = nullptr;
@@ -194,8 +194,8 @@ void mergeProductDocument(IniHandle* registration, const char* directory,
 }
 
 ProductMergeOutcome mergeProduct(RegistrationDocument& document, const WideString& productPath,
-                  const Timestamp128& lastWrite, RegistrationSteps& steps,
-                  ContentsIndex& index, IdentifierOwners* owners) {
+                                 const Timestamp128& lastWrite, RegistrationSteps& steps,
+                                 ContentsIndex& index, IdentifierOwners* owners) {
     IniHandle* registration = document.handle();
     const NarrowString key(productPath);
     const RegistrationStamp stamp = stampOf(lastWrite);
@@ -206,8 +206,7 @@ ProductMergeOutcome mergeProduct(RegistrationDocument& document, const WideStrin
     // Taken before the file is read as a document: a change in between
     // then shows as a digest that differs at the next construction.
     char digest[k_DigestTextLength + 1] = "";
-    const bool digested =
-        (recorded.hasDigest || !settled) && productDigest(key.c_str(), digest);
+    const bool digested = (recorded.hasDigest || !settled) && productDigest(key.c_str(), digest);
     if (recorded.stampMatches && digested && strcmp(digest, recorded.digest) == 0) {
         if (settled) {
             IniRemoveEntry(registration, k_DigestSection, key.c_str());
@@ -250,9 +249,10 @@ HRESULT updateRegistrationFile(RegistrationDocument& document, RegistrationSteps
     for (const ProductFile& product : listing.products()) {
         const NarrowString key(product.path);
         if (!isWritableKey(key.c_str())) {
-            traceWarning("Warning: Product registration file %s skipped: its name cannot be "
-                         "recorded as a key",
-                         key.c_str());
+            traceWarning(
+                "Warning: Product registration file %s skipped: its name cannot be "
+                "recorded as a key",
+                key.c_str());
             continue;
         }
         mergeProduct(document, product.path, product.lastWrite, steps, index, &owners);

@@ -63,9 +63,11 @@ const char* productDamage(int32_t readResult, IniHandle* product);
 
 // One product file: steps from the stamp comparison to the write, with the
 // index of the contents section that the whole merge keeps.
-ProductMergeOutcome mergeProduct(RegistrationDocument& document, const zq::vyn::WideString& productPath,
-                  const zq::vyn::osdep::Timestamp128& lastWrite, RegistrationSteps& steps,
-                  ContentsIndex& index, IdentifierOwners* owners = nullptr);
+ProductMergeOutcome mergeProduct(RegistrationDocument& document,
+                                 const zq::vyn::WideString& productPath,
+                                 const zq::vyn::osdep::Timestamp128& lastWrite,
+                                 RegistrationSteps& steps, ContentsIndex& index,
+                                 IdentifierOwners* owners = nullptr);
 
 // Removes the sections, "ZULComponents" entries and contents entries that
 // earlier merges of the product file at productPath contributed, found by a
@@ -76,8 +78,8 @@ void dropProductContributions(IniHandle* registration, const char* productPath);
 // directory is the system directory with its closing "/", productPath the
 // product file's path as recorded in "VKRContentsSection".  The contents
 // entries it stores are noted in the index, when one is given.
-void mergeProductDocument(IniHandle* registration, const char* directory,
-                          const char* productPath, IniHandle* product, RegistrationSteps& steps,
+void mergeProductDocument(IniHandle* registration, const char* directory, const char* productPath,
+                          IniHandle* product, RegistrationSteps& steps,
                           ContentsIndex* index = nullptr, IdentifierOwners* owners = nullptr);
 
 // Completes a component's "FileName": a product file may name a component

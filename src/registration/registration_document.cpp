@@ -50,8 +50,8 @@ bool RegistrationDocument::write() {
     if (result >= 0) return true;
     char message[k_TraceLineCapacity];
     snprintf(message, sizeof message,
-             "Error: Could not write registration file %s: %s, result = %d",
-             m_narrowPath.c_str(), describeWriteFailure(result), static_cast<int>(result));
+             "Error: Could not write registration file %s: %s, result = %d", m_narrowPath.c_str(),
+             describeWriteFailure(result), static_cast<int>(result));
     VKS_SINK_TRACE(TRACE_ERROR, message);
     return false;
 }

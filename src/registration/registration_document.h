@@ -87,7 +87,8 @@ private:
 // Lends a merge's listing to the document for the length of the merge.
 class ListingLent {
 public:
-    ListingLent(RegistrationDocument& document, const ProductListing& listing) : m_document(document) {
+    ListingLent(RegistrationDocument& document, const ProductListing& listing)
+        : m_document(document) {
         m_document.setProductListing(&listing);
     }
     ~ListingLent() { m_document.setProductListing(nullptr); }

@@ -26,9 +26,8 @@ public:
     // Once every product is merged: the components of deleted product files
     // go, each contents entry through removeComponentsIfFileDoesNotExist.
     virtual HRESULT removeDeletedComponents() = 0;
-    virtual void removeComponentsIfFileDoesNotExist(char* name, char* productPath,
-                                                    KeyList& removal, int32_t first,
-                                                    int32_t last) = 0;
+    virtual void removeComponentsIfFileDoesNotExist(char* name, char* productPath, KeyList& removal,
+                                                    int32_t first, int32_t last) = 0;
     // After each product merged.
     virtual void writeRegistrationFile() = 0;
 

@@ -11,7 +11,9 @@ using zq::vyn::WideString;
 
 namespace {
 
-bool isBareConfigFile(const char* text) { return IniCompareNoCase(text, k_ConfigFileBareName) == 0; }
+bool isBareConfigFile(const char* text) {
+    return IniCompareNoCase(text, k_ConfigFileBareName) == 0;
+}
 
 }  // namespace
 

@@ -67,14 +67,15 @@ public:
         }
         if (!IniSectionEntryExists(found, k_FileNameKey)) return true;
         char fileName[k_FileNameCapacity];
-        const int32_t read =
-            unlessOutOfMemory(IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
+        const int32_t read = unlessOutOfMemory(
+            IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1) {
             traceWarning(__LINE__, "Warning: Could not read file name from section %s, result = %d",
                          section, static_cast<int>(read));
             return true;
         }
-        if (zq::vyn::compareTextNoCase(nameAfterLastSlash(fileName), m_wantedName) != 0) return true;
+        if (zq::vyn::compareTextNoCase(nameAfterLastSlash(fileName), m_wantedName) != 0)
+            return true;
 
         if (IniSectionEntryExists(found, m_resourceName)) {
             const char* text = nullptr;
@@ -126,9 +127,8 @@ const char* nameAfterLastSlash(const char* text) {
     return slash ? slash + 1 : text;
 }
 
-HRESULT collectStringResource(IniHandle* document, const char* separator,
-                              const char* componentFile, const char* resourceName,
-                              CollectedText& collected) {
+HRESULT collectStringResource(IniHandle* document, const char* separator, const char* componentFile,
+                              const char* resourceName, CollectedText& collected) {
     if (!IniSectionExists(document, k_ComponentsSection)) {
         traceNoComponents();
         return E_FAIL;
@@ -157,8 +157,8 @@ ComponentFileIndex::ComponentFileIndex(IniHandle* document)
         // Without a file name the entry is passed over by every walk.
         if (!IniSectionEntryExists(found, k_FileNameKey)) continue;
         char fileName[k_FileNameCapacity];
-        const int32_t read =
-            unlessOutOfMemory(IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
+        const int32_t read = unlessOutOfMemory(
+            IniSectionGetStringBuffer(found, k_FileNameKey, fileName, sizeof fileName));
         if (read != 1 || strlen(fileName) + k_CompletionRoom >= sizeof fileName) {
             m_everyWalk.push_back(position);
             continue;
@@ -176,17 +176,19 @@ ComponentFileIndex::ComponentFileIndex(IniHandle* document)
     m_filed.shrink_to_fit();
 }
 
-std::pair<const ComponentFileIndex::Filed*, const ComponentFileIndex::Filed*> ComponentFileIndex::candidates(
-    const char* componentFile) const {
+std::pair<const ComponentFileIndex::Filed*, const ComponentFileIndex::Filed*>
+ComponentFileIndex::candidates(const char* componentFile) const {
     const std::string wanted = upperAsciiCopy(nameAfterLastSlash(componentFile));
     const char* names = m_names.data();
     const char* name = wanted.c_str();
     const Filed* const begin = m_filed.data();
     const Filed* const end = begin + m_filed.size();
     const Filed* const first = std::lower_bound(
-        begin, end, name, [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
+        begin, end, name,
+        [names](const Filed& f, const char* n) { return strcmp(names + f.offset, n) < 0; });
     const Filed* const last = std::upper_bound(
-        first, end, name, [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
+        first, end, name,
+        [names](const char* n, const Filed& f) { return strcmp(n, names + f.offset) < 0; });
     return {first, last};
 }
 
@@ -213,8 +215,7 @@ HRESULT ComponentFileIndex::collect(const char* separator, const char* component
     size_t b = 0;
     while (a < candidateCount || b < m_everyWalk.size()) {
         int32_t position;
-        if (b == m_everyWalk.size() ||
-            (a < candidateCount && first[a].position < m_everyWalk[b])) {
+        if (b == m_everyWalk.size() || (a < candidateCount && first[a].position < m_everyWalk[b])) {
             position = first[a++].position;
         } else {
             position = m_everyWalk[b++];

@@ -60,9 +60,8 @@ const char* nameAfterLastSlash(const char* text);
 // resource of the component file's candidates.  S_OK when at least one text
 // was found, else E_FAIL.  An answer of the INI library that says memory ran
 // out raises std::bad_alloc: a text with a part missing is no answer.
-HRESULT collectStringResource(IniHandle* document, const char* separator,
-                              const char* componentFile, const char* resourceName,
-                              CollectedText& collected);
+HRESULT collectStringResource(IniHandle* document, const char* separator, const char* componentFile,
+                              const char* resourceName, CollectedText& collected);
 
 // The entries of "ZULComponents" grouped by the name of their component's
 // file, taken from the document once.  The index stays true while the
@@ -76,8 +75,8 @@ public:
     explicit ComponentFileIndex(IniHandle* document);
 
     // What collectStringResource answers for the document now.
-    HRESULT collect(const char* separator, const char* componentFile,
-                    const char* resourceName, CollectedText& collected) const;
+    HRESULT collect(const char* separator, const char* componentFile, const char* resourceName,
+                    CollectedText& collected) const;
 
     // The position in "ZULComponents" of the one entry that a collect for
     // the component file would look at, or 0 when it would look at none or

@@ -13,8 +13,8 @@
 extern "C" HRESULT vksGetClientCacheSettings(int32_t* objectCacheLimit,
                                              int32_t* objectCacheFlushPercentage,
                                              int32_t* bufferCacheLimit,
-                                             int32_t* bufferCacheFlushPercentage,
-                                             int32_t namedFile, const WCHAR* storageName) {
+                                             int32_t* bufferCacheFlushPercentage, int32_t namedFile,
+                                             const WCHAR* storageName) {
     using namespace zq::vyn::settings;
     return vksGuarded([&]() -> HRESULT {
         SettingsFile file;

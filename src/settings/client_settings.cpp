@@ -18,8 +18,8 @@ using namespace zq::vyn::settings;
 
 // The storage name is the jar's key, narrowed as every name is.  The result
 // is the failure of loading the jar, or S_OK with that of saving it in saved.
-HRESULT produceOfflineEndpoint(const WCHAR* storageName, SettingsOutputs& outputs,
-                               WCHAR** target, HRESULT& saved) {
+HRESULT produceOfflineEndpoint(const WCHAR* storageName, SettingsOutputs& outputs, WCHAR** target,
+                               HRESULT& saved) {
     const zq::vyn::NarrowString key(storageName);
     char value[k_ValueBufferSize];
     const HRESULT loaded = offlineEndpoint(key.c_str(), value, sizeof value, saved);

@@ -42,15 +42,16 @@ zq::vyn::osdep::Mutex& buildLock() {
 HRESULT buildLocalUrl() {
     using zq::vyn::WideString;
     namespace path = zq::vyn::osdep::path;
-    WideString file = path::join(path::parent(WideString(g_ModulePath)),
-                                       WideString(k_DefaultSettingsFileName));
+    WideString file =
+        path::join(path::parent(WideString(g_ModulePath)), WideString(k_DefaultSettingsFileName));
     SettingsFile settings;
     const HRESULT opened = settings.open(file);
     if (FAILED(opened)) return opened;
     char url[k_LocalServerEndpointCapacity];
     if (!localConfigurationUrl(settings, url, sizeof url)) return E_FAIL;
     const size_t length = strlen(url);
-    for (size_t i = 0; i <= length; ++i) g_LocalServerEndpoint[i] = static_cast<unsigned char>(url[i]);
+    for (size_t i = 0; i <= length; ++i)
+        g_LocalServerEndpoint[i] = static_cast<unsigned char>(url[i]);
     return S_OK;
 }
 

@@ -19,8 +19,9 @@ namespace {
 // handed out lies in the range, and the counter comes back to it at once.
 int32_t counterEndpoint(const char* stored) {
     const int32_t number = strtol32(stored, static_cast<const char**>(nullptr), 10);
-    return number < k_FirstOfflineEndpoint || number > k_LastOfflineEndpoint ? k_FirstOfflineEndpoint
-                                                                              : number;
+    return number < k_FirstOfflineEndpoint || number > k_LastOfflineEndpoint
+               ? k_FirstOfflineEndpoint
+               : number;
 }
 
 }  // namespace

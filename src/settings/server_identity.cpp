@@ -25,8 +25,9 @@ bool identityFromStoredText(const char* text, GUID& identity) {
     if (length > zq::vyn::k_GuidTextLength) return false;
     const uint32_t units = static_cast<uint32_t>(length);
     GUID parsed;
-    const bool read = strchr(text, '{') != nullptr ? zq::vyn::parseGuidText(text, units, parsed)
-                                                   : zq::vyn::parseBareGuidText(text, units, parsed);
+    const bool read = strchr(text, '{') != nullptr
+                          ? zq::vyn::parseGuidText(text, units, parsed)
+                          : zq::vyn::parseBareGuidText(text, units, parsed);
     static const GUID k_Zero = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
     if (!read || memcmp(&parsed, &k_Zero, sizeof parsed) == 0) return false;
     identity = parsed;

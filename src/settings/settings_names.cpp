@@ -34,7 +34,8 @@ std::string jarLockNamePart() {
     const std::string jar = iniMgrLockName(NarrowString(jarPath()).c_str());
     const std::string directory = iniMgrLockName(NarrowString(k_SystemDirectoryWide).c_str());
     const std::string extension = iniMgrLockName(NarrowString(k_SettingsFileExtension).c_str());
-    if (jar.size() < directory.size() + extension.size() || jar.compare(0, directory.size(), directory) != 0 ||
+    if (jar.size() < directory.size() + extension.size() ||
+        jar.compare(0, directory.size(), directory) != 0 ||
         jar.compare(jar.size() - extension.size(), extension.size(), extension) != 0) {
         return "/";
     }

@@ -74,7 +74,8 @@ int32_t followingOfflineEndpoint(int32_t endpoint) {
 
 bool localConfigurationUrl(SettingsSource& file, char* url, uint32_t size) {
     char endpoint[k_ValueBufferSize];
-    readEndpointValue(file, k_LocalServerEndpoint, k_DefaultedSettingsIndex, endpoint, sizeof endpoint);
+    readEndpointValue(file, k_LocalServerEndpoint, k_DefaultedSettingsIndex, endpoint,
+                      sizeof endpoint);
     const int length = snprintf(url, size, "%s%s", k_LocalUrlPrefix, endpoint);
     return length >= 0 && static_cast<uint32_t>(length) < size;
 }

@@ -57,8 +57,8 @@ int32_t readMaxBackupFrequency(SettingsSource& file);
 
 // The six endpoints and protocols of a server, in the order it hands them out.
 constexpr const IndexedSetting* k_ServerEndpoints[] = {
-    &k_BootstrapEndpoint,  &k_RemoteServerProtocol, &k_RemoteServerEndpoint,
-    &k_RemoteEventPort,    &k_LocalServerProtocol,  &k_LocalServerEndpoint,
+    &k_BootstrapEndpoint, &k_RemoteServerProtocol, &k_RemoteServerEndpoint,
+    &k_RemoteEventPort,   &k_LocalServerProtocol,  &k_LocalServerEndpoint,
 };
 
 // The jar's last server cookie: whether one is stored, and its number.  When

@@ -23,7 +23,7 @@ namespace settings {
 // stand in parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define VKS_SETTINGS_FILE_NAME(name, text) \
-    constexpr char16_t name[] = u"" text;   \
+    constexpr char16_t name[] = u"" text;  \
     constexpr char name##Narrow[] = text;
 // NOLINTEND(bugprone-macro-parentheses)
 

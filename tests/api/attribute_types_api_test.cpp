@@ -30,14 +30,14 @@ const TypeRow k_Rows[] = {
      0x5AC0, 0x0005, 0x0005},
     {2, u"u32", u"vksU32Type", u"u32", u"unsigned long", u"kNeoULongDataType", u"kNeoULongType",
      0x58C0, 0x58C0, 0x0005, 0x0005},
-    {3, u"f64", u"vksF64Type", u"f64", u"double", u"kNeoDoubleDataType", u"kNeoDoubleType",
-     0x68C0, 0x68C0, 0x0005, 0x0005},
+    {3, u"f64", u"vksF64Type", u"f64", u"double", u"kNeoDoubleDataType", u"kNeoDoubleType", 0x68C0,
+     0x68C0, 0x0005, 0x0005},
     {4, u"string", u"vksStringType", u"wstring", u"ENeoUnicode", u"kNeoBlobUnicodeDataType",
      u"kNeoBlobUnicodeType", 0xB8C0, 0xB8C0, 0x0005, 0x0005},
     {5, u"reference", u"vksReferenceType", u"IvksObject*", u"TNeoIDSwizzler<CNeoPersist>",
      u"kNeoIDSwizzlerDataType", u"kNeoIDSwizzlerType", 0x20C0, 0x20C0, 0x0005, 0x0005},
-    {6, u"guid", u"vksGuidType", u"GUID", u"ENeoGuid", u"kNeoGuidDataType", u"kNeoGuidType",
-     0xE0C1, 0xE0C1, 0x0005, 0x0005},
+    {6, u"guid", u"vksGuidType", u"GUID", u"ENeoGuid", u"kNeoGuidDataType", u"kNeoGuidType", 0xE0C1,
+     0xE0C1, 0x0005, 0x0005},
     {7, u"blob", u"vksBlobType", u"IvksBlob*", u"ENeoBlob", u"kNeoBlobDataType", u"kNeoBlobType",
      0xE2C0, 0xE2C0, 0x0005, 0x0005},
     {8, u"i32_array", u"vksI32ArrayType", u"i32[]", u"ENeoBlob", u"kNeoBlobDataType",
@@ -52,8 +52,8 @@ const TypeRow k_Rows[] = {
      u"kNeoBlobDataType", u"kNeoBlobType", 0xE2C0, 0xEEC0, 0xC005, 0x0005},
     {13, u"guid_array", u"vksGuidArrayType", u"GUID[]", u"ENeoBlob", u"kNeoBlobDataType",
      u"kNeoBlobType", 0xE2C0, 0xE2C0, 0xA005, 0xA005},
-    {14, u"fast_reference", u"vksFastReferenceType", u"IvksObject*", u"long",
-     u"kNeoLongDataType", u"kNeoLongType", 0x5AC0, 0x5AC0, 0x0005, 0x0005},
+    {14, u"fast_reference", u"vksFastReferenceType", u"IvksObject*", u"long", u"kNeoLongDataType",
+     u"kNeoLongType", 0x5AC0, 0x5AC0, 0x0005, 0x0005},
     // Every other code is the unspecified type.
     {15, u"unspecified", u"vksUnspecifiedType", u"!!! BAD TYPE", u"ENeoBlob", u"kNeoBlobDataType",
      u"kNeoBlobType", 0xE2C0, 0xE2C0, 0x0005, 0x0005},
@@ -92,17 +92,47 @@ TEST(AttributeTypeFromString, ReadsEveryNameInAnyCase) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {u"i32", 1}, {u"I32", 1}, {u"u32", 2}, {u"F64", 3}, {u"guid", 6}, {u"Blob", 7},
-        {u"string", 4}, {u"ref", 5}, {u"REF", 5}, {u"Reference", 5}, {u"fast_reference", 14},
-        {u"i32_array", 8}, {u"i32 array", 8}, {u"u32_array", 9}, {u"U32 Array", 9},
-        {u"f64_array", 10}, {u"f64 array", 10}, {u"guid_array", 13}, {u"Guid Array", 13},
-        {u"string_array", 11}, {u"string array", 11}, {u"ref_array", 12}, {u"ref array", 12},
-        {u"fast_reference_array", 12}, {u"fast reference array", 12}, {u"reference_array", 12},
+        {u"i32", 1},
+        {u"I32", 1},
+        {u"u32", 2},
+        {u"F64", 3},
+        {u"guid", 6},
+        {u"Blob", 7},
+        {u"string", 4},
+        {u"ref", 5},
+        {u"REF", 5},
+        {u"Reference", 5},
+        {u"fast_reference", 14},
+        {u"i32_array", 8},
+        {u"i32 array", 8},
+        {u"u32_array", 9},
+        {u"U32 Array", 9},
+        {u"f64_array", 10},
+        {u"f64 array", 10},
+        {u"guid_array", 13},
+        {u"Guid Array", 13},
+        {u"string_array", 11},
+        {u"string array", 11},
+        {u"ref_array", 12},
+        {u"ref array", 12},
+        {u"fast_reference_array", 12},
+        {u"fast reference array", 12},
+        {u"reference_array", 12},
         {u"Reference Array", 12},
         // Not names of a type: the unspecified type.
-        {u"wstring", 0}, {u"unspecified", 0}, {u"fast reference", 0}, {u"i32[]", 0},
-        {u"vksI32Type", 0}, {u"long", 0}, {u" i32", 0}, {u"i32 ", 0}, {u"i32  array", 0},
-        {u"i3", 0}, {u"", 0}, {u"\u0149\u0133\u0132", 0}, {nullptr, 0},
+        {u"wstring", 0},
+        {u"unspecified", 0},
+        {u"fast reference", 0},
+        {u"i32[]", 0},
+        {u"vksI32Type", 0},
+        {u"long", 0},
+        {u" i32", 0},
+        {u"i32 ", 0},
+        {u"i32  array", 0},
+        {u"i3", 0},
+        {u"", 0},
+        {u"\u0149\u0133\u0132", 0},
+        {nullptr, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(static_cast<uint32_t>(vksAttributeTypeFromString(c.text)), c.expected)
@@ -151,7 +181,8 @@ TEST(AttributeIds, ConvertReferenceArraysBetweenViews) {
         {0xEEC00000u, 0xE2C0C000u},
     };
     for (const Case& c : changed) {
-        EXPECT_EQ(vksAttributeIDExternalToInternal(c.external), c.internal) << std::hex << c.external;
+        EXPECT_EQ(vksAttributeIDExternalToInternal(c.external), c.internal)
+            << std::hex << c.external;
     }
     EXPECT_EQ(vksAttributeIDInternalToExternal(0xE2C0C005u), 0xEEC00005u);
     EXPECT_EQ(vksAttributeIDInternalToExternal(0xE2C0DFFFu), 0xEEC01FFFu);

@@ -25,8 +25,10 @@ using vks_test::FakeObject;
 using vks_test::Script;
 
 const GUID k_ObjectId = {0x11111111, 0x1111, 0x1111, {1, 1, 1, 1, 1, 1, 1, 1}};
-const GUID k_TargetId = {0xF43DF301, 0xFF3D, 0x11D2, {0xBF, 0xF4, 0x00, 0x60, 0x97, 0xB7, 0x80, 0x02}};
-const GUID k_OtherId = {0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
+const GUID k_TargetId = {
+    0xF43DF301, 0xFF3D, 0x11D2, {0xBF, 0xF4, 0x00, 0x60, 0x97, 0xB7, 0x80, 0x02}};
+const GUID k_OtherId = {
+    0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
 const char16_t k_TargetText[] = u"{F43DF301-FF3D-11D2-BFF4-006097B78002}";
 const char16_t k_OtherText[] = u"{00112233-4455-6677-8899-AABBCCDDEEFF}";
 const char16_t k_ZeroText[] = u"{00000000-0000-0000-0000-000000000000}";
@@ -70,18 +72,29 @@ struct Store {
             uint16_t attr;
             uint32_t type;
         } types[] = {
-            {k_I32, vksI32Type},          {k_U32, vksU32Type},
-            {k_F64, vksF64Type},          {k_String, vksStringType},
-            {k_Reference, vksReferenceType}, {k_Guid, vksGuidType},
-            {k_Blob, vksBlobType},        {k_I32Array, vksI32ArrayType},
-            {k_U32Array, vksU32ArrayType}, {k_F64Array, vksF64ArrayType},
-            {k_StringArray, vksStringArrayType}, {k_ReferenceArray, vksReferenceArrayType},
-            {k_GuidArray, vksGuidArrayType}, {k_FastReference, vksFastReferenceType},
-            {k_Unspecified, vksUnspecifiedType}, {k_BadType, 99},
-            {k_NullString, vksStringType}, {k_NullReference, vksReferenceType},
-            {k_EmptyI32Array, vksI32ArrayType}, {k_EmptyReferenceArray, vksReferenceArrayType},
+            {k_I32, vksI32Type},
+            {k_U32, vksU32Type},
+            {k_F64, vksF64Type},
+            {k_String, vksStringType},
+            {k_Reference, vksReferenceType},
+            {k_Guid, vksGuidType},
+            {k_Blob, vksBlobType},
+            {k_I32Array, vksI32ArrayType},
+            {k_U32Array, vksU32ArrayType},
+            {k_F64Array, vksF64ArrayType},
+            {k_StringArray, vksStringArrayType},
+            {k_ReferenceArray, vksReferenceArrayType},
+            {k_GuidArray, vksGuidArrayType},
+            {k_FastReference, vksFastReferenceType},
+            {k_Unspecified, vksUnspecifiedType},
+            {k_BadType, 99},
+            {k_NullString, vksStringType},
+            {k_NullReference, vksReferenceType},
+            {k_EmptyI32Array, vksI32ArrayType},
+            {k_EmptyReferenceArray, vksReferenceArrayType},
         };
-        for (const auto& t : types) objectClass.define(t.attr, static_cast<vksAttributeType>(t.type));
+        for (const auto& t : types)
+            objectClass.define(t.attr, static_cast<vksAttributeType>(t.type));
         object.i32[k_I32] = -5;
         object.u32[k_U32] = 4294967295u;
         object.f64[k_F64] = 0.1;

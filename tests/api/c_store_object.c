@@ -160,15 +160,15 @@ static HRESULT objectGetReference(IvksObject* self, uint16_t attr, IvksObject** 
 }
 
 /* The array getters share one refusal. */
-#define REFUSE_ARRAY(name, type)                                                         \
-    static HRESULT name(IvksObject* self, uint16_t attr, ULONG capacity, type* buffer,   \
-                        ULONG* count) {                                                  \
-        UNUSED(self);                                                                    \
-        UNUSED(attr);                                                                    \
-        UNUSED(capacity);                                                                \
-        UNUSED(buffer);                                                                  \
-        UNUSED(count);                                                                   \
-        return E_NOTIMPL;                                                                \
+#define REFUSE_ARRAY(name, type)                                                       \
+    static HRESULT name(IvksObject* self, uint16_t attr, ULONG capacity, type* buffer, \
+                        ULONG* count) {                                                \
+        UNUSED(self);                                                                  \
+        UNUSED(attr);                                                                  \
+        UNUSED(capacity);                                                              \
+        UNUSED(buffer);                                                                \
+        UNUSED(count);                                                                 \
+        return E_NOTIMPL;                                                              \
     }
 REFUSE_ARRAY(objectGetI32Array, int32_t)
 REFUSE_ARRAY(objectGetU32Array, uint32_t)
@@ -178,11 +178,16 @@ REFUSE_ARRAY(objectGetStringArray, WCHAR*)
 REFUSE_ARRAY(objectGetReferenceArray, IvksObject*)
 
 static const IvksObjectVtbl s_objectVtbl = {
-    objectQueryInterface, objectAddRef,       objectRelease,      objectGetID,
-    objectGetClass,       objectSetI32,       objectSetU32,       objectSetF64,
-    objectSetGuid,        objectSetString,    objectGetI32,       objectGetU32,
-    objectGetF64,         objectGetGuid,      objectGetString,    objectGetReference,
-    objectGetI32Array,    objectGetU32Array,  objectGetF64Array,  objectGetGuidArray,
+    objectQueryInterface, objectAddRef,
+    objectRelease,        objectGetID,
+    objectGetClass,       objectSetI32,
+    objectSetU32,         objectSetF64,
+    objectSetGuid,        objectSetString,
+    objectGetI32,         objectGetU32,
+    objectGetF64,         objectGetGuid,
+    objectGetString,      objectGetReference,
+    objectGetI32Array,    objectGetU32Array,
+    objectGetF64Array,    objectGetGuidArray,
     objectGetStringArray, objectGetReferenceArray,
 };
 static IvksObject s_object = {&s_objectVtbl};

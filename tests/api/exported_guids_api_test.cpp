@@ -18,7 +18,8 @@ struct Constant {
     const GUID* linked;
 };
 
-#define ROW(name, text) {#name, text, &name}
+#define ROW(name, text) \
+    { #name, text, &name }
 
 const Constant k_constants[] = {
     ROW(IID_IvksAsyncChangeNotifier, "{6136DB5A-F42A-4B51-AB33-AB23D8FD80EC}"),
@@ -108,8 +109,8 @@ const Constant k_constants[] = {
 // either byte order.
 GUID parseRegistryForm(const char* text) {
     unsigned d1 = 0, d2 = 0, d3 = 0, b[8] = {};
-    const int fields = sscanf(text, "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}", &d1, &d2, &d3,
-                              &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]);
+    const int fields = sscanf(text, "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}", &d1, &d2, &d3, &b[0],
+                              &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7]);
     EXPECT_EQ(fields, 11) << text;
     GUID guid;
     guid.Data1 = d1;

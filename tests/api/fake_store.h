@@ -21,9 +21,9 @@ namespace vks_test {
 
 // The calls of one scenario, in order, and the one that is made to fail.
 struct Script {
-    int steps = 0;        // calls that may fail, so far
-    int failAt = 0;       // the step that fails; 0 for none
-    HRESULT success = S_OK;  // what the calls answer when they succeed
+    int steps = 0;                 // calls that may fail, so far
+    int failAt = 0;                // the step that fails; 0 for none
+    HRESULT success = S_OK;        // what the calls answer when they succeed
     std::vector<std::string> log;  // every call, releases included
 
     static HRESULT failureOf(int step) { return static_cast<HRESULT>(0x80041000u + step); }
@@ -162,10 +162,16 @@ public:
         return result;
     }
 
-    HRESULT SetI32(uint16_t attr, int32_t value) override { return set("SetI32", i32, attr, value); }
-    HRESULT SetU32(uint16_t attr, uint32_t value) override { return set("SetU32", u32, attr, value); }
+    HRESULT SetI32(uint16_t attr, int32_t value) override {
+        return set("SetI32", i32, attr, value);
+    }
+    HRESULT SetU32(uint16_t attr, uint32_t value) override {
+        return set("SetU32", u32, attr, value);
+    }
     HRESULT SetF64(uint16_t attr, double value) override { return set("SetF64", f64, attr, value); }
-    HRESULT SetGuid(uint16_t attr, GUID value) override { return set("SetGuid", guid, attr, value); }
+    HRESULT SetGuid(uint16_t attr, GUID value) override {
+        return set("SetGuid", guid, attr, value);
+    }
     HRESULT SetString(uint16_t attr, const WCHAR* value) override {
         const HRESULT result = script_.step("SetString");
         if (FAILED(result)) return result;
@@ -179,10 +185,18 @@ public:
     }
     bool nullStringSet = false;
 
-    HRESULT GetI32(uint16_t attr, int32_t* value) override { return get("GetI32", i32, attr, value); }
-    HRESULT GetU32(uint16_t attr, uint32_t* value) override { return get("GetU32", u32, attr, value); }
-    HRESULT GetF64(uint16_t attr, double* value) override { return get("GetF64", f64, attr, value); }
-    HRESULT GetGuid(uint16_t attr, GUID* value) override { return get("GetGuid", guid, attr, value); }
+    HRESULT GetI32(uint16_t attr, int32_t* value) override {
+        return get("GetI32", i32, attr, value);
+    }
+    HRESULT GetU32(uint16_t attr, uint32_t* value) override {
+        return get("GetU32", u32, attr, value);
+    }
+    HRESULT GetF64(uint16_t attr, double* value) override {
+        return get("GetF64", f64, attr, value);
+    }
+    HRESULT GetGuid(uint16_t attr, GUID* value) override {
+        return get("GetGuid", guid, attr, value);
+    }
     HRESULT GetString(uint16_t attr, WCHAR** value) override {
         const HRESULT result = script_.step("GetString");
         if (FAILED(result)) return result;

@@ -13,7 +13,8 @@ namespace {
 using vks_test::takeText;
 
 const GUID k_Zero = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-const GUID k_Sample = {0xF43DF301, 0xFF3D, 0x11D2, {0xBF, 0xF4, 0x00, 0x60, 0x97, 0xB7, 0x80, 0x02}};
+const GUID k_Sample = {
+    0xF43DF301, 0xFF3D, 0x11D2, {0xBF, 0xF4, 0x00, 0x60, 0x97, 0xB7, 0x80, 0x02}};
 const GUID k_Ramp = {0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
 
 bool sameGuid(const GUID& a, const GUID& b) {
@@ -36,10 +37,10 @@ TEST(GuidFromString, ReadsTheTextFormWithOrWithoutBraces) {
         GUID expected;
     };
     const Case cases[] = {
-        {u"{F43DF301-FF3D-11D2-BFF4-006097B78002}", k_Sample},   // 38 units
-        {u"{f43df301-ff3d-11d2-bff4-006097b78002}", k_Sample},   // lower case
-        {u"{F43dF301-Ff3D-11d2-BfF4-006097b78002}", k_Sample},   // mixed
-        {u"F43DF301-FF3D-11D2-BFF4-006097B78002", k_Sample},     // 36 units
+        {u"{F43DF301-FF3D-11D2-BFF4-006097B78002}", k_Sample},  // 38 units
+        {u"{f43df301-ff3d-11d2-bff4-006097b78002}", k_Sample},  // lower case
+        {u"{F43dF301-Ff3D-11d2-BfF4-006097b78002}", k_Sample},  // mixed
+        {u"F43DF301-FF3D-11D2-BFF4-006097B78002", k_Sample},    // 36 units
         {u"00112233-4455-6677-8899-aabbccddeeff", k_Ramp},
         {u"{00000000-0000-0000-0000-000000000000}", k_Zero},
         // 37 units: a brace at one end only.
@@ -86,7 +87,8 @@ TEST(GuidToString, WritesUpperCaseDigitsInBraces) {
     EXPECT_EQ(takeText(vksGuidToString(k_Zero)), u"{00000000-0000-0000-0000-000000000000}");
     EXPECT_EQ(takeText(vksGuidToString(k_Sample)), u"{F43DF301-FF3D-11D2-BFF4-006097B78002}");
     EXPECT_EQ(takeText(vksGuidToString(k_Ramp)), u"{00112233-4455-6677-8899-AABBCCDDEEFF}");
-    const GUID ones = {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const GUID ones = {
+        0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
     EXPECT_EQ(takeText(vksGuidToString(ones)), u"{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}");
 }
 
@@ -104,7 +106,8 @@ TEST(GuidToStructString, WritesACInitialiser) {
     EXPECT_EQ(takeText(vksGuidToStructString(k_Zero)), u"{0,0,0,{0,0,0,0,0,0,0,0}}");
     EXPECT_EQ(takeText(vksGuidToStructString(k_Sample)),
               u"{0xf43df301,0xff3d,0x11d2,{0xbf,0xf4,0,0x60,0x97,0xb7,0x80,0x2}}");
-    const GUID ones = {0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+    const GUID ones = {
+        0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
     EXPECT_EQ(takeText(vksGuidToStructString(ones)),
               u"{0xffffffff,0xffff,0xffff,{0xff,0xff,0xff,0xff,0xff,0xff,0xff,0xff}}");
     EXPECT_EQ(takeText(vksGuidToStructString(k_Ramp)),

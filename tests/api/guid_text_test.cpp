@@ -37,7 +37,8 @@ TEST(GuidText, ReadsExactlyTheUnitsItIsGiven) {
     EXPECT_EQ(memcmp(&guid, &k_Ramp, sizeof(GUID)), 0);
 
     std::unique_ptr<char16_t[]> bare(new char16_t[k_BareGuidTextLength]);
-    for (uint32_t i = 0; i < k_BareGuidTextLength; ++i) bare[i] = static_cast<char16_t>(k_RampText[i + 1]);
+    for (uint32_t i = 0; i < k_BareGuidTextLength; ++i)
+        bare[i] = static_cast<char16_t>(k_RampText[i + 1]);
     guid = GUID{};
     ASSERT_TRUE(parseBareGuidText(bare.get(), k_BareGuidTextLength, guid));
     EXPECT_EQ(memcmp(&guid, &k_Ramp, sizeof(GUID)), 0);
@@ -48,10 +49,8 @@ TEST(GuidText, LeavesTheValueAloneWhenTheTextIsNotAGuid) {
     const char* texts[] = {
         "{00112233-4455-6677-8899-AABBCCDDEEF}",    // 37
         "{00112233-4455-6677-8899-AABBCCDDEEFF}}",  // 39
-        "{00112233-4455-6677-8899-AABBCCDDEEFg}",
-        "{00112233-4455-6677-8899-AABBCCDDEEF\xC6}",
-        "{00112233-4455_6677-8899-AABBCCDDEEFF}",
-        "[00112233-4455-6677-8899-AABBCCDDEEFF}",
+        "{00112233-4455-6677-8899-AABBCCDDEEFg}",  "{00112233-4455-6677-8899-AABBCCDDEEF\xC6}",
+        "{00112233-4455_6677-8899-AABBCCDDEEFF}",  "[00112233-4455-6677-8899-AABBCCDDEEFF}",
     };
     for (const char* text : texts) {
         GUID guid = before;
@@ -60,7 +59,8 @@ TEST(GuidText, LeavesTheValueAloneWhenTheTextIsNotAGuid) {
     }
     GUID guid = before;
     EXPECT_FALSE(parseGuidText(static_cast<const char*>(nullptr), k_GuidTextLength, guid));
-    EXPECT_FALSE(parseBareGuidText(k_RampText, k_BareGuidTextLength, guid)) << "braces in a bare text";
+    EXPECT_FALSE(parseBareGuidText(k_RampText, k_BareGuidTextLength, guid))
+        << "braces in a bare text";
     EXPECT_FALSE(parseBareGuidText(k_RampText + 1, k_BareGuidTextLength + 1, guid));
     EXPECT_EQ(memcmp(&guid, &before, sizeof(GUID)), 0);
 }

@@ -11,14 +11,13 @@
 
 namespace {
 
-const GUID k_Sample = {0xF43DF301, 0xFF3D, 0x11D2, {0xBF, 0xF4, 0x00, 0x60, 0x97, 0xB7, 0x80, 0x02}};
+const GUID k_Sample = {
+    0xF43DF301, 0xFF3D, 0x11D2, {0xBF, 0xF4, 0x00, 0x60, 0x97, 0xB7, 0x80, 0x02}};
 
 const std::vector<std::function<WCHAR*()>>& textMakers() {
     static const std::vector<std::function<WCHAR*()>> makers = {
-        [] { return vksI32ToString(INT32_MIN); },
-        [] { return vksU32ToString(UINT32_MAX); },
-        [] { return vksF64ToString(1.0 / 3.0); },
-        [] { return vksGuidToString(k_Sample); },
+        [] { return vksI32ToString(INT32_MIN); },       [] { return vksU32ToString(UINT32_MAX); },
+        [] { return vksF64ToString(1.0 / 3.0); },       [] { return vksGuidToString(k_Sample); },
         [] { return vksGuidToStructString(k_Sample); },
     };
     return makers;

@@ -64,7 +64,10 @@ TEST_F(RpcModule, AnswersFailureCodesAndLeavesTheGuidAlone) {
         int32_t expected;
     } cases[] = {
         {"a null GUID", true, {true, true}, vks_test::k_RpcInvalidArgument},
-        {"a null GUID without a random source", true, {false, false}, vks_test::k_RpcInvalidArgument},
+        {"a null GUID without a random source",
+         true,
+         {false, false},
+         vks_test::k_RpcInvalidArgument},
         {"no random source", false, {false, false}, vks_test::k_RpcNoRandomSource},
         {"only /dev/urandom", false, {false, true}, 0},
         {"only getrandom", false, {true, false}, 0},

@@ -40,7 +40,8 @@ struct RandomSource {
 class ScopedRandomSource {
 public:
     ScopedRandomSource(RpcSetSyscall setSyscall, RandomSource source) : m_set(setSyscall) {
-        m_set("getrandom", source.getrandom ? nullptr : reinterpret_cast<void (*)(void)>(getrandomMissing));
+        m_set("getrandom",
+              source.getrandom ? nullptr : reinterpret_cast<void (*)(void)>(getrandomMissing));
         m_set("open", source.urandom ? nullptr : reinterpret_cast<void (*)(void)>(urandomMissing));
     }
     ~ScopedRandomSource() {

@@ -31,10 +31,10 @@ const WCHAR k_WideBlankFive[] = u"\u01205";  // 0x120: low byte " "
 
 TEST(ClientText, ReadsTheNamesOfEachKindInAnyCase) {
     const ParseCase<int32_t> cases[] = {
-        {u"zul", 1},  {u"ZUL", 1},           {u"Programmatic", 1}, {u"PROGRAMMATIC", 1},
-        {u"spec", 2}, {u"Specification", 2}, {u"sPeC", 2},         {u"specs", 0},
-        {u"", 0},     {u" zul", 0},          {u"zul ", 0},         {u"zu", 0},
-        {u"Unknown", 0}, {k_WideZ, 0},       {nullptr, 0},
+        {u"zul", 1},     {u"ZUL", 1},           {u"Programmatic", 1}, {u"PROGRAMMATIC", 1},
+        {u"spec", 2},    {u"Specification", 2}, {u"sPeC", 2},         {u"specs", 0},
+        {u"", 0},        {u" zul", 0},          {u"zul ", 0},         {u"zu", 0},
+        {u"Unknown", 0}, {k_WideZ, 0},          {nullptr, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(vksClientFromString(c.text), c.expected)
@@ -54,8 +54,8 @@ TEST(ClientText, NamesEveryOtherValueUnknown) {
 
 TEST(StorageText, ReadsStaticAndFallsBackToDynamic) {
     const ParseCase<int32_t> cases[] = {
-        {u"static", 1}, {u"STATIC", 1}, {u"Static", 1}, {u"dynamic", 0}, {u"DYNAMIC", 0},
-        {u"fixed", 0},  {u"static ", 0}, {u"", 0},      {nullptr, 0},
+        {u"static", 1}, {u"STATIC", 1},  {u"Static", 1}, {u"dynamic", 0}, {u"DYNAMIC", 0},
+        {u"fixed", 0},  {u"static ", 0}, {u"", 0},       {nullptr, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(vksAttributeStorageFromString(c.text), c.expected);
     EXPECT_EQ(std::u16string(vksAttributeStorageToString(1)), u"static");
@@ -66,9 +66,9 @@ TEST(StorageText, ReadsStaticAndFallsBackToDynamic) {
 
 TEST(BoolText, OnlyWordsOfAssentAreTrue) {
     const ParseCase<int32_t> cases[] = {
-        {u"true", 1}, {u"TRUE", 1}, {u"t", 1},   {u"T", 1},     {u"yes", 1}, {u"Yes", 1},
-        {u"Y", 1},    {u"y", 1},    {u"1", 0},   {u"on", 0},    {u"yes ", 0}, {u" true", 0},
-        {u"tru", 0},  {u"false", 0}, {u"", 0},   {u"\u0179", 0}, {nullptr, 0},
+        {u"true", 1}, {u"TRUE", 1},  {u"t", 1}, {u"T", 1},      {u"yes", 1},  {u"Yes", 1},
+        {u"Y", 1},    {u"y", 1},     {u"1", 0}, {u"on", 0},     {u"yes ", 0}, {u" true", 0},
+        {u"tru", 0},  {u"false", 0}, {u"", 0},  {u"\u0179", 0}, {nullptr, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(vksBoolFromString(c.text), c.expected);
     EXPECT_EQ(std::u16string(vksBoolToString(5)), u"True");
@@ -122,14 +122,10 @@ TEST(U32FromString, AnswersWhatA32BitStrtoulGives) {
 
 TEST(F64FromString, AnswersWhatStrtodGives) {
     const ParseCase<double> cases[] = {
-        {u"0.1", 0.1},
-        {u"  -1.5e3xyz", -1500.0},
-        {u"+.5", 0.5},
-        {u"1e-3", 0.001},
-        {u"0x1p4", 16.0},
-        {u"abc", 0.0},
-        {u"", 0.0},
-        {nullptr, 0.0},
+        {u"0.1", 0.1},       {u"  -1.5e3xyz", -1500.0},
+        {u"+.5", 0.5},       {u"1e-3", 0.001},
+        {u"0x1p4", 16.0},    {u"abc", 0.0},
+        {u"", 0.0},          {nullptr, 0.0},
         {u"1.5\u00B2", 1.5},  // a superscript two is no digit
         {u"1\u0135", 1.0},    // nor is a unit whose low byte is one
         {u"\u01202", 0.0},

@@ -141,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LookupCase{"BareFileFindsFullPath", nullptr, u"Widgets.out", u"Title", 100, S_OK,
                    "Alpha title"},
-        LookupCase{"FullPathFindsBareName", k_Sep, u"/somewhere/else/widgets.out", u"Extra",
-                   100, S_OK, "only beta"},
+        LookupCase{"FullPathFindsBareName", k_Sep, u"/somewhere/else/widgets.out", u"Extra", 100,
+                   S_OK, "only beta"},
         LookupCase{"NamesIgnoreCase", nullptr, u"/d/WIDGETS.OUT", u"Title", 100, S_OK,
                    "Alpha title"},
-        LookupCase{"NoSeparatorAsksOnlyTheFirst", nullptr, u"widgets.out", u"Extra", 100,
-                   E_FAIL, nullptr},
+        LookupCase{"NoSeparatorAsksOnlyTheFirst", nullptr, u"widgets.out", u"Extra", 100, E_FAIL,
+                   nullptr},
         LookupCase{"SeparatorJoinsInListOrder", k_Sep, u"widgets.out", u"Title", 100, S_OK,
                    "Alpha title, Beta title"},
         LookupCase{"JoinedTextIsCutToLimitLessOne", k_Sep, u"widgets.out", u"Title", 15, S_OK,
@@ -156,12 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"SingleTextIsCut", nullptr, u"widgets.out", u"Title", 6, S_OK, "Alpha"},
         LookupCase{"LimitOneCutsTheTextToNothing", nullptr, u"widgets.out", u"Title", 1, S_OK,
                    nullptr},
-        LookupCase{"EscapedTextComesBackUnescaped", nullptr, u"widgets.out", u"Note", 100,
-                   S_OK, "tab\there \"quoted\" back\\slash"},
+        LookupCase{"EscapedTextComesBackUnescaped", nullptr, u"widgets.out", u"Note", 100, S_OK,
+                   "tab\there \"quoted\" back\\slash"},
         LookupCase{"EmptyTextFoundButNotHandedOut", nullptr, u"empty.out", u"Title", 100, S_OK,
                    nullptr},
-        LookupCase{"NoSeparatorBeforeFirstCharacters", k_Sep, u"empty.out", u"Title", 100,
-                   S_OK, "E"},
+        LookupCase{"NoSeparatorBeforeFirstCharacters", k_Sep, u"empty.out", u"Title", 100, S_OK,
+                   "E"},
         LookupCase{"ResourceNamesIgnoreCase", nullptr, u"gadgets.out", u"TITLE", 100, S_OK,
                    "Gamma"},
         LookupCase{"FileNeedsItsExtension", k_Sep, u"gadgets", u"Title", 100, E_FAIL, nullptr},
@@ -256,8 +256,7 @@ TEST_F(StringResource, ComponentsOfThePreviousInstallationAreReadFromItsFolder) 
                      "[ZULComponents]\r\nold = old\r\n\r\n"
                      "[old]\r\nFileName = \"/c/zq-rt/system/Last/widgets.out\"\r\n"
                      "Title = \"Old title\"\r\n");
-    EXPECT_EQ(lookUp(k_Sep, u"/c/zq-rt/system/Last/widgets.out", u"Title", 100).text,
-              "Old title");
+    EXPECT_EQ(lookUp(k_Sep, u"/c/zq-rt/system/Last/widgets.out", u"Title", 100).text, "Old title");
     EXPECT_EQ(lookUp(k_Sep, u"/c/zq-rt/system/widgets.out", u"Title", 100).text,
               "Alpha title, Beta title");
     // Only the folder of that name counts.
@@ -295,9 +294,10 @@ TEST_P(StringResourceTraceLevel, WarningsFollowTheTraceWord) {
     m_root.writeFile(k_RegistrationFile, k_Registration);
     const std::string ghost = lookUp(k_Sep, u"widgets.out", u"Title", 100).out;
     if (GetParam().warnings) {
-        EXPECT_THAT(missing, testing::MatchesRegex("string_resource(_collector)?\\.cpp\\([0-9]+\\) : trace 0 "
-                                                   "-?[0-9]+: Warning: There should always be "
-                                                   "ZULComponents\n"));
+        EXPECT_THAT(missing, testing::MatchesRegex(
+                                 "string_resource(_collector)?\\.cpp\\([0-9]+\\) : trace 0 "
+                                 "-?[0-9]+: Warning: There should always be "
+                                 "ZULComponents\n"));
         EXPECT_THAT(ghost, testing::EndsWith(std::string(k_GhostWarning) + "\n"));
     } else {
         EXPECT_EQ(missing, "");

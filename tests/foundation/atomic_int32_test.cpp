@@ -12,8 +12,8 @@
 
 namespace {
 
-using zq::vyn::osdep::AtomicInt32;
 using vks_test::k_bound;
+using zq::vyn::osdep::AtomicInt32;
 
 TEST(AtomicInt32, OperationsAnswerAsDocumented) {
     AtomicInt32 value;

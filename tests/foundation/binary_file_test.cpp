@@ -191,8 +191,8 @@ TEST_F(BinaryFileTest, SetSizeGrowsByItsLastByteOrTruncates) {
         int64_t length;
         int truncates;  // 0: grown by writing the last byte
     } cases[] = {
-        {"abcd", 10, 0}, {"abcd", 2, 1}, {"", 10, 1}, {"abcd", 4, 1}, {"abcd", 0, 1},
-        {"abcd", 5, 0},
+        {"abcd", 10, 0}, {"abcd", 2, 1}, {"", 10, 1},
+        {"abcd", 4, 1},  {"abcd", 0, 1}, {"abcd", 5, 0},
     };
     for (const Case& c : cases) {
         m_root.writeFile(k_FileNarrow, c.content);

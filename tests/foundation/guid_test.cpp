@@ -19,8 +19,8 @@ using zq::vyn::exception::BufferOverflow;
 using zq::vyn::exception::DeserializationError;
 
 constexpr GUID k_zero = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-constexpr GUID k_sample = {0x00112233, 0x4455, 0x6677,
-                           {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
+constexpr GUID k_sample = {
+    0x00112233, 0x4455, 0x6677, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}};
 
 WideString wide(const char* text) { return WideString(text); }
 
@@ -71,12 +71,10 @@ TEST(Guid, AnythingButTheExactFormIsRefused) {
         "{00112233-4455-6677-8899-AABBCCDDEEFF ",   // no closing brace
         "{00112233_4455-6677-8899-AABBCCDDEEFF}",   // a dash replaced
         "{00112233-4455-6677-8899+AABBCCDDEEFF}",
-        "{0011223-34455-6677-8899-AABBCCDDEEFF}",   // a dash moved
-        "{00112233-4455-6677-8899-AABBCCDDEEFg}",   // g as a digit
-        "{0011223G-4455-6677-8899-AABBCCDDEEFF}",
-        "{ 0112233-4455-6677-8899-AABBCCDDEEFF}",
-        "{+0112233-4455-6677-8899-AABBCCDDEEFF}",
-        "",
+        "{0011223-34455-6677-8899-AABBCCDDEEFF}",  // a dash moved
+        "{00112233-4455-6677-8899-AABBCCDDEEFg}",  // g as a digit
+        "{0011223G-4455-6677-8899-AABBCCDDEEFF}",  "{ 0112233-4455-6677-8899-AABBCCDDEEFF}",
+        "{+0112233-4455-6677-8899-AABBCCDDEEFF}",  "",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

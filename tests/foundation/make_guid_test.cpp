@@ -238,8 +238,7 @@ TEST(GuidMaker, OnTheSystemsSourcesUsesUnitZeroAndTheRealTime) {
     expectVersion1(guid);
     EXPECT_EQ(nodeOf(guid), (Node{0x8a, 0xf5, 0x8f, 0x22, 0x24, 0x9b}));
     const int64_t minute = 60 * 10000000ll;
-    const int64_t stamp =
-        static_cast<int64_t>(timestampOf(guid) - GuidMaker::k_GregorianOffset);
+    const int64_t stamp = static_cast<int64_t>(timestampOf(guid) - GuidMaker::k_GregorianOffset);
     EXPECT_GE(stamp, before - minute);
     EXPECT_LE(stamp, after + minute);
 
@@ -264,8 +263,8 @@ TEST(MakeGUID, SuccessiveGuidsDifferAndShareTheirNode) {
 
     unsigned char address[6];
     if (sysEnetAddrGet(0, address) == OK) {
-        EXPECT_EQ(nodeOf(a), (Node{address[0], address[1], address[2], address[3], address[4],
-                                   address[5]}));
+        EXPECT_EQ(nodeOf(a),
+                  (Node{address[0], address[1], address[2], address[3], address[4], address[5]}));
     } else {
         EXPECT_EQ(a.Data4[2] & 0x01, 0x01);
     }

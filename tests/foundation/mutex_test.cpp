@@ -13,9 +13,9 @@
 
 namespace {
 
+using vks_test::k_bound;
 using zq::vyn::osdep::Mutex;
 using zq::vyn::osdep::MutexHolder;
-using vks_test::k_bound;
 
 // Runs body in a task of its own and answers what it answered; false when
 // the task did not end within the bound.

@@ -27,9 +27,9 @@
 
 namespace {
 
-using zq::vyn::osdep::NamedEvent;
 using vks_test::ChildProcess;
 using vks_test::k_bound;
+using zq::vyn::osdep::NamedEvent;
 
 constexpr bool k_automatic = false;
 constexpr bool k_set = true;
@@ -45,8 +45,8 @@ template <typename T>
 class SharedMemory {
 public:
     SharedMemory() {
-        void* memory = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE,
-                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* memory =
+            mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         m_value = memory == MAP_FAILED ? nullptr : new (memory) T();
     }
     ~SharedMemory() {

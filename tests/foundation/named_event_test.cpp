@@ -22,11 +22,11 @@
 
 namespace {
 
+using vks_test::delaysOf;
+using vks_test::k_bound;
 using zq::vyn::WideString;
 using zq::vyn::osdep::NamedEvent;
 using zq::vyn::osdep::RefusedNamedEvent;
-using vks_test::delaysOf;
-using vks_test::k_bound;
 
 constexpr bool k_manual = true;
 constexpr bool k_automatic = false;

@@ -90,10 +90,11 @@ TEST_F(PathFiles, MakeDirectoryTellsWhatWasInTheWay) {
     }
 
     // Any other refusal counts as something in the way too.
-    vks_test::replaceSyscall("mkdir", +[](const char*, mode_t) -> int {
-        errno = EACCES;
-        return -1;
-    });
+    vks_test::replaceSyscall(
+        "mkdir", +[](const char*, mode_t) -> int {
+            errno = EACCES;
+            return -1;
+        });
     EXPECT_THROW(path::makeDirectory(u"/c/zq-rt/system/other"), ObjectAlreadyExists);
     zqrtResetSyscalls();
 
@@ -162,14 +163,15 @@ TEST_F(PathFiles, MakeDirectoriesTakesADevicePrefixForNoDirectory) {
 }
 
 TEST_F(PathFiles, MakeDirectoriesLeavesAPartChainWhenOneFails) {
-    vks_test::replaceSyscall("mkdir", +[](const char* hostPath, mode_t mode) -> int {
-        const std::string p(hostPath);
-        if (p.size() >= 2 && p.compare(p.size() - 2, 2, "/b") == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return vks_test::hostSyscall<int (*)(const char*, mode_t)>("mkdir")(hostPath, mode);
-    });
+    vks_test::replaceSyscall(
+        "mkdir", +[](const char* hostPath, mode_t mode) -> int {
+            const std::string p(hostPath);
+            if (p.size() >= 2 && p.compare(p.size() - 2, 2, "/b") == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return vks_test::hostSyscall<int (*)(const char*, mode_t)>("mkdir")(hostPath, mode);
+        });
     EXPECT_THROW(path::makeDirectories(u"/c/a/b/c/f"), ObjectAlreadyExists);
     EXPECT_TRUE(hostIsDirectory("/c/a"));
     EXPECT_FALSE(m_root.exists("/c/a/b"));
@@ -243,16 +245,18 @@ int s_closed = 0;
 void countOpensAndCloses() {
     s_opened = 0;
     s_closed = 0;
-    vks_test::replaceSyscall("open", +[](const char* p, int flags, mode_t mode) -> int {
-        const int fd = vks_test::hostSyscall<int (*)(const char*, int, mode_t)>("open")(
-            p, flags, mode);
-        if (fd >= 0) ++s_opened;
-        return fd;
-    });
-    vks_test::replaceSyscall("close", +[](int fd) -> int {
-        ++s_closed;
-        return vks_test::hostSyscall<int (*)(int)>("close")(fd);
-    });
+    vks_test::replaceSyscall(
+        "open", +[](const char* p, int flags, mode_t mode) -> int {
+            const int fd =
+                vks_test::hostSyscall<int (*)(const char*, int, mode_t)>("open")(p, flags, mode);
+            if (fd >= 0) ++s_opened;
+            return fd;
+        });
+    vks_test::replaceSyscall(
+        "close", +[](int fd) -> int {
+            ++s_closed;
+            return vks_test::hostSyscall<int (*)(int)>("close")(fd);
+        });
 }
 
 TEST_F(PathFiles, CopyFileCopiesEveryByteAndClosesBoth) {
@@ -307,10 +311,11 @@ TEST_F(PathFiles, CopyFileOntoItselfKeepsTheFile) {
 TEST_F(PathFiles, CopyFileReportsFailedReadsAndShortWrites) {
     m_root.writeFile("/c/zq-rt/system/a.vkr", std::string(9000, 'a'));
     countOpensAndCloses();
-    vks_test::replaceSyscall("read", +[](int, void*, size_t) -> ssize_t {
-        errno = EIO;
-        return -1;
-    });
+    vks_test::replaceSyscall(
+        "read", +[](int, void*, size_t) -> ssize_t {
+            errno = EIO;
+            return -1;
+        });
     EXPECT_THROW(path::copyFile(u"/c/zq-rt/system/a.vkr", u"/c/zq-rt/system/b.vkr", false),
                  FileReadFailed);
     EXPECT_EQ(s_opened, 2);
@@ -318,13 +323,15 @@ TEST_F(PathFiles, CopyFileReportsFailedReadsAndShortWrites) {
 
     // The disk fills half way through the second block.
     zqrtSetSyscall("read", nullptr);
-    vks_test::replaceSyscall("write", +[](int fd, const void* b, size_t n) -> ssize_t {
-        static size_t s_written = 0;
-        const size_t room = 6000 - s_written;
-        const size_t now = n < room ? n : room;
-        s_written += now;
-        return vks_test::hostSyscall<ssize_t (*)(int, const void*, size_t)>("write")(fd, b, now);
-    });
+    vks_test::replaceSyscall(
+        "write", +[](int fd, const void* b, size_t n) -> ssize_t {
+            static size_t s_written = 0;
+            const size_t room = 6000 - s_written;
+            const size_t now = n < room ? n : room;
+            s_written += now;
+            return vks_test::hostSyscall<ssize_t (*)(int, const void*, size_t)>("write")(fd, b,
+                                                                                         now);
+        });
     EXPECT_THROW(path::copyFile(u"/c/zq-rt/system/a.vkr", u"/c/zq-rt/system/c.vkr", false),
                  FileWriteFailed);
     EXPECT_EQ(s_opened, 4);
@@ -347,11 +354,11 @@ TEST_F(PathFiles, LastWriteTimeCountsWholeSecondsSince1904) {
         int64_t unixSeconds;
         int64_t since1904;
     } cases[] = {
-        {10, 2082844810},                   // 1970-01-01 00:00:10
-        {0, 2082844800},                    // 1970-01-01
-        {2147483647, 4230328447},           // the last second a 32-bit count holds
-        {2208988800, 4291833600},           // 2040-01-01, past 2038
-        {-86400, 2082758400},               // 1969-12-31
+        {10, 2082844810},          // 1970-01-01 00:00:10
+        {0, 2082844800},           // 1970-01-01
+        {2147483647, 4230328447},  // the last second a 32-bit count holds
+        {2208988800, 4291833600},  // 2040-01-01, past 2038
+        {-86400, 2082758400},      // 1969-12-31
     };
     for (const Case& c : cases) {
         setModificationTime(m_root.hostPath(file), c.unixSeconds);

@@ -60,14 +60,13 @@ TEST_F(PathFind, DotEntriesAreNamesLikeAnyOther) {
     EXPECT_EQ(all.size(), 8u);
     EXPECT_EQ(all[0], u"/c/zq-rt/system/.");
     EXPECT_EQ(all[1], u"/c/zq-rt/system/..");
-    EXPECT_EQ(sorted(u"/c/zq-rt/system/.*"),
-              (List{u"/c/zq-rt/system/.", u"/c/zq-rt/system/.."}));
+    EXPECT_EQ(sorted(u"/c/zq-rt/system/.*"), (List{u"/c/zq-rt/system/.", u"/c/zq-rt/system/.."}));
 }
 
 TEST_F(PathFind, GivesTheEmptyListForNoNamePatternOrNoDirectory) {
-    const char16_t* patterns[] = {u"/c/zq-rt/system/", u"/c/zq-rt/system\\",
-                                  u"/c/zq-rt/missing/*", u"", u"/c/zq-rt/system/a.vkr/*",
-                                  u"/c/zq-rt/system/nothing*"};
+    const char16_t* patterns[] = {u"/c/zq-rt/system/",        u"/c/zq-rt/system\\",
+                                  u"/c/zq-rt/missing/*",      u"",
+                                  u"/c/zq-rt/system/a.vkr/*", u"/c/zq-rt/system/nothing*"};
     for (size_t i = 0; i < sizeof patterns / sizeof patterns[0]; ++i) {
         EXPECT_TRUE(path::findFiles(patterns[i]).empty()) << "pattern " << i;
     }

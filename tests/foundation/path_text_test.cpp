@@ -24,9 +24,9 @@ TEST(PathText, IsAbsoluteLooksAtTheFirstColonOrTheFirstCharacter) {
         const char* path;
         bool absolute;
     } cases[] = {
-        {"/c/x", true},   {"host:/x", true}, {"/", true},     {":/x", true},
-        {"host:x", false}, {"c/x", false},   {"", false},     {"a:b:/x", false},
-        {"x/a:/b", true},  {"/a:b", false},  {"./x", false},
+        {"/c/x", true},    {"host:/x", true}, {"/", true},    {":/x", true},
+        {"host:x", false}, {"c/x", false},    {"", false},    {"a:b:/x", false},
+        {"x/a:/b", true},  {"/a:b", false},   {"./x", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(path::isAbsolute(c.path), c.absolute) << c.path;
@@ -43,9 +43,15 @@ TEST(PathText, JoinAddsOneSeparatorAndKeepsAnAbsoluteTail) {
         const char* tail;
         const char* joined;
     } cases[] = {
-        {"/c", "x", "/c/x"},          {"/c/", "x", "/c/x"},     {"/c", "/d", "/d"},
-        {"", "x", "x"},               {"", "", ""},             {"/c", "", "/c/"},
-        {"/c//", "x//y", "/c//x//y"}, {"a", "host:/d", "host:/d"}, {"a", "host:d", "a/host:d"},
+        {"/c", "x", "/c/x"},
+        {"/c/", "x", "/c/x"},
+        {"/c", "/d", "/d"},
+        {"", "x", "x"},
+        {"", "", ""},
+        {"/c", "", "/c/"},
+        {"/c//", "x//y", "/c//x//y"},
+        {"a", "host:/d", "host:/d"},
+        {"a", "host:d", "a/host:d"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(units(path::join(WideString(c.base), WideString(c.tail))),
@@ -62,10 +68,18 @@ TEST(PathText, FileNameAndParentTakeAPathApart) {
         const char* fileName;
         const char* parent;
     } cases[] = {
-        {"/a/b.vkr", "b.vkr", "/a"}, {"/a/b", "b", "/a"},   {"/a/b/", "", "/a/b"},
-        {"/a", "a", "/"},            {"a", "a", ""},        {"host:/a", "a", "host:"},
-        {"//", "", "//"},            {"/", "", "/"},        {"", "", ""},
-        {"/a//b", "b", "/a"},        {"/a/b//", "", "/a/b"}, {"//a", "a", "//"},
+        {"/a/b.vkr", "b.vkr", "/a"},
+        {"/a/b", "b", "/a"},
+        {"/a/b/", "", "/a/b"},
+        {"/a", "a", "/"},
+        {"a", "a", ""},
+        {"host:/a", "a", "host:"},
+        {"//", "", "//"},
+        {"/", "", "/"},
+        {"", "", ""},
+        {"/a//b", "b", "/a"},
+        {"/a/b//", "", "/a/b"},
+        {"//a", "a", "//"},
         {"a/b", "b", "a"},
     };
     for (const Case& c : cases) {

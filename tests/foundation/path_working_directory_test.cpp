@@ -64,8 +64,7 @@ TEST_F(PathWorkingDirectory, ChangeDirectoryAnswersThePreviousOne) {
     fs::current_path(m_root.hostPath("/c/zq-rt"));
     EXPECT_EQ(units(path::changeDirectory(WideString(u"system"))), u"/c/zq-rt");
     EXPECT_EQ(fs::current_path(), fs::path(m_root.hostPath("/c/zq-rt/system")));
-    EXPECT_EQ(units(path::changeDirectory(WideString(u"/c/zq-rt/system/sub"))),
-              u"/c/zq-rt/system");
+    EXPECT_EQ(units(path::changeDirectory(WideString(u"/c/zq-rt/system/sub"))), u"/c/zq-rt/system");
     EXPECT_EQ(units(path::currentDirectory()), u"/c/zq-rt/system/sub");
 
     m_root.writeFile("/c/zq-rt/system/a.vkr", "x");
@@ -75,10 +74,11 @@ TEST_F(PathWorkingDirectory, ChangeDirectoryAnswersThePreviousOne) {
     EXPECT_EQ(units(path::currentDirectory()), u"/c/zq-rt/system/sub");
 
     // chdir's own refusal comes through with its errno.
-    vks_test::replaceSyscall("chdir", +[](const char*) -> int {
-        errno = EACCES;
-        return -1;
-    });
+    vks_test::replaceSyscall(
+        "chdir", +[](const char*) -> int {
+            errno = EACCES;
+            return -1;
+        });
     EXPECT_EQ(errorOf([] { path::changeDirectory(WideString(u"/c/zq-rt")); }), EACCES);
 }
 
@@ -100,10 +100,11 @@ TEST_F(PathWorkingDirectory, MustFitTheBoardsBuffer) {
 }
 
 TEST_F(PathWorkingDirectory, AFailingGetcwdIsRaised) {
-    vks_test::replaceSyscall("getcwd", +[](char*, size_t) -> char* {
-        errno = EACCES;
-        return nullptr;
-    });
+    vks_test::replaceSyscall(
+        "getcwd", +[](char*, size_t) -> char* {
+            errno = EACCES;
+            return nullptr;
+        });
     EXPECT_EQ(errorOf([] { path::currentDirectory(); }), EACCES);
     EXPECT_EQ(errorOf([] { path::changeDirectory(WideString(u"/c")); }), EACCES);
 }

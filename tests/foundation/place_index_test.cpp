@@ -31,7 +31,8 @@ TEST_P(PlaceIndexLookups, FindEveryRecordFiledAndNoOther) {
     };
     auto find = [&](const std::string& name) {
         if (index.empty()) return PlaceIndex::k_Free;
-        return index[index.slotOf(hashOf(name), [&](uint32_t place) { return names[place] == name; })];
+        return index[index.slotOf(hashOf(name),
+                                  [&](uint32_t place) { return names[place] == name; })];
     };
     for (int i = 0; i < c.records; ++i) {
         const std::string name = "record" + std::to_string(i);

@@ -169,7 +169,8 @@ TYPED_TEST(StringSearch, ComparisonsAgreeWithACharacterLoop) {
         }
         return static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
     };
-    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 23u, 31u, 32u, 33u, 48u}) {
+    for (uint32_t length :
+         {1u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 15u, 16u, 17u, 23u, 31u, 32u, 33u, 48u}) {
         for (uint32_t at = 0; at < length; ++at) {
             // Letters that differ in case only, before and after the probe.
             S a;

@@ -18,10 +18,18 @@ TEST(Sleep, RoundsDownToWholeTicks) {
         uint32_t milliseconds;
         int32_t ticks;
     } cases[] = {
-        {0, 0},     {5, 0},     {16, 0},      {17, 1},   {20, 1},
-        {49, 2},    {50, 3},    {1000, 60},   {1017, 61},
+        {0, 0},
+        {5, 0},
+        {16, 0},
+        {17, 1},
+        {20, 1},
+        {49, 2},
+        {50, 3},
+        {1000, 60},
+        {1017, 61},
         // Beyond where milliseconds × 60 wraps 32 bits: no short sleep.
-        {71582789, 4294967}, {0xFFFFFFFFu, 257698037},
+        {71582789, 4294967},
+        {0xFFFFFFFFu, 257698037},
     };
     for (const auto& c : cases) EXPECT_EQ(sleepTicks(c.milliseconds), c.ticks) << c.milliseconds;
 }

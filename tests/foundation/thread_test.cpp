@@ -18,13 +18,13 @@
 
 namespace {
 
-using zq::vyn::osdep::PosixError;
-using zq::vyn::osdep::Thread;
 using vks_test::Gate;
 using vks_test::k_bound;
 using vks_test::ProbeThread;
 using vks_test::ProbeThreads;
 using vks_test::TaskFacts;
+using zq::vyn::osdep::PosixError;
+using zq::vyn::osdep::Thread;
 
 // The number n of a name "tZqVyn<n>", or -1.
 long nameNumber(const std::string& name) {
@@ -147,13 +147,16 @@ TEST(Thread, StartsWithTheStartersPriorityOptionsAndStack) {
         zq_vyn_osdep_Thread_DisableStackProfiling = c.disableStackProfiling;
         TaskFacts inside;
         bool finished = false;
-        const TASK_ID starter = zqrt_test::spawnBody("tStarter", [&] {
-            ProbeThreads threads;
-            ProbeThread& thread = threads.make();
-            thread.begin(c.requested);
-            finished = thread.finish();
-            inside = thread.facts;
-        }, c.callerPriority, c.callerOptions, c.callerStack);
+        const TASK_ID starter = zqrt_test::spawnBody(
+            "tStarter",
+            [&] {
+                ProbeThreads threads;
+                ProbeThread& thread = threads.make();
+                thread.begin(c.requested);
+                finished = thread.finish();
+                inside = thread.facts;
+            },
+            c.callerPriority, c.callerOptions, c.callerStack);
         ASSERT_NE(starter, ERROR);
         ASSERT_EQ(zqrtTaskWaitExit(starter, k_bound), OK);
         ASSERT_TRUE(finished);

@@ -26,13 +26,13 @@ TEST_P(TraceWordOfText, ReadsAsThe32BitCLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, TraceWordOfText,
-    testing::Values(WordCase{"2 1", 0x12}, WordCase{"3 5\n", 0x53}, WordCase{"1", 1}, WordCase{"", 0},
-                    WordCase{"garbage", 0}, WordCase{"2 junk", 2}, WordCase{"\n\t 3\n\n 255", 0xFF3},
-                    WordCase{"1 268435456", 1}, WordCase{"4294967296 0", 0xFFFFFFFF},
-                    WordCase{"4294967295 0", 0xFFFFFFFF}, WordCase{"0 4294967296", 0xFFFFFFF0},
-                    WordCase{"-1", 0xFFFFFFFF}, WordCase{"-2 1", 0xFFFFFFFE},
-                    WordCase{"+3 +1", 0x13}, WordCase{"0x3 1", 0}, WordCase{"3,5", 3},
-                    WordCase{"99999999999999999999 1", 0xFFFFFFFF}));
+    testing::Values(WordCase{"2 1", 0x12}, WordCase{"3 5\n", 0x53}, WordCase{"1", 1},
+                    WordCase{"", 0}, WordCase{"garbage", 0}, WordCase{"2 junk", 2},
+                    WordCase{"\n\t 3\n\n 255", 0xFF3}, WordCase{"1 268435456", 1},
+                    WordCase{"4294967296 0", 0xFFFFFFFF}, WordCase{"4294967295 0", 0xFFFFFFFF},
+                    WordCase{"0 4294967296", 0xFFFFFFF0}, WordCase{"-1", 0xFFFFFFFF},
+                    WordCase{"-2 1", 0xFFFFFFFE}, WordCase{"+3 +1", 0x13}, WordCase{"0x3 1", 0},
+                    WordCase{"3,5", 3}, WordCase{"99999999999999999999 1", 0xFFFFFFFF}));
 
 TEST(ReadTraceFile, ReadsTheFileUnderTheRootOrGivesZero) {
     vks_test::TempRoot root;

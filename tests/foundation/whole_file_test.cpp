@@ -98,7 +98,8 @@ struct LaterChange {
     off_t truncatedTo;  // -1: not truncated
 };
 
-class WholeFileChanged : public WholeFileReading, public testing::WithParamInterface<LaterChange> {};
+class WholeFileChanged : public WholeFileReading,
+                         public testing::WithParamInterface<LaterChange> {};
 
 TEST_P(WholeFileChanged, IsReadToItsNewEnd) {
     const std::string written = patterned(5000);

@@ -52,13 +52,11 @@ TEST_P(TraceWordFromFile, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, TraceWordFromFile,
                          testing::Values(WordCase{"2 1", 0x12}, WordCase{"3 5\n", 0x53},
-                                         WordCase{"1", 1}, WordCase{"", 0},
-                                         WordCase{"garbage", 0}, WordCase{"2 junk", 2},
-                                         WordCase{"\n\t 3\n\n 255", 0xFF3},
+                                         WordCase{"1", 1}, WordCase{"", 0}, WordCase{"garbage", 0},
+                                         WordCase{"2 junk", 2}, WordCase{"\n\t 3\n\n 255", 0xFF3},
                                          WordCase{"1 268435456", 1},
                                          WordCase{"4294967296 0", 0xFFFFFFFF},
-                                         WordCase{"-1", 0xFFFFFFFF},
-                                         WordCase{"3,5", 3}));
+                                         WordCase{"-1", 0xFFFFFFFF}, WordCase{"3,5", 3}));
 
 TEST(TraceWord, ReadOncePerLoad) {
     vks_test::TempRoot root;

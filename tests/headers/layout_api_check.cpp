@@ -107,10 +107,10 @@ TEST(PublicHeaders, TheCFunctionTablesHaveTheSlotOrderOfTheInterfaces) {
     EXPECT_EQ(c.registrarVtblSlots, 17u);
     EXPECT_EQ(c.registrar2VtblSlots, 19u);
     EXPECT_EQ(c.enumVtblSlots, 7u);
-    const size_t registrarSlots[] = {
-        c.slotGetConfigurationPath, c.slotRegisterComponent,         c.slotUnregisterComponent,
-        c.slotGetComponent,         c.slotEnumComponents,            c.slotSetStorageClientCacheSize,
-        c.slotGetSnapshotPath,      c.slotSetSnapshotPath};
+    const size_t registrarSlots[] = {c.slotGetConfigurationPath, c.slotRegisterComponent,
+                                     c.slotUnregisterComponent,  c.slotGetComponent,
+                                     c.slotEnumComponents,       c.slotSetStorageClientCacheSize,
+                                     c.slotGetSnapshotPath,      c.slotSetSnapshotPath};
     const size_t expectedRegistrar[] = {3, 9, 10, 11, 12, 16, 17, 18};
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(registrarSlots[i], expectedRegistrar[i]) << i;
     EXPECT_EQ(c.slotNext, 3u);
@@ -167,23 +167,20 @@ TEST(PublicHeaders, ACCallerReachesEachRegistrarMethodThroughItsSlot) {
     EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, WCHAR**)>(object, c.slotGetConfigurationPath)(
                   object, nullptr),
               103);
-    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, _vksComponent2*)>(object,
-                                                                    c.slotRegisterComponent)(
-                  object, nullptr),
+    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, _vksComponent2*)>(
+                  object, c.slotRegisterComponent)(object, nullptr),
               109);
-    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, GUID)>(object, c.slotUnregisterComponent)(object,
-                                                                                            id),
-              110);
-    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, GUID, _vksComponent2*)>(object,
-                                                                          c.slotGetComponent)(
-                  object, id, nullptr),
+    EXPECT_EQ(
+        slotOf<HRESULT (*)(IvksRegistrar2*, GUID)>(object, c.slotUnregisterComponent)(object, id),
+        110);
+    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, GUID, _vksComponent2*)>(
+                  object, c.slotGetComponent)(object, id, nullptr),
               111);
     EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, _vksComponentType, IvksEnumComponent**)>(
                   object, c.slotEnumComponents)(object, vksDataDictionary, nullptr),
               112);
-    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, ULONG)>(object,
-                                                          c.slotSetStorageClientCacheSize)(object,
-                                                                                           1),
+    EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, ULONG)>(object, c.slotSetStorageClientCacheSize)(
+                  object, 1),
               116);
     EXPECT_EQ(slotOf<HRESULT (*)(IvksRegistrar2*, WCHAR**)>(object, c.slotGetSnapshotPath)(object,
                                                                                            nullptr),

@@ -28,7 +28,8 @@ struct VksLayout vksLayoutAsSeenByC(void) {
     layout.offsetSchemaVersion = offsetof(_vksComponent2, detail.dictionary.schemaVersion);
     layout.offsetReservedText1 = offsetof(_vksComponent2, detail.dictionary.reservedText1);
     layout.offsetPrefix = offsetof(_vksComponent2, detail.dictionary.prefix);
-    layout.offsetFragmentRegistered = offsetof(_vksComponent2, detail.dictionary.fragmentRegistered);
+    layout.offsetFragmentRegistered =
+        offsetof(_vksComponent2, detail.dictionary.fragmentRegistered);
     layout.offsetReservedText2 = offsetof(_vksComponent2, detail.dictionary.reservedText2);
     layout.offsetLastInstalledSchemaVersion =
         offsetof(_vksComponent2, detail.dictionary.lastInstalledSchemaVersion);

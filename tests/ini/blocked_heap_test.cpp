@@ -22,7 +22,7 @@ using ini_test::dump;
 using ini_test::newDoc;
 using vks_test::AllocationFault;
 
-constexpr int k_LongSection = 600;   // entries: past what a flat list changes in place
+constexpr int k_LongSection = 600;    // entries: past what a flat list changes in place
 constexpr int k_ManySections = 1500;  // sections: the same for the section list
 
 std::string numbered(const char* stem, int number) {
@@ -37,7 +37,8 @@ ini_test::Doc readDocument() {
     for (int i = 0; i < k_LongSection; ++i) text += numbered("key", i * 2) + " = v\n";
     for (int i = 0; i < k_ManySections; ++i) text += "[" + numbered("s", i * 2) + "]\nk = v\n";
     ini_test::Doc doc = newDoc(1);
-    if (ini_test::readBytes(doc.get(), text) != 0) throw std::runtime_error("the document did not read");
+    if (ini_test::readBytes(doc.get(), text) != 0)
+        throw std::runtime_error("the document did not read");
     return doc;
 }
 
@@ -95,7 +96,8 @@ TEST(IniBlocksOnAnExhaustedHeap, EveryChangeFailsCleanlyOrRunsThrough) {
         const std::string after = dump(reference.get());
         ASSERT_NE(before, after);
 
-        for (AllocationFault::Mode mode : {AllocationFault::k_OnlyThat, AllocationFault::k_FromThat}) {
+        for (AllocationFault::Mode mode :
+             {AllocationFault::k_OnlyThat, AllocationFault::k_FromThat}) {
             for (uint32_t k = 1;; ++k) {
                 ini_test::Doc doc = readDocument();
                 change.prepare(doc.get());

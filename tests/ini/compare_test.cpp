@@ -21,24 +21,16 @@ TEST(IniCompareNoCase, SkipsLeadingAndIgnoresTrailingWhiteSpace) {
         const char* b;
         int expected;
     } cases[] = {
-        {"abc", "ABC", 0},
-        {"abc", "  ABC", 0},
-        {"abc", "Abc  ", 0},
-        {"\t\v abc \f\r\n", "ABC", 0},
-        {"a b", "a  b", 1},          // 'B' (0x42) against ' ' (0x20)
-        {"a_b", "ab", 1},            // '_' is 0x5F, 'B' 0x42
-        {"ab", "abc", -1},
-        {"abc", "ab", 1},
-        {"ab", "ab x", -1},
-        {"", "", 0},
-        {"", "   ", 0},
-        {"", "a", -1},
-        {nullptr, nullptr, 0},
-        {nullptr, "", -1},
-        {"", nullptr, 1},
-        {"\xe4", "\xc4", 1},         // bytes from 0x80 up are not letters
-        {"Z", "a", 1},
-        {"[", "a", 1},               // upper case: '[' 0x5B after 'A' 0x41
+        {"abc", "ABC", 0},     {"abc", "  ABC", 0},
+        {"abc", "Abc  ", 0},   {"\t\v abc \f\r\n", "ABC", 0},
+        {"a b", "a  b", 1},  // 'B' (0x42) against ' ' (0x20)
+        {"a_b", "ab", 1},    // '_' is 0x5F, 'B' 0x42
+        {"ab", "abc", -1},     {"abc", "ab", 1},
+        {"ab", "ab x", -1},    {"", "", 0},
+        {"", "   ", 0},        {"", "a", -1},
+        {nullptr, nullptr, 0}, {nullptr, "", -1},
+        {"", nullptr, 1},      {"\xe4", "\xc4", 1},  // bytes from 0x80 up are not letters
+        {"Z", "a", 1},         {"[", "a", 1},        // upper case: '[' 0x5B after 'A' 0x41
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IniCompareNoCase(c.a, c.b), c.expected)
@@ -109,9 +101,12 @@ TEST(IniCompare, SearchesOrderNamesExactlyAsIniCompareNoCase) {
         const IniQuery query = iniMakeQuery(names[i].c_str());
         for (size_t j = 0; j < names.size(); ++j) {
             const int expected = sign(IniCompareNoCase(names[i].c_str(), names[j].c_str()));
-            ASSERT_EQ(sign(iniCompareQueryToEntry(query, entries[j])), expected) << names[i] << "|" << names[j];
-            ASSERT_EQ(sign(iniCompareQueryToSection(query, sections[j])), expected) << names[i] << "|" << names[j];
-            ASSERT_EQ(sign(iniCompareEntryKeys(entries[i], entries[j])), expected) << names[i] << "|" << names[j];
+            ASSERT_EQ(sign(iniCompareQueryToEntry(query, entries[j])), expected)
+                << names[i] << "|" << names[j];
+            ASSERT_EQ(sign(iniCompareQueryToSection(query, sections[j])), expected)
+                << names[i] << "|" << names[j];
+            ASSERT_EQ(sign(iniCompareEntryKeys(entries[i], entries[j])), expected)
+                << names[i] << "|" << names[j];
             ASSERT_EQ(sign(iniCompareSectionNames(sections[i], sections[j])), expected)
                 << names[i] << "|" << names[j];
         }

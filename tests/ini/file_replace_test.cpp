@@ -55,8 +55,10 @@ ini_test::Doc registrationDocument(int32_t useTemporaryFile) {
     IniSetOutputOptions(doc.get(), 80, '0', 0, useTemporaryFile);
     for (int c = 0; c < 400; ++c) {
         const std::string section = "Component" + std::to_string(c);
-        IniSetString(doc.get(), section.c_str(), "FileName", ("/c/zq-rt/system/c" + std::to_string(c) + ".out").c_str());
-        IniSetString(doc.get(), section.c_str(), "Identifier", "{790F6A90-E0D8-11D3-AA15-005004D131EE}");
+        IniSetString(doc.get(), section.c_str(), "FileName",
+                     ("/c/zq-rt/system/c" + std::to_string(c) + ".out").c_str());
+        IniSetString(doc.get(), section.c_str(), "Identifier",
+                     "{790F6A90-E0D8-11D3-AA15-005004D131EE}");
         IniSetString(doc.get(), section.c_str(), "BINDING_CLASSES", std::string(300, 'b').c_str());
         IniSetUInt32(doc.get(), section.c_str(), "SchemaVersion", static_cast<uint32_t>(c));
     }
@@ -64,7 +66,8 @@ ini_test::Doc registrationDocument(int32_t useTemporaryFile) {
 }
 
 std::string expectedBytes(const IniHandle* handle) {
-    return (handle->writeByteOrderMark ? std::string("\xEF\xBB\xBF") : std::string()) + written(handle);
+    return (handle->writeByteOrderMark ? std::string("\xEF\xBB\xBF") : std::string()) +
+           written(handle);
 }
 
 TEST(IniWriteFile, ReplacesTheFileInBothSettings) {
@@ -123,7 +126,8 @@ TEST(IniWriteFile, TakesTheFirstFreeTemporaryName) {
     for (int32_t setting : {1, 0}) {
         vks_test::TempRoot root;
         std::vector<std::unique_ptr<HeldTemporary>> held;
-        for (int n = 0; n < 5; ++n) held.push_back(std::make_unique<HeldTemporary>(root, n, "busy"));
+        for (int n = 0; n < 5; ++n)
+            held.push_back(std::make_unique<HeldTemporary>(root, n, "busy"));
         auto doc = registrationDocument(setting);
         s_renamedFrom.clear();
         zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(recordingRename));
@@ -145,7 +149,8 @@ TEST(IniWriteFile, FailsWhenEveryTemporaryNameIsTaken) {
         if (n % 2 == 0) {
             held.push_back(std::make_unique<HeldTemporary>(root, n, ""));
         } else {
-            const std::string name = std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP";
+            const std::string name = std::string(k_Directory) + "/ini$$" + std::to_string(n) +
+                                     ".TMP";
             ASSERT_EQ(mkdir(root.hostPath(name).c_str(), 0755), 0);
         }
     }
@@ -169,7 +174,8 @@ TEST(IniWriteFile, ReclaimsTemporaryFilesOfDeadWriters) {
         vks_test::TempRoot root;
         root.writeFile(k_Target, k_OldContent);
         for (int n = 0; n < 1000; ++n) {
-            root.writeFile(std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP", "left");
+            root.writeFile(std::string(k_Directory) + "/ini$$" + std::to_string(n) + ".TMP",
+                           "left");
         }
         auto doc = registrationDocument(setting);
         s_renamedFrom.clear();
@@ -215,7 +221,8 @@ int refusingOpen(const char* path, int flags, mode_t mode) {
         errno = EACCES;
         return -1;
     }
-    return reinterpret_cast<int (*)(const char*, int, mode_t)>(zqrtGetSyscall("open"))(path, flags, mode);
+    return reinterpret_cast<int (*)(const char*, int, mode_t)>(zqrtGetSyscall("open"))(path, flags,
+                                                                                       mode);
 }
 
 TEST(IniWriteFile, TheProbeOfTheTargetWithATemporaryFile) {
@@ -255,7 +262,8 @@ TEST(IniWriteFile, NoFailureChangesTheTargetOrLeavesATemporaryFile) {
         zqrtSyscallPtr hook;
         int32_t expected;
     } faults[] = {
-        {"disk full part way", "write", reinterpret_cast<zqrtSyscallPtr>(diskFullPartWay), IniErrWrite},
+        {"disk full part way", "write", reinterpret_cast<zqrtSyscallPtr>(diskFullPartWay),
+         IniErrWrite},
         {"a write that stores nothing", "write",
          reinterpret_cast<zqrtSyscallPtr>(vks_test::writeStoresNothing), IniErrWrite},
         {"a failing fsync", "fsync", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingFsync<EIO>),
@@ -273,7 +281,8 @@ TEST(IniWriteFile, NoFailureChangesTheTargetOrLeavesATemporaryFile) {
             auto doc = registrationDocument(setting);
             s_calls = 0;
             zqrtSetSyscall(fault.call, fault.hook);
-            EXPECT_EQ(IniWriteFile(doc.get(), k_Target), fault.expected) << fault.name << ", setting " << setting;
+            EXPECT_EQ(IniWriteFile(doc.get(), k_Target), fault.expected)
+                << fault.name << ", setting " << setting;
             zqrtResetSyscalls();
             EXPECT_EQ(root.readFile(k_Target), k_OldContent) << fault.name;
             EXPECT_EQ(permissions(root, k_Target), 0640u) << fault.name;

@@ -28,7 +28,8 @@ constexpr char k_Path[] = "/c/zq-rt/system/vks.vkr";
 std::string sampleBytes() {
     std::string bytes = ini_test::fixture("runs.ini") + ini_test::fixture("grammar.ini");
     for (int i = 0; i < 12; ++i) {
-        bytes += "[s" + std::to_string(i) + "]\nk = \"v\\t" + std::to_string(i) + "\"\nz Line0001=a\nz Line0002=b\n";
+        bytes += "[s" + std::to_string(i) + "]\nk = \"v\\t" + std::to_string(i) +
+                 "\"\nz Line0001=a\nz Line0002=b\n";
     }
     return bytes;
 }
@@ -36,9 +37,10 @@ std::string sampleBytes() {
 // Runs operation with the k-th allocation refused, for k = 1, 2, ... until it
 // runs through; prepare runs before each, on a full heap, and check(struck,
 // result, k) judges each run.  Answers the number of allocation points.
-uint32_t eachAllocationOnce(const std::function<int32_t()>& operation,
-                            const std::function<void(bool, int32_t, uint32_t)>& check,
-                            const std::function<void()>& prepare = [] {}) {
+uint32_t eachAllocationOnce(
+    const std::function<int32_t()>& operation,
+    const std::function<void(bool, int32_t, uint32_t)>& check,
+    const std::function<void()>& prepare = [] {}) {
     for (uint32_t k = 1;; ++k) {
         prepare();
         int32_t result;
@@ -150,8 +152,10 @@ TEST(IniOnAnExhaustedHeap, EachAllocationRefusedOnce) {
                 [&] { root.writeFile(k_Path, bytes); });
         }
         root.writeFile(k_Path, bytes);
-        printf("INI library, sorted %d: allocation points read %u, write %u, copy %u, set %u, save %u\n",
-               static_cast<int>(sorted), reads, writes, copies, sets, saves);
+        printf(
+            "INI library, sorted %d: allocation points read %u, write %u, copy %u, set %u, save "
+            "%u\n",
+            static_cast<int>(sorted), reads, writes, copies, sets, saves);
     }
 }
 

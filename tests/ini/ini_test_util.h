@@ -47,7 +47,8 @@ inline std::string dump(const IniHandle* handle, bool withLines = true) {
         out += "\n";
         for (uint32_t e = 0; e < iniEntryCount(section); ++e) {
             const IniEntry* entry = iniEntryAt(section, e);
-            out += std::string(entry->key) + "=" + std::string(entry->value, iniEntryValueLength(*entry));
+            out += std::string(entry->key) + "=" +
+                   std::string(entry->value, iniEntryValueLength(*entry));
             if (entry->quoted) out += " q";
             if (withLines) out += "@" + std::to_string(entry->line);
             out += "\n";

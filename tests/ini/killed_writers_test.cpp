@@ -150,7 +150,8 @@ TEST(KilledWriters, ASettingsFileSurvivesItsWriterBeingKilledAnywhere) {
         ASSERT_NE(vks_test::killAndReap(child), vks_test::k_notEnded);
 
         const std::string bytes = root.readFile(path);
-        EXPECT_TRUE(isCompleteGeneration(bytes)) << "round " << round << ": " << bytes.substr(0, 40);
+        EXPECT_TRUE(isCompleteGeneration(bytes))
+            << "round " << round << ": " << bytes.substr(0, 40);
         EXPECT_LE(temporaryFiles(root).size(), 1u) << "round " << round;
         EXPECT_FALSE(root.exists(path + ".bad"));
     }

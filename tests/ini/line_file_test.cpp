@@ -61,7 +61,8 @@ std::vector<Line> lines(const std::string& bytes, int32_t capacity = 100, size_t
 TEST(LineFile, EveryLineEndConventionGivesTheSameLines) {
     const std::vector<Line> expected = {{"a", 1}, {"b", 2}, {"  c", 4}, {"d", 6}};
     for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
-        std::string text = std::string("a") + end + "b" + end + end + "  c" + end + "   " + end + "d";
+        std::string text = std::string("a") + end + "b" + end + end + "  c" + end + "   " + end +
+                           "d";
         for (size_t step : {SIZE_MAX, size_t{1}, size_t{2}}) {
             EXPECT_EQ(lines(text, 100, step), expected) << "step " << step;
             EXPECT_EQ(lines(text + end, 100, step), expected) << "step " << step;
@@ -132,7 +133,8 @@ TEST(LineFile, LinesAcrossRefillsOfTheBuffer) {
     std::string bytes;
     std::vector<Line> expected;
     for (int32_t n = 1; n <= 6; ++n) {
-        const std::string text(static_cast<size_t>(k_LineFileBufferSize) * n / 3 + 1, static_cast<char>('a' + n));
+        const std::string text(static_cast<size_t>(k_LineFileBufferSize) * n / 3 + 1,
+                               static_cast<char>('a' + n));
         bytes += text + "\r\n";
         expected.push_back({text, n});
     }
@@ -149,8 +151,10 @@ TEST(LineFile, ErrorsOfTheSourceEndTheRead) {
     int32_t endOfInput = 0;
     int32_t endOfLine = 0;
     int32_t number = 0;
-    EXPECT_EQ(IniLineFileInputFunction(file, buffer, 15, &endOfInput, &endOfLine, &number), IniErrRead);
-    EXPECT_EQ(IniLineFileInputFunction(file, buffer, 0, &endOfInput, &endOfLine, &number), IniErrInvalid);
+    EXPECT_EQ(IniLineFileInputFunction(file, buffer, 15, &endOfInput, &endOfLine, &number),
+              IniErrRead);
+    EXPECT_EQ(IniLineFileInputFunction(file, buffer, 0, &endOfInput, &endOfLine, &number),
+              IniErrInvalid);
     LineFileDispose(file);
 }
 

@@ -21,15 +21,15 @@ using ini_test::newDoc;
 // The search the list operations define: binary in a sorted list, linear
 // from the first element otherwise, with the comparators of the case mode.
 int32_t referenceSection(const IniHandle* handle, const char* name) {
-    const ListMemBlockCompareFunction compare =
-        handle->caseSensitive ? IniCompareSectionToName : IniCompareISectionToName;
+    const ListMemBlockCompareFunction compare = handle->caseSensitive ? IniCompareSectionToName
+                                                                      : IniCompareISectionToName;
     return handle->sorted ? ListMemBlockBinaryFind(&handle->sections, name, compare)
                           : ListMemBlockFind(&handle->sections, -1, name, compare);
 }
 
 int32_t referenceEntry(const IniHandle* handle, const IniSection* section, const char* key) {
-    const ListMemBlockCompareFunction compare =
-        handle->caseSensitive ? IniCompareEntryToName : IniCompareIEntryToName;
+    const ListMemBlockCompareFunction compare = handle->caseSensitive ? IniCompareEntryToName
+                                                                      : IniCompareIEntryToName;
     return section->sorted ? ListMemBlockBinaryFind(&section->entries, key, compare)
                            : ListMemBlockFind(&section->entries, -1, key, compare);
 }
@@ -48,7 +48,8 @@ void expectSameSection(const IniHandle* handle, const std::string& name) {
     } else {
         ASSERT_EQ(got != 0, expected != 0) << "[" << name << "]";
         if (got != 0) {
-            ASSERT_TRUE(sameName(handle, name.c_str(), iniSectionAt(handle, static_cast<uint32_t>(got - 1))->name));
+            ASSERT_TRUE(sameName(handle, name.c_str(),
+                                 iniSectionAt(handle, static_cast<uint32_t>(got - 1))->name));
         }
     }
 }
@@ -61,7 +62,8 @@ void expectSameEntry(const IniHandle* handle, const IniSection* section, const s
     } else {
         ASSERT_EQ(got != 0, expected != 0) << key;
         if (got != 0) {
-            ASSERT_TRUE(sameName(handle, key.c_str(), iniEntryAt(section, static_cast<uint32_t>(got - 1))->key));
+            ASSERT_TRUE(sameName(handle, key.c_str(),
+                                 iniEntryAt(section, static_cast<uint32_t>(got - 1))->key));
         }
     }
 }
@@ -111,18 +113,24 @@ TEST(IniLookupIndex, AnswersAsTheListSearches) {
 TEST(IniLookupIndex, LargeSectionsStayCorrectAcrossChanges) {
     auto doc = newDoc(1);
     std::string text = "[big]\n";
-    for (int i = 0; i < 3000; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     ASSERT_EQ(ini_test::readBytes(doc.get(), text), 0);
     int32_t value = -1;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 3000; ++i) {
-            ASSERT_EQ(IniGetInt32(doc.get(), "BIG", ("KEY" + std::to_string(i)).c_str(), &value), 1);
+            ASSERT_EQ(IniGetInt32(doc.get(), "BIG", ("KEY" + std::to_string(i)).c_str(), &value),
+                      1);
             ASSERT_EQ(value, i + round);
-            ASSERT_EQ(IniGetInt32(doc.get(), "big", ("key" + std::to_string(i) + "x").c_str(), &value), 0);
+            ASSERT_EQ(
+                IniGetInt32(doc.get(), "big", ("key" + std::to_string(i) + "x").c_str(), &value),
+                0);
         }
         ASSERT_NE(iniFindSection(doc.get(), "big")->index.slots, nullptr);  // the index is in use
         for (int i = 0; i < 3000; ++i) {
-            ASSERT_EQ(IniSetInt32(doc.get(), "big", ("key" + std::to_string(i)).c_str(), i + round + 1), 1);
+            ASSERT_EQ(
+                IniSetInt32(doc.get(), "big", ("key" + std::to_string(i)).c_str(), i + round + 1),
+                1);
         }
     }
     EXPECT_EQ(IniRemoveEntry(doc.get(), "big", "key7"), 1);
@@ -158,11 +166,13 @@ TEST(IniLookupIndex, NamesOfEveryLengthAreToldApart) {
                 for (int keyLength = 1; keyLength <= k_Longest; ++keyLength) {
                     key += static_cast<char>('P' + keyLength % 10);
                     int32_t value = -1;
-                    ASSERT_EQ(IniGetInt32(doc.get(), section.c_str(), key.c_str(), &value), 1) << section << "/" << key;
+                    ASSERT_EQ(IniGetInt32(doc.get(), section.c_str(), key.c_str(), &value), 1)
+                        << section << "/" << key;
                     ASSERT_EQ(value, length * 100 + keyLength) << section << "/" << key;
                     std::string other = key;
                     other.back() = static_cast<char>(other.back() + 1);
-                    EXPECT_EQ(IniEntryExists(doc.get(), section.c_str(), other.c_str()), 0) << other;
+                    EXPECT_EQ(IniEntryExists(doc.get(), section.c_str(), other.c_str()), 0)
+                        << other;
                     EXPECT_EQ(IniEntryExists(doc.get(), section.c_str(), (key + "~").c_str()), 0);
                 }
             }
@@ -193,7 +203,8 @@ TEST(IniLookupIndex, ARepeatedNameFindsTheSameElementAtEveryLookup) {
             for (int lookup = 0; lookup < 100; ++lookup) {
                 int32_t value = -1;
                 ASSERT_EQ(IniGetInt32(doc.get(), "dup", "n", &value), 1);
-                ASSERT_EQ(value, first) << text.substr(0, 12) << " lookup " << lookup << " case " << caseSensitive;
+                ASSERT_EQ(value, first)
+                    << text.substr(0, 12) << " lookup " << lookup << " case " << caseSensitive;
             }
         }
     }
@@ -215,7 +226,8 @@ TEST(IniLookupIndex, AShortSortedListAnswersAtItsBinarySearchsPosition) {
         {"[s]\nk=1\n", "s", "k2"},
         {"[s]\na=1\nn=2\nn=3\nz=4\n", "S", "n"},
         {"[s]\nn=1\nn=2\nn=3\nn=4\nn=5\nn=6\nn=7\n", "s", "N"},
-        {"[s]\na=1\nb=2\nc=3\nd=4\ne=5\nf=6\ng=7\nh=8\ni=9\nj=10\nk=11\nl=12\nm=13\nn=14\no=15\n", "s", "O"},
+        {"[s]\na=1\nb=2\nc=3\nd=4\ne=5\nf=6\ng=7\nh=8\ni=9\nj=10\nk=11\nl=12\nm=13\nn=14\no=15\n",
+         "s", "O"},
         {"[s]\nkeyOfTwelve1=1\nkeyOfTwelve2=2\nkeyOfTwelve3=3\n", "s", "KEYOFTWELVE2"},
         {"[s]\nkeyOfTwelve1=1\nkeyOfTwelve3=3\n", "s", "keyOfTwelve2"},
         {"[s]\nk2  Line0001=a\nk3 Line0001=b\nk4=c\n", "s", "k2"},
@@ -229,11 +241,13 @@ TEST(IniLookupIndex, AShortSortedListAnswersAtItsBinarySearchsPosition) {
             IniSetCaseSensitive(doc.get(), caseSensitive);
             ASSERT_EQ(ini_test::readBytes(doc.get(), row.text), 0);
             const int32_t section = referenceSection(doc.get(), row.section);
-            ASSERT_EQ(iniFindSectionIndex(doc.get(), row.section), section - 1) << row.text << row.section;
+            ASSERT_EQ(iniFindSectionIndex(doc.get(), row.section), section - 1)
+                << row.text << row.section;
             if (section == 0) continue;
             const IniSection* found = iniSectionAt(doc.get(), static_cast<uint32_t>(section - 1));
             ASSERT_LT(iniEntryCount(found), 16u);
-            EXPECT_EQ(iniFindEntryIndex(doc.get(), found, row.key), referenceEntry(doc.get(), found, row.key) - 1)
+            EXPECT_EQ(iniFindEntryIndex(doc.get(), found, row.key),
+                      referenceEntry(doc.get(), found, row.key) - 1)
                 << row.text << row.key << " case " << caseSensitive;
         }
     }

@@ -46,7 +46,8 @@ public:
     Model(bool sorted, bool unique) : m_sorted(sorted), m_unique(unique) {}
 
     int compare(const std::string& key, const std::string& element) const {
-        return m_caseSensitive ? strcmp(key.c_str(), element.c_str()) : IniCompareNoCase(key.c_str(), element.c_str());
+        return m_caseSensitive ? strcmp(key.c_str(), element.c_str())
+                               : IniCompareNoCase(key.c_str(), element.c_str());
     }
 
     // listBinarySearch over count elements: the index found, or -1 and the
@@ -73,7 +74,8 @@ public:
     }
 
     template <typename Name>
-    std::pair<long, size_t> search(bool sorted, const std::string& key, size_t count, Name name) const {
+    std::pair<long, size_t> search(bool sorted, const std::string& key, size_t count,
+                                   Name name) const {
         if (sorted) return binarySearch(key, count, name);
         for (size_t i = 0; i < count; ++i) {
             if (compare(key, name(i)) == 0) return {static_cast<long>(i), 0};
@@ -107,7 +109,9 @@ public:
 
     // Whether several sections bear the name, which only a change of the
     // case mode can bring about.
-    bool repeated(const std::string& name) const { return m_caseChanged && sectionsNamed(name) > 1; }
+    bool repeated(const std::string& name) const {
+        return m_caseChanged && sectionsNamed(name) > 1;
+    }
     // Whether several entries of a section bear the key.
     bool repeated(const Section& section, const std::string& key) const {
         return (!m_unique || m_caseChanged) && entriesNamed(section, key) > 1;
@@ -120,13 +124,15 @@ public:
 
     // A set; chosen, when given, is the section of several that the library
     // chose.
-    void set(const std::string& name, const std::string& key, const std::string& value, Section* chosen = nullptr) {
+    void set(const std::string& name, const std::string& key, const std::string& value,
+             Section* chosen = nullptr) {
         Section* section = m_current;
         if (chosen != nullptr) {
             section = chosen;
         } else if (section == nullptr || compare(name, section->name) != 0) {
             const auto found = findSection(name);
-            section = found.first >= 0 ? m_sections[static_cast<size_t>(found.first)].get() : nullptr;
+            section = found.first >= 0 ? m_sections[static_cast<size_t>(found.first)].get()
+                                       : nullptr;
         }
         if (section == nullptr) {
             auto made = std::make_unique<Section>(Section{name, m_sorted, {}});
@@ -136,11 +142,13 @@ public:
             m_sections.insert(m_sections.begin() + static_cast<long>(at), std::move(made));
         } else {
             if (m_unique) {
-                for (auto found = findEntry(*section, key); found.first >= 0; found = findEntry(*section, key)) {
+                for (auto found = findEntry(*section, key); found.first >= 0;
+                     found = findEntry(*section, key)) {
                     section->entries.erase(section->entries.begin() + found.first);
                 }
             }
-            const size_t at = slot(section->sorted, findEntry(*section, key), section->entries.size());
+            const size_t at =
+                slot(section->sorted, findEntry(*section, key), section->entries.size());
             section->entries.insert(section->entries.begin() + static_cast<long>(at), {key, value});
         }
         m_current = section;
@@ -148,12 +156,14 @@ public:
 
     // How many elements of the name a list holds, in the case mode.
     size_t sectionsNamed(const std::string& name) const {
-        return static_cast<size_t>(std::count_if(m_sections.begin(), m_sections.end(),
-                                                 [&](const auto& s) { return compare(name, s->name) == 0; }));
+        return static_cast<size_t>(
+            std::count_if(m_sections.begin(), m_sections.end(),
+                          [&](const auto& s) { return compare(name, s->name) == 0; }));
     }
     size_t entriesNamed(const Section& section, const std::string& key) const {
-        return static_cast<size_t>(std::count_if(section.entries.begin(), section.entries.end(),
-                                                 [&](const Entry& e) { return compare(key, e.key) == 0; }));
+        return static_cast<size_t>(
+            std::count_if(section.entries.begin(), section.entries.end(),
+                          [&](const Entry& e) { return compare(key, e.key) == 0; }));
     }
 
     // A section the library finds without a doubt which: no other of its
@@ -174,12 +184,14 @@ public:
 
     void sortAll() {
         for (auto& section : m_sections) {
-            std::stable_sort(section->entries.begin(), section->entries.end(),
-                             [&](const Entry& a, const Entry& b) { return compare(a.key, b.key) < 0; });
+            std::stable_sort(
+                section->entries.begin(), section->entries.end(),
+                [&](const Entry& a, const Entry& b) { return compare(a.key, b.key) < 0; });
             section->sorted = true;
         }
-        std::stable_sort(m_sections.begin(), m_sections.end(),
-                         [&](const auto& a, const auto& b) { return compare(a->name, b->name) < 0; });
+        std::stable_sort(m_sections.begin(), m_sections.end(), [&](const auto& a, const auto& b) {
+            return compare(a->name, b->name) < 0;
+        });
         m_sorted = true;
     }
 
@@ -189,7 +201,8 @@ public:
         std::string out;
         for (const auto& section : m_sections) {
             out += "[" + section->name + "]\n";
-            for (const Entry& entry : section->entries) out += entry.key + "=" + entry.value + " q\n";
+            for (const Entry& entry : section->entries)
+                out += entry.key + "=" + entry.value + " q\n";
         }
         return out;
     }
@@ -211,8 +224,10 @@ struct Shape {
 };
 
 std::string describe(const Shape& shape) {
-    return std::string(shape.sorted ? "sorted" : "unsorted") + (shape.unique ? ", unique" : ", repeated keys") +
-           (shape.switchCase ? ", case mode changing" : "") + (shape.sortNow ? ", sorted now and then" : "");
+    return std::string(shape.sorted ? "sorted" : "unsorted") +
+           (shape.unique ? ", unique" : ", repeated keys") +
+           (shape.switchCase ? ", case mode changing" : "") +
+           (shape.sortNow ? ", sorted now and then" : "");
 }
 
 // Names from a pool of count, the first letter now and then in capitals.
@@ -243,7 +258,10 @@ std::string firstDifference(const std::string& got, const std::string& expected)
 class ManyChanges {
 public:
     explicit ManyChanges(const Shape& shape)
-        : m_shape(shape), m_doc(newDoc(shape.sorted)), m_model(shape.sorted, shape.unique), m_random(shape.seed) {
+        : m_shape(shape),
+          m_doc(newDoc(shape.sorted)),
+          m_model(shape.sorted, shape.unique),
+          m_random(shape.seed) {
         IniSetUniqueEntries(m_doc.get(), shape.unique ? 1 : 0);
         IniSetOutputOptions(m_doc.get(), -1, '\0', 0, 1);
     }
@@ -272,7 +290,8 @@ public:
         std::string expected;
         for (const auto& section : map) {
             expected += "[" + section.first + "]\n";
-            for (const auto& entry : section.second) expected += entry.first + "=" + entry.second + " q\n";
+            for (const auto& entry : section.second)
+                expected += entry.first + "=" + entry.second + " q\n";
         }
         EXPECT_EQ(firstDifference(ini_test::dump(m_doc.get(), false), expected), "");
     }
@@ -365,7 +384,8 @@ private:
                 break;
             }
         }
-        ASSERT_EQ(m_model.compare(key, section->entries[gone].key), 0) << "an entry of another key went";
+        ASSERT_EQ(m_model.compare(key, section->entries[gone].key), 0)
+            << "an entry of another key went";
         section->entries.erase(section->entries.begin() + static_cast<long>(gone));
     }
 
@@ -383,12 +403,13 @@ private:
         ASSERT_EQ(found, expected.first >= 0 ? 1 : 0) << name << " " << key;
         if (found != 1) return;
         if (!section->sorted || !m_model.repeated(*section, key)) {
-            ASSERT_EQ(value, section->entries[static_cast<size_t>(expected.first)].value) << name << " " << key;
+            ASSERT_EQ(value, section->entries[static_cast<size_t>(expected.first)].value)
+                << name << " " << key;
             return;
         }
-        const bool among = std::any_of(section->entries.begin(), section->entries.end(), [&](const Entry& e) {
-            return m_model.compare(key, e.key) == 0 && e.value == value;
-        });
+        const bool among = std::any_of(
+            section->entries.begin(), section->entries.end(),
+            [&](const Entry& e) { return m_model.compare(key, e.key) == 0 && e.value == value; });
         ASSERT_TRUE(among) << name << " " << key << " gave " << value;
     }
 
@@ -397,7 +418,8 @@ private:
         const int32_t sections = IniGetNumSections(m_doc.get());
         ASSERT_EQ(static_cast<size_t>(sections), m_model.m_sections.size());
         for (int probe = 0; probe < 4 && sections > 0; ++probe) {
-            const int32_t position = static_cast<int32_t>(m_random() % static_cast<unsigned>(sections)) + 1;
+            const int32_t position =
+                static_cast<int32_t>(m_random() % static_cast<unsigned>(sections)) + 1;
             const char* got = nullptr;
             ASSERT_EQ(IniGetSectionName(m_doc.get(), position, &got), 1);
             ASSERT_EQ(got, m_model.m_sections[static_cast<size_t>(position - 1)]->name);
@@ -410,7 +432,8 @@ private:
         const int32_t count = IniGetNumEntries(m_doc.get(), name.c_str());
         ASSERT_EQ(static_cast<size_t>(count), section->entries.size());
         for (int probe = 0; probe < 4 && count > 0; ++probe) {
-            const int32_t position = static_cast<int32_t>(m_random() % static_cast<unsigned>(count)) + 1;
+            const int32_t position =
+                static_cast<int32_t>(m_random() % static_cast<unsigned>(count)) + 1;
             const char* key = nullptr;
             const char* value = nullptr;
             ASSERT_EQ(IniGetEntryName(m_doc.get(), name.c_str(), position, &key), 1);
@@ -427,7 +450,8 @@ private:
         const Section* section = m_model.unambiguousSection(name, &ambiguous);
         if (ambiguous || section == nullptr) return;
         const int32_t count = IniGetNumEntries(m_doc.get(), name.c_str());
-        ASSERT_EQ(static_cast<size_t>(count), section->entries.size()) << "[" << name << "] step " << m_step;
+        ASSERT_EQ(static_cast<size_t>(count), section->entries.size())
+            << "[" << name << "] step " << m_step;
         for (int32_t position = 1; position <= count; ++position) {
             const char* key = nullptr;
             ASSERT_EQ(IniGetEntryName(m_doc.get(), name.c_str(), position, &key), 1);
@@ -438,19 +462,23 @@ private:
 
     void checkWhole() {
         for (uint32_t s = 0; s < iniSectionCount(m_doc.get()); ++s) {
-            m_sawEntryBlocks = m_sawEntryBlocks || iniSectionAt(m_doc.get(), s)->entries.blocks != nullptr;
+            m_sawEntryBlocks = m_sawEntryBlocks ||
+                               iniSectionAt(m_doc.get(), s)->entries.blocks != nullptr;
         }
         m_sawSectionBlocks = m_sawSectionBlocks || m_doc->sections.blocks != nullptr;
         const std::string got = ini_test::dump(m_doc.get(), false);
-        ASSERT_EQ(firstDifference(got, m_model.dump()), "") << describe(m_shape) << ", step " << m_step;
+        ASSERT_EQ(firstDifference(got, m_model.dump()), "")
+            << describe(m_shape) << ", step " << m_step;
         // The writer walks the same lists.
         std::string expected;
         for (const auto& section : m_model.m_sections) {
             expected += "[" + section->name + "]\r\n";
-            for (const Entry& entry : section->entries) expected += entry.key + " = \"" + entry.value + "\"\r\n";
+            for (const Entry& entry : section->entries)
+                expected += entry.key + " = \"" + entry.value + "\"\r\n";
             expected += "\r\n";
         }
-        ASSERT_EQ(firstDifference(ini_test::written(m_doc.get()), expected), "") << describe(m_shape);
+        ASSERT_EQ(firstDifference(ini_test::written(m_doc.get()), expected), "")
+            << describe(m_shape);
     }
 
     Shape m_shape;
@@ -464,8 +492,9 @@ private:
 
 TEST(IniManyChanges, TheDocumentHoldsWhatTheModelHolds) {
     const Shape shapes[] = {
-        {true, true, false, false, 1},   {true, false, false, false, 2}, {true, true, true, true, 3},
-        {true, false, true, true, 4},    {false, true, false, false, 5}, {false, false, true, false, 6},
+        {true, true, false, false, 1},  {true, false, false, false, 2},
+        {true, true, true, true, 3},    {true, false, true, true, 4},
+        {false, true, false, false, 5}, {false, false, true, false, 6},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(describe(shape));

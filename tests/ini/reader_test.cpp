@@ -38,7 +38,8 @@ void expectReadersAgree(const vks_test::TempRoot& root, const std::string& bytes
     auto viaFile = newDoc(sorted);
     auto viaLines = newDoc(sorted);
     auto viaBytes = newDoc(sorted);
-    for (IniHandle* h : {viaFile.get(), viaLines.get(), viaBytes.get()}) IniSetAllowEmptyValues(h, allowEmpty);
+    for (IniHandle* h : {viaFile.get(), viaLines.get(), viaBytes.get()})
+        IniSetAllowEmptyValues(h, allowEmpty);
     EXPECT_EQ(readFileBytes(root, viaFile.get(), bytes), 0);
     EXPECT_EQ(readBytes(viaLines.get(), bytes), 0);
     EXPECT_EQ(readBytes(viaBytes.get(), bytes, 1), 0);
@@ -49,7 +50,8 @@ void expectReadersAgree(const vks_test::TempRoot& root, const std::string& bytes
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
@@ -126,7 +128,8 @@ TEST(IniReadFile, EveryLineEndGivesTheSameDocument) {
         const std::string variant = replaceAll(lf, "\n", end);
         auto doc = newDoc();
         ASSERT_EQ(readFileBytes(root, doc.get(), variant), 0);
-        EXPECT_EQ(dump(doc.get()), dump(reference.get())) << "line end " << (end[0] == '\r' ? "CR" : "LF") << strlen(end);
+        EXPECT_EQ(dump(doc.get()), dump(reference.get()))
+            << "line end " << (end[0] == '\r' ? "CR" : "LF") << strlen(end);
         expectReadersAgree(root, variant);
     }
 }
@@ -188,8 +191,8 @@ TEST(IniRead, RunsWithLongBaseNamesAreNotJoined) {
     ASSERT_EQ(readBytes(doc.get(), "[s]\n" + base255 + " Line0001=x\n" + base255 + " Line0002=y\n" +
                                        base256 + " Line0001=x\n" + base256 + " Line0002=y\n"),
               0);
-    EXPECT_EQ(dump(doc.get(), false), "[s]\n" + base255 + "=xy\n" + base256 + " Line0001=x\n" +
-                                          base256 + " Line0002=y\n");
+    EXPECT_EQ(dump(doc.get(), false),
+              "[s]\n" + base255 + "=xy\n" + base256 + " Line0001=x\n" + base256 + " Line0002=y\n");
 }
 
 TEST(IniReadFile, RepeatedSectionsStaySeparate) {
@@ -248,7 +251,8 @@ TEST(IniReadFile, LinesOfAnyLength) {
     ASSERT_EQ(readFileBytes(root, doc.get(), bytes), 0);
     for (size_t length : lengths) {
         const char* value = nullptr;
-        ASSERT_EQ(IniGetRawString(doc.get(), "s", ("k" + std::to_string(length)).c_str(), &value), 1);
+        ASSERT_EQ(IniGetRawString(doc.get(), "s", ("k" + std::to_string(length)).c_str(), &value),
+                  1);
         EXPECT_EQ(strlen(value), length);
     }
     EXPECT_EQ(IniGetEntryLine(doc.get(), "s", "last"), 14);
@@ -281,7 +285,8 @@ ssize_t failingRead(int fd, void* buffer, size_t count) {
         errno = EIO;
         return -1;
     }
-    return reinterpret_cast<ReadFunction>(zqrtGetSyscall("read"))(fd, buffer, count < 14 ? count : 14);
+    return reinterpret_cast<ReadFunction>(zqrtGetSyscall("read"))(fd, buffer,
+                                                                  count < 14 ? count : 14);
 }
 
 TEST(IniReadFile, AReadErrorKeepsTheLinesReadBeforeIt) {
@@ -323,7 +328,8 @@ TEST(IniFileChanged, ComparesTheModificationTimeOfTheLastRead) {
 TEST(IniReadFile, RunningOutOfMemoryFailsCleanly) {
     vks_test::TempRoot root;
     std::string bytes = fixture("runs.ini") + fixture("grammar.ini");
-    for (int i = 0; i < 40; ++i) bytes += "[s" + std::to_string(i) + "]\nk=v\nz Line0001=a\nz Line0002=b\n";
+    for (int i = 0; i < 40; ++i)
+        bytes += "[s" + std::to_string(i) + "]\nk=v\nz Line0001=a\nz Line0002=b\n";
     root.writeFile(k_Path, bytes);
     for (int32_t sorted : {0, 1}) {
         auto whole = newDoc(sorted);
@@ -352,7 +358,8 @@ TEST(IniReadFile, RunningOutOfMemoryFailsCleanly) {
                 const IniSection* section = iniSectionAt(doc.get(), s);
                 EXPECT_EQ(IniSectionExists(doc.get(), section->name), 1);
                 for (uint32_t e = 0; e < iniEntryCount(section); ++e) {
-                    EXPECT_EQ(IniEntryExists(doc.get(), section->name, iniEntryAt(section, e)->key), 1)
+                    EXPECT_EQ(IniEntryExists(doc.get(), section->name, iniEntryAt(section, e)->key),
+                              1)
                         << failFrom << " " << section->name << " " << iniEntryAt(section, e)->key;
                 }
             }

@@ -32,7 +32,8 @@ struct LookupCase {
 };
 
 void PrintTo(const LookupCase& row, std::ostream* out) {
-    *out << (row.section != nullptr ? row.section : "(null)") << "/" << (row.key != nullptr ? row.key : "(null)");
+    *out << (row.section != nullptr ? row.section : "(null)") << "/"
+         << (row.key != nullptr ? row.key : "(null)");
 }
 
 class SectionHandle : public ::testing::TestWithParam<LookupCase> {};
@@ -44,7 +45,8 @@ TEST_P(SectionHandle, AnswersAsTheGettersOfTheNamedSection) {
     const IniSectionHandle handle = IniFindSectionHandle(doc.get(), row.section);
     EXPECT_EQ(handle.section != nullptr, IniSectionExists(doc.get(), row.section) == 1);
 
-    EXPECT_EQ(IniSectionEntryExists(handle, row.key), IniEntryExists(doc.get(), row.section, row.key));
+    EXPECT_EQ(IniSectionEntryExists(handle, row.key),
+              IniEntryExists(doc.get(), row.section, row.key));
     const int32_t line = IniGetLastEntryLine(doc.get());
 
     char viaHandle[8] = "x";
@@ -62,18 +64,20 @@ TEST_P(SectionHandle, AnswersAsTheGettersOfTheNamedSection) {
 
     uint32_t a = 77;
     uint32_t b = 77;
-    EXPECT_EQ(IniSectionGetUInt32(handle, row.key, &a), IniGetUInt32(doc.get(), row.section, row.key, &b));
+    EXPECT_EQ(IniSectionGetUInt32(handle, row.key, &a),
+              IniGetUInt32(doc.get(), row.section, row.key, &b));
     EXPECT_EQ(a, b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lookups, SectionHandle,
-                         ::testing::Values(LookupCase{"Component", "Name"}, LookupCase{"component", "NAME"},
-                                           LookupCase{"Component", "Escaped"}, LookupCase{"Component", "Empty"},
-                                           LookupCase{"Component", "Number"}, LookupCase{"Component", "TooLarge"},
-                                           LookupCase{"Component", "Word"}, LookupCase{"Component", "Spaced"},
-                                           LookupCase{"Component", "Missing"}, LookupCase{"Component", nullptr},
-                                           LookupCase{"Other", "Number"}, LookupCase{"Missing", "Name"},
-                                           LookupCase{nullptr, "Name"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, SectionHandle,
+    ::testing::Values(LookupCase{"Component", "Name"}, LookupCase{"component", "NAME"},
+                      LookupCase{"Component", "Escaped"}, LookupCase{"Component", "Empty"},
+                      LookupCase{"Component", "Number"}, LookupCase{"Component", "TooLarge"},
+                      LookupCase{"Component", "Word"}, LookupCase{"Component", "Spaced"},
+                      LookupCase{"Component", "Missing"}, LookupCase{"Component", nullptr},
+                      LookupCase{"Other", "Number"}, LookupCase{"Missing", "Name"},
+                      LookupCase{nullptr, "Name"}));
 
 class SectionHandlePositions : public ::testing::TestWithParam<const char*> {};
 
@@ -87,16 +91,21 @@ TEST_P(SectionHandlePositions, AnswerAsThePositionalGettersOfTheNamedSection) {
     for (int32_t position = -1; position <= count + 1; ++position) {
         const char* a = "x";
         const char* b = "y";
-        EXPECT_EQ(IniSectionGetEntryName(handle, position, &a), IniGetEntryName(doc.get(), name, position, &b));
+        EXPECT_EQ(IniSectionGetEntryName(handle, position, &a),
+                  IniGetEntryName(doc.get(), name, position, &b));
         EXPECT_EQ(a, b) << position;
-        EXPECT_EQ(IniSectionGetEntryValue(handle, position, &a), IniGetEntryValue(doc.get(), name, position, &b));
+        EXPECT_EQ(IniSectionGetEntryValue(handle, position, &a),
+                  IniGetEntryValue(doc.get(), name, position, &b));
         EXPECT_EQ(a, b) << position;
     }
-    EXPECT_EQ(IniSectionGetEntryName(handle, 1, nullptr), IniGetEntryName(doc.get(), name, 1, nullptr));
-    EXPECT_EQ(IniSectionGetEntryValue(handle, 1, nullptr), IniGetEntryValue(doc.get(), name, 1, nullptr));
+    EXPECT_EQ(IniSectionGetEntryName(handle, 1, nullptr),
+              IniGetEntryName(doc.get(), name, 1, nullptr));
+    EXPECT_EQ(IniSectionGetEntryValue(handle, 1, nullptr),
+              IniGetEntryValue(doc.get(), name, 1, nullptr));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sections, SectionHandlePositions, ::testing::Values("Component", "OTHER", "Missing"));
+INSTANTIATE_TEST_SUITE_P(Sections, SectionHandlePositions,
+                         ::testing::Values("Component", "OTHER", "Missing"));
 
 TEST(SectionHandleDocument, WithoutADocumentIsRefusedAsTheGettersRefuseIt) {
     const IniSectionHandle handle = IniFindSectionHandle(nullptr, "Component");
@@ -107,11 +116,15 @@ TEST(SectionHandleDocument, WithoutADocumentIsRefusedAsTheGettersRefuseIt) {
     EXPECT_EQ(IniSectionEntryExists(handle, "Name"), IniEntryExists(nullptr, "Component", "Name"));
     EXPECT_EQ(IniSectionGetStringBuffer(handle, "Name", buffer, sizeof buffer),
               IniGetStringBuffer(nullptr, "Component", "Name", buffer, sizeof buffer));
-    EXPECT_EQ(IniSectionGetString(handle, "Name", &text), IniGetString(nullptr, "Component", "Name", &text));
-    EXPECT_EQ(IniSectionGetUInt32(handle, "Name", &value), IniGetUInt32(nullptr, "Component", "Name", &value));
+    EXPECT_EQ(IniSectionGetString(handle, "Name", &text),
+              IniGetString(nullptr, "Component", "Name", &text));
+    EXPECT_EQ(IniSectionGetUInt32(handle, "Name", &value),
+              IniGetUInt32(nullptr, "Component", "Name", &value));
     EXPECT_EQ(IniSectionGetNumEntries(handle), IniGetNumEntries(nullptr, "Component"));
-    EXPECT_EQ(IniSectionGetEntryName(handle, 1, &text), IniGetEntryName(nullptr, "Component", 1, &text));
-    EXPECT_EQ(IniSectionGetEntryValue(handle, 1, &text), IniGetEntryValue(nullptr, "Component", 1, &text));
+    EXPECT_EQ(IniSectionGetEntryName(handle, 1, &text),
+              IniGetEntryName(nullptr, "Component", 1, &text));
+    EXPECT_EQ(IniSectionGetEntryValue(handle, 1, &text),
+              IniGetEntryValue(nullptr, "Component", 1, &text));
 }
 
 TEST(SectionHandleDocument, SeesEntriesSetAfterItWasFound) {

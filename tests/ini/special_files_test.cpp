@@ -107,11 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadInPartCase{"ReadErrorPartWay",
                        [](vks_test::TempRoot& r) { r.writeFile(k_File, k_TwoSections); }, true,
                        IniErrRead, 1, 1},
-        ReadInPartCase{"Utf16",
-                       [](vks_test::TempRoot& r) {
-                           r.writeFile(k_File, std::string("\xFF\xFE[\0x\0]\0", 8));
-                       },
-                       false, IniErrUnsupportedEncoding, 1, 0}),
+        ReadInPartCase{
+            "Utf16",
+            [](vks_test::TempRoot& r) { r.writeFile(k_File, std::string("\xFF\xFE[\0x\0]\0", 8)); },
+            false, IniErrUnsupportedEncoding, 1, 0}),
     [](const testing::TestParamInfo<ReadInPartCase>& info) {
         return std::string(info.param.name);
     });

@@ -39,7 +39,8 @@ void expectLengthsKept(IniHandle* handle) {
             EXPECT_EQ(std::string(copy), stored);
             free(copy);
             char buffer[8];
-            ASSERT_EQ(IniGetRawStringBuffer(handle, section->name, entry->key, buffer, sizeof buffer), 1);
+            ASSERT_EQ(
+                IniGetRawStringBuffer(handle, section->name, entry->key, buffer, sizeof buffer), 1);
             EXPECT_EQ(std::string(buffer), stored.substr(0, sizeof buffer - 1));
         }
     }
@@ -78,12 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"Quoted", "[s]\nq = \"  padded  \"\none = \"\nempty = \"\"\n", 0},
         LengthCase{"Empty", "[s]\nk =   \nj=\n", 1},
         LengthCase{"WhiteSpaceInside", "[s]\nk =  a \t b  \r\n", 0},
-        LengthCase{"JoinedPieces", "[s]\nk Line0001 = \"ab\"\nk Line0002 = \"cdef\"\nk Line0003 = g\nz = 1\n", 1},
+        LengthCase{"JoinedPieces",
+                   "[s]\nk Line0001 = \"ab\"\nk Line0002 = \"cdef\"\nk Line0003 = g\nz = 1\n", 1},
         LengthCase{"LoneSecondPiece", "[s]\nk Line0002 = \"cd\"\nm Line0001 = x\n", 0},
-        LengthCase{"LongLine", "[s]\nk = 0123456789012345678901234567890123456789012345678901234567890123456789"
-                               "0123456789012345678901234567890123456789012345678901234567890123456789"
-                               "0123456789012345678901234567890123456789012345678901234567890123456789"
-                               "0123456789012345678901234567890123456789012345678901234567890123456789\n",
+        LengthCase{"LongLine",
+                   "[s]\nk = 0123456789012345678901234567890123456789012345678901234567890123456789"
+                   "0123456789012345678901234567890123456789012345678901234567890123456789"
+                   "0123456789012345678901234567890123456789012345678901234567890123456789"
+                   "0123456789012345678901234567890123456789012345678901234567890123456789\n",
                    0}),
     [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
 

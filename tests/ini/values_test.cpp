@@ -46,8 +46,10 @@ TEST(IniSet, WithoutUniqueEntriesKeysRepeat) {
 
 TEST(IniSet, SectionsAreMadeOnDemandInSortedPosition) {
     auto doc = newDoc(1);
-    for (const char* name : {"m", "b", "Z", "a", "c"}) ASSERT_EQ(IniSetBool(doc.get(), name, "k", 1), 1);
-    EXPECT_EQ(dump(doc.get(), false), "[a]\nk=True\n[b]\nk=True\n[c]\nk=True\n[m]\nk=True\n[Z]\nk=True\n");
+    for (const char* name : {"m", "b", "Z", "a", "c"})
+        ASSERT_EQ(IniSetBool(doc.get(), name, "k", 1), 1);
+    EXPECT_EQ(dump(doc.get(), false),
+              "[a]\nk=True\n[b]\nk=True\n[c]\nk=True\n[m]\nk=True\n[Z]\nk=True\n");
     auto unsorted = newDoc(0);
     for (const char* name : {"m", "b", "a"}) ASSERT_EQ(IniSetBool(unsorted.get(), name, "k", 0), 1);
     EXPECT_EQ(dump(unsorted.get(), false), "[m]\nk=False\n[b]\nk=False\n[a]\nk=False\n");
@@ -102,7 +104,8 @@ TEST(IniSet, RunningOutOfMemoryLeavesTheDocumentAsItWas) {
     for (int32_t sorted : {0, 1}) {
         auto doc = newDoc(sorted);
         IniSetUniqueEntries(doc.get(), 0);
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(IniSetInt32(doc.get(), "s", "k", i), 1);  // capacity 4, full
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(IniSetInt32(doc.get(), "s", "k", i), 1);  // capacity 4, full
         const std::string before = dump(doc.get());
         for (const char* section : {"s", "new"}) {
             for (long failFrom = 1; failFrom <= 8; ++failFrom) {
@@ -165,9 +168,9 @@ TEST(IniString, Unescaping) {
         const char* escaped;
         const char* text;
     } cases[] = {
-        {"a\\nb", "a\nb"},     {"\\t", "\t"},         {"\\x41\\x7a", "Az"},  {"\\xAf", "\xaf"},
-        {"\\\\n", "\\n"},      {"\\\"q\\\"", "\"q\""}, {"\\q", "q"},         {"end\\", "end"},
-        {"\\x4", "x4"},        {"\\x4G", "x4G"},      {"\\X41", "X41"},      {"n t x", "n t x"},
+        {"a\\nb", "a\nb"}, {"\\t", "\t"},          {"\\x41\\x7a", "Az"}, {"\\xAf", "\xaf"},
+        {"\\\\n", "\\n"},  {"\\\"q\\\"", "\"q\""}, {"\\q", "q"},         {"end\\", "end"},
+        {"\\x4", "x4"},    {"\\x4G", "x4G"},       {"\\X41", "X41"},     {"n t x", "n t x"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -225,7 +228,7 @@ TEST(IniString, BufferCopiesAndTheScratchBuffer) {
         size_t length;
         uint32_t size;
     } steps[] = {{10, 256}, {5000, 5001}, {4000, 5001}, {3976, 5001}, {3975, 3976},
-                 {10, 256},  {900, 901},  {10, 901},   {0, 901}};
+                 {10, 256}, {900, 901},   {10, 901},    {0, 901}};
     for (const auto& step : steps) {
         ASSERT_EQ(IniSetRawString(doc.get(), "s", "v", std::string(step.length, 'x').c_str()), 1);
         ASSERT_EQ(IniGetRawString(doc.get(), "s", "v", &text), 1);
@@ -284,10 +287,15 @@ TEST(IniUInt32, TextForms) {
         int32_t result;
         uint32_t value;
     } cases[] = {
-        {"4294967295", 1, UINT32_MAX}, {"+4294967295", 1, UINT32_MAX}, {"0", 1, 0},
-        {"4294967296", IniErrNotUInt32, 0}, {"4294967300", IniErrNotUInt32, 0},
-        {"-0", IniErrNotUInt32, 0},         {"-1", IniErrNotUInt32, 0},
-        {"1e3", IniErrNotUInt32, 0},        {"True", IniErrNotUInt32, 0},
+        {"4294967295", 1, UINT32_MAX},
+        {"+4294967295", 1, UINT32_MAX},
+        {"0", 1, 0},
+        {"4294967296", IniErrNotUInt32, 0},
+        {"4294967300", IniErrNotUInt32, 0},
+        {"-0", IniErrNotUInt32, 0},
+        {"-1", IniErrNotUInt32, 0},
+        {"1e3", IniErrNotUInt32, 0},
+        {"True", IniErrNotUInt32, 0},
     };
     for (const auto& c : cases) {
         auto doc = newDoc();
@@ -309,8 +317,13 @@ TEST(IniBool, TextForms) {
         int32_t result;
         int32_t value;
     } cases[] = {
-        {"True", 1, 1},  {"FALSE", 1, 0},  {"tRuE", 1, 1}, {"false", 1, 0},
-        {"1", IniErrNotBool, 0}, {"yes", IniErrNotBool, 0}, {"Truex", IniErrNotBool, 0},
+        {"True", 1, 1},
+        {"FALSE", 1, 0},
+        {"tRuE", 1, 1},
+        {"false", 1, 0},
+        {"1", IniErrNotBool, 0},
+        {"yes", IniErrNotBool, 0},
+        {"Truex", IniErrNotBool, 0},
         {"T rue", IniErrNotBool, 0},
     };
     for (const auto& c : cases) {
@@ -333,10 +346,11 @@ TEST(IniReal, TextForms) {
         int32_t result;
         double value;
     } cases[] = {
-        {"Inf", 1, DBL_MAX},        {"+inf", 1, DBL_MAX},         {"-INF", 1, -DBL_MAX},
-        {"1.5", 1, 1.5},            {"-2.5e-3", 1, -2.5e-3},      {"1.50000000000000e+00", 1, 1.5},
-        {"1.5x", IniErrNotReal, 0}, {"abc", IniErrNotReal, 0},    {"1e999", IniErrNotReal, 0},
-        {"1.79769313486232e+308", IniErrNotReal, 0},
+        {"Inf", 1, DBL_MAX},         {"+inf", 1, DBL_MAX},
+        {"-INF", 1, -DBL_MAX},       {"1.5", 1, 1.5},
+        {"-2.5e-3", 1, -2.5e-3},     {"1.50000000000000e+00", 1, 1.5},
+        {"1.5x", IniErrNotReal, 0},  {"abc", IniErrNotReal, 0},
+        {"1e999", IniErrNotReal, 0}, {"1.79769313486232e+308", IniErrNotReal, 0},
     };
     for (const auto& c : cases) {
         auto doc = newDoc();

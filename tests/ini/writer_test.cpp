@@ -60,8 +60,13 @@ TEST(IniWrite, SplitsAtTheLineWidth) {
         {"exactly the width", 80, "key", std::string(74, 'v'), false, 0, {}},
         {"one more splits", 80, "key", std::string(75, 'v'), false, 0, {65, 10}},
         {"quoted, exactly the width", 80, "key", std::string(72, 'v'), true, 0, {}},
-        {"no room for a piece", 80, std::string(70, 'k'), std::string(10, 'v'), true,
-         IniErrLineTooNarrow, {}},
+        {"no room for a piece",
+         80,
+         std::string(70, 'k'),
+         std::string(10, 'v'),
+         true,
+         IniErrLineTooNarrow,
+         {}},
         {"one character per piece", 16, "k", "abcdefghijkl", true, 0, std::vector<size_t>(12, 1)},
         {"pieces of 25", 40, "k", std::string(60, 'v'), true, 0, {25, 25, 10}},
         {"no limit", -1, "k", std::string(100000, 'v'), true, 0, {}},
@@ -109,9 +114,9 @@ TEST(IniWrite, PiecesEndBehindTheLastBreakCharacter) {
     // Width 30 and key "k": pieces of at most 17 characters, unquoted.
     IniSetOutputOptions(doc.get(), 30, '0', 0, 1);
     ASSERT_EQ(IniSetStringEx(doc.get(), "s", "k", "1234567890abcdefghijklmnopqrstuvwxyz", 0, 0), 1);
-    EXPECT_EQ(lines(doc.get()),
-              (std::vector<std::string>{"[s]", "k Line0001 = 1234567890", "k Line0002 = abcdefghijklmnopq",
-                                        "k Line0003 = rstuvwxyz", ""}));
+    EXPECT_EQ(lines(doc.get()), (std::vector<std::string>{"[s]", "k Line0001 = 1234567890",
+                                                          "k Line0002 = abcdefghijklmnopq",
+                                                          "k Line0003 = rstuvwxyz", ""}));
     IniSetOutputOptions(doc.get(), 30, ',', 0, 1);
     EXPECT_EQ(lines(doc.get())[1], "k Line0001 = 1234567890abcdefg");  // no ',': cut at 17
 }
@@ -138,7 +143,8 @@ TEST(IniWrite, SplitValuesReadBackWhole) {
         auto back = newDoc(round % 3 == 0);
         ASSERT_EQ(readBytes(back.get(), written(doc.get())), 0);
         EXPECT_EQ(dump(back.get(), false), dump(doc.get(), false))
-            << "width " << width << " break " << static_cast<int>(breakCharacter) << " value " << value;
+            << "width " << width << " break " << static_cast<int>(breakCharacter) << " value "
+            << value;
     }
 }
 

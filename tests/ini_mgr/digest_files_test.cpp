@@ -67,7 +67,8 @@ TEST(DigestFiles, MissingShortAndUnreadableDigests) {
         const std::string path = std::string("/c/zq-rt/system/") + c.name + ".ini";
         const std::u16string wide(path.begin(), path.end());
         uint8_t* digest = reinterpret_cast<uint8_t*>(1);
-        EXPECT_EQ(ReadDigestFile(reinterpret_cast<const WCHAR*>(wide.c_str()), &digest), c.result) << c.name;
+        EXPECT_EQ(ReadDigestFile(reinterpret_cast<const WCHAR*>(wide.c_str()), &digest), c.result)
+            << c.name;
         EXPECT_EQ(digest, nullptr) << c.name;
     }
     EXPECT_EQ(ReadDigestFile(u"/c/zq-rt/system/a.ini", nullptr), E_POINTER);

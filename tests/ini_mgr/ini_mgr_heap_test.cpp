@@ -25,7 +25,8 @@ namespace {
 using vks_test::AllocationFault;
 
 constexpr char k_Settings[] = "/c/zq-rt/system/zul.ini";
-const char k_Old[] = "[A]\nk = \"old\"\n[S]\nServer = \"host:1\"\nTextLine0001 = ab\nTextLine0002 = cd\n";
+const char k_Old[] =
+    "[A]\nk = \"old\"\n[S]\nServer = \"host:1\"\nTextLine0001 = ab\nTextLine0002 = cd\n";
 
 // Everything the manager answers about the sections it is asked for.
 std::string answers(CvksIniMgr& mgr) {
@@ -33,7 +34,8 @@ std::string answers(CvksIniMgr& mgr) {
     char key[64];
     char value[64];
     for (const char* section : {"A", "S", "New"}) {
-        out += std::string("[") + section + "]" + (mgr.SectionExists(section) == S_OK ? "" : " absent") + "\n";
+        out += std::string("[") + section + "]" +
+               (mgr.SectionExists(section) == S_OK ? "" : " absent") + "\n";
         for (int32_t i = 1; mgr.GetEntryName(section, i, key, sizeof key) == S_OK; ++i) {
             mgr.GetValue(section, key, value, sizeof value);
             out += std::string(key) + "=" + value + "\n";
@@ -87,9 +89,9 @@ TEST_F(IniMgrHeap, AChangeThatRunsOutLeavesTheDocumentAsItWas) {
         const char* key;
         int32_t quoted;
     } changes[] = {
-        {"New", "k", 1},       // a new section
-        {"S", "Added", 0},     // a new key
-        {"A", "k", 0},         // a value replaced
+        {"New", "k", 1},    // a new section
+        {"S", "Added", 0},  // a new key
+        {"A", "k", 0},      // a value replaced
     };
     for (const auto& change : changes) {
         const std::string value(300, 'v');
@@ -118,7 +120,8 @@ TEST_F(IniMgrHeap, AChangeThatRunsOutLeavesTheDocumentAsItWas) {
             EXPECT_EQ(mgr.Save(), S_OK);
         }
         EXPECT_GE(k, 2u) << change.key;
-        printf("CvksIniMgr::SetValue %s.%s: %u allocation points\n", change.section, change.key, k - 1);
+        printf("CvksIniMgr::SetValue %s.%s: %u allocation points\n", change.section, change.key,
+               k - 1);
     }
 }
 

@@ -41,8 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "[R]\nx = 1\n[S]\na = \"two words\"\nb = 3\n"},
         ReadCase{"SortsSectionsAndKeys", "[b]\nz = 1\ny = 2\n[a]\nk = v\n", S_OK,
                  "[a]\nk = v\n[b]\ny = 2\nz = 1\n"},
-        ReadCase{"NothingBehindEquals", "[S]\nempty =\nnext = 1\n", S_OK, "[S]\nempty = \nnext = 1\n"},
-        ReadCase{"SpacesOnlyAreSkippedBehindEquals", "[S]\nk =   \tv w \n", S_OK, "[S]\nk = \tv w \n"},
+        ReadCase{"NothingBehindEquals", "[S]\nempty =\nnext = 1\n", S_OK,
+                 "[S]\nempty = \nnext = 1\n"},
+        ReadCase{"SpacesOnlyAreSkippedBehindEquals", "[S]\nk =   \tv w \n", S_OK,
+                 "[S]\nk = \tv w \n"},
         ReadCase{"CrLfEndsLines", "[S]\r\nk = v\r\nq = \"two words\"\r\nempty =\r\n", S_OK,
                  "[S]\nempty = \nk = v\nq = \"two words\"\n"},
         ReadCase{"CrLfEndsPieces", "[S]\r\nALine0001 = \"ab\"\r\nALine0002 = cd\r\n", S_OK,
@@ -70,17 +72,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PiecesJoinUnderTheLastName", "[S]\nALine0001 = \"ab\"\nBLine0009 = cd\n", S_OK,
                  "[S]\nB = \"abcd\"\n"},
         ReadCase{"ShortKeyEndingInLineIsPlain", "[S]\nLine0001 = v\n", S_OK, "[S]\nLine0001 = v\n"},
-        ReadCase{"ZeroByteIsGarbage", std::string("[S]\nk = v\nl\0 = w\n", 17), E_FAIL, "[S]\nk = v\n"},
-        ReadCase{"ZeroByteInValue", std::string("[S]\nk = v\nl = \0w\n", 17), E_FAIL, "[S]\nk = v\n"},
-        ReadCase{"BinaryGarbage", "\x7f" "ELF\x01\x02\x03 \xff\xfe = \x80\n", E_FAIL, ""},
+        ReadCase{"ZeroByteIsGarbage", std::string("[S]\nk = v\nl\0 = w\n", 17), E_FAIL,
+                 "[S]\nk = v\n"},
+        ReadCase{"ZeroByteInValue", std::string("[S]\nk = v\nl = \0w\n", 17), E_FAIL,
+                 "[S]\nk = v\n"},
+        ReadCase{"BinaryGarbage",
+                 "\x7f"
+                 "ELF\x01\x02\x03 \xff\xfe = \x80\n",
+                 E_FAIL, ""},
         ReadCase{"WordOf255", "[S]\n" + k_Word255 + " = v\n", S_OK, "[S]\n" + k_Word255 + " = v\n"},
         ReadCase{"WordOf256", "[S]\nk = 1\n" + k_Word255 + "w = v\n", E_FAIL, "[S]\nk = 1\n"},
         ReadCase{"HeaderOf256", "[" + std::string(254, 'h') + "]\nk = v\n", E_FAIL, ""},
-        ReadCase{"ValueOf1024", "[S]\nk = " + k_Value1024 + "\n", S_OK, "[S]\nk = " + k_Value1024 + "\n"},
+        ReadCase{"ValueOf1024", "[S]\nk = " + k_Value1024 + "\n", S_OK,
+                 "[S]\nk = " + k_Value1024 + "\n"},
         ReadCase{"ValueOf1025", "[S]\nk = 1\nl = " + k_Value1024 + "v\n", E_FAIL, "[S]\nk = 1\n"},
-        ReadCase{"RunOf1021", "[S]\nALine0001 = \"" + k_Piece + "\"\nALine0002 = " + std::string(21, 'q') + "\n",
+        ReadCase{"RunOf1021",
+                 "[S]\nALine0001 = \"" + k_Piece + "\"\nALine0002 = " + std::string(21, 'q') + "\n",
                  S_OK, "[S]\nA = \"" + k_Piece + std::string(21, 'q') + "\"\n"},
-        ReadCase{"RunOf1022", "[S]\nk = 1\nALine0001 = \"" + k_Piece + "\"\nALine0002 = " + std::string(22, 'q') + "\n",
+        ReadCase{"RunOf1022",
+                 "[S]\nk = 1\nALine0001 = \"" + k_Piece +
+                     "\"\nALine0002 = " + std::string(22, 'q') + "\n",
                  E_FAIL, "[S]\nA = \"" + k_Piece + "\"\nk = 1\n"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
@@ -90,10 +101,8 @@ TEST(IniMgrSetEntry, QuotesOfTheTextAndTheFlagAreApart) {
         int32_t quoted;
         const char* saved;
     } cases[] = {
-        {"\"v\"", 1, "[S]\nk = \"v\"\n"},
-        {"\"v\"", 0, "[S]\nk = v\n"},
-        {"v", 1, "[S]\nk = \"v\"\n"},
-        {"\"\"", 0, "[S]\nk = \n"},
+        {"\"v\"", 1, "[S]\nk = \"v\"\n"}, {"\"v\"", 0, "[S]\nk = v\n"},
+        {"v", 1, "[S]\nk = \"v\"\n"},     {"\"\"", 0, "[S]\nk = \n"},
         {"\"", 0, "[S]\nk = \"\n"},
     };
     for (const auto& c : cases) {

@@ -23,8 +23,9 @@ std::vector<std::string> namesOf(const Map& map) {
 }
 
 std::vector<std::string> strcmpSorted(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcmp(a.c_str(), b.c_str()) < 0;
+    });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
@@ -88,7 +89,8 @@ TEST(SortedMap, AnInsertionThatRunsOutOfMemoryLeavesTheMapAsItWas) {
         fault.pause();
         if (!fault.struck()) {
             EXPECT_FALSE(raised);
-            EXPECT_EQ(namesOf(map), (std::vector<std::string>{"A", "B", "C", "D", longName, "W", "X", "Y", "Z"}));
+            EXPECT_EQ(namesOf(map),
+                      (std::vector<std::string>{"A", "B", "C", "D", longName, "W", "X", "Y", "Z"}));
             break;
         }
         EXPECT_TRUE(raised) << "allocation " << k;

@@ -103,7 +103,8 @@ TEST(CvksIniMgr, ACleanDocumentLeavesTheFileAlone) {
 
 TEST(CvksIniMgr, GetValueAndGetEntryNameCopyWithinTheBuffer) {
     vks_test::TempRoot root;
-    root.writeFile(k_Settings, "[STORAGE]\nRemoteServerEnabled = 0000000000000000\nlong = abcdef\n");
+    root.writeFile(k_Settings,
+                   "[STORAGE]\nRemoteServerEnabled = 0000000000000000\nlong = abcdef\n");
     auto mgr = open();
     char buffer[8];
     memset(buffer, 'x', sizeof buffer);
@@ -124,11 +125,12 @@ TEST(CvksIniMgr, GetValueAndGetEntryNameCopyWithinTheBuffer) {
         char* buffer;
         uint32_t size;
     } gets[] = {
-        {E_POINTER, nullptr, "long", buffer, 8}, {E_POINTER, "STORAGE", nullptr, buffer, 8},
+        {E_POINTER, nullptr, "long", buffer, 8},    {E_POINTER, "STORAGE", nullptr, buffer, 8},
         {E_POINTER, "STORAGE", "long", nullptr, 8}, {E_POINTER, "STORAGE", "long", buffer, 0},
         {E_FAIL, "storage", "long", buffer, 8},     {E_FAIL, "STORAGE", "Long", buffer, 8},
     };
-    for (const auto& g : gets) EXPECT_EQ(mgr->GetValue(g.section, g.key, g.buffer, g.size), g.result);
+    for (const auto& g : gets)
+        EXPECT_EQ(mgr->GetValue(g.section, g.key, g.buffer, g.size), g.result);
 }
 
 TEST(CvksIniMgr, EntryNamesByPositionAndCounts) {
@@ -143,7 +145,7 @@ TEST(CvksIniMgr, EntryNamesByPositionAndCounts) {
         int32_t position;
         HRESULT result;
         const char* name;
-    } cases[] = {{-7, S_OK, "a"}, {0, S_OK, "a"}, {1, S_OK, "a"}, {2, S_OK, "b"},
+    } cases[] = {{-7, S_OK, "a"}, {0, S_OK, "a"},  {1, S_OK, "a"},         {2, S_OK, "b"},
                  {3, S_OK, "c"},  {4, E_FAIL, ""}, {INT32_MAX, E_FAIL, ""}};
     for (const auto& c : cases) {
         char name[8] = "";
@@ -193,9 +195,15 @@ TEST(CvksIniMgr, RemovingEntriesAndSections) {
 
 TEST(CvksIniMgr, SaveOnCloseWritesADirtyDocument) {
     vks_test::TempRoot root;
-    { CvksIniMgr mgr(k_Settings, false, nullptr, true); mgr.SetValue("S", "k", "v", 1); }
+    {
+        CvksIniMgr mgr(k_Settings, false, nullptr, true);
+        mgr.SetValue("S", "k", "v", 1);
+    }
     EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = \"v\"\n");
-    { CvksIniMgr mgr(k_Settings, false, nullptr, false); mgr.SetValue("S", "k", "w", 1); }
+    {
+        CvksIniMgr mgr(k_Settings, false, nullptr, false);
+        mgr.SetValue("S", "k", "w", 1);
+    }
     EXPECT_EQ(root.readFile(k_Settings), "[S]\nk = \"v\"\n");
 }
 
@@ -337,7 +345,8 @@ ssize_t writingHalf(int fd, const void* buffer, size_t count) {
         errno = ENOSPC;
         return -1;
     }
-    return reinterpret_cast<Write>(zqrtGetSyscall("write"))(fd, buffer, count > 1 ? count / 2 : count);
+    return reinterpret_cast<Write>(zqrtGetSyscall("write"))(fd, buffer,
+                                                            count > 1 ? count / 2 : count);
 }
 
 TEST(CvksIniMgr, AFailedSaveLeavesTheFileAndRetries) {

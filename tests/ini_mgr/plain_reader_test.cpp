@@ -57,12 +57,11 @@ TEST_P(IniMgrReadPlain, ReadsAsTheManagerAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniMgrReadPlain,
-    testing::Values(
-        PlainCase{"Whole", "[Jar]\r\nNextEndpt = 5\r\nname = \"a b\"\r\n", FileRead::Read,
-                  "[Jar]\nNextEndpt = 5\nname = \"a b\"\n"},
-        PlainCase{"Empty", "", FileRead::Read, ""},
-        PlainCase{"StopsAtAFault", "[Jar]\nkept = 1\nno equals here\nlost = 2\n", FileRead::ReadInPart,
-                  "[Jar]\nkept = 1\n"}),
+    testing::Values(PlainCase{"Whole", "[Jar]\r\nNextEndpt = 5\r\nname = \"a b\"\r\n",
+                              FileRead::Read, "[Jar]\nNextEndpt = 5\nname = \"a b\"\n"},
+                    PlainCase{"Empty", "", FileRead::Read, ""},
+                    PlainCase{"StopsAtAFault", "[Jar]\nkept = 1\nno equals here\nlost = 2\n",
+                              FileRead::ReadInPart, "[Jar]\nkept = 1\n"}),
     [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
 
 TEST(IniMgrReadPlainFiles, AMissingFileIsNotCreated) {

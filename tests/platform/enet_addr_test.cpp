@@ -49,7 +49,7 @@ TEST_F(EnetAddress, UnitsAreRealInterfacesInIndexOrder) {
     addInterface("lo", "1", "772", "00:00:00:00:00:00");
     addInterface("eth1", "5", "1", "02:fc:00:00:00:01");
     addInterface("eth0", "3", "1", "8A:f5:8f:22:24:9b");
-    addInterface("tun0", "2", "65534", "00:00:00:00:00:00");   // no address
+    addInterface("tun0", "2", "65534", "00:00:00:00:00:00");    // no address
     addInterface("ib0", "4", "32", "80:00:00:48:fe:80:00:00");  // not six bytes
     addInterface("odd", "", "1", "02:00:00:00:00:07");          // no index
 

@@ -156,7 +156,9 @@ TEST(FaultInjection, ReplacesAndRestoresSingleCalls) {
     zqrtClose(fd);
     EXPECT_EQ(root.readFile("/c/f"), "ab");
 
-    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)), 0);
+    ASSERT_EQ(
+        zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)),
+        0);
     EXPECT_EQ(zqrtRename("/c/f", "/c/g"), -1);
     EXPECT_EQ(errno, EACCES);
     ASSERT_EQ(zqrtSetSyscall("rename", nullptr), 0);
@@ -188,7 +190,8 @@ TEST(FaultInjection, TheCallerAndTheOwnersOfFilesGoThroughTheTable) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(zqrtFchown(fd, getuid(), getgid()), 0);
 
-    vks_test::replaceSyscall("geteuid", +[] { return uid_t{0}; });
+    vks_test::replaceSyscall(
+        "geteuid", +[] { return uid_t{0}; });
     vks_test::replaceSyscall("fchown", recordChown);
     EXPECT_EQ(zqrtGeteuid(), 0u);
     EXPECT_EQ(zqrtFchown(fd, 4242, 4343), 0);

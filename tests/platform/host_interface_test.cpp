@@ -38,8 +38,8 @@ struct Observed {
 
 void keepCall(const zqrtFileCall* call, void* context) {
     Observed& observed = *static_cast<Observed*>(context);
-    observed.calls.push_back({call->call, call->path ? call->path : "", call->toPath ? call->toPath : "",
-                              call->failed != 0, call->error});
+    observed.calls.push_back({call->call, call->path ? call->path : "",
+                              call->toPath ? call->toPath : "", call->failed != 0, call->error});
     if (observed.order) observed.order->push_back(observed.tag);
     errno = 0;  // the caller must still see the call's own errno
 }
@@ -61,7 +61,8 @@ std::string readAll(const char* targetPath) {
     if (fd < 0) return "<no open: " + std::to_string(errno) + ">";
     std::string text;
     char buffer[64];
-    for (ssize_t got; (got = zqrtRead(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+    for (ssize_t got; (got = zqrtRead(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
     zqrtClose(fd);
     return text;
 }
@@ -164,11 +165,13 @@ TEST(AnsweredReads, RefuseWhatTheyCannotHold) {
     EXPECT_EQ(zqrtAnswerReads(nullptr, "x", 1), -1);
     EXPECT_EQ(errno, EINVAL);
     std::vector<std::string> names;
-    for (int at = 0; at < ZQRT_ANSWERED_FILES; ++at) names.push_back("/answered" + std::to_string(at));
+    for (int at = 0; at < ZQRT_ANSWERED_FILES; ++at)
+        names.push_back("/answered" + std::to_string(at));
     for (const std::string& name : names) EXPECT_EQ(zqrtAnswerReads(name.c_str(), "x", 1), 0);
     EXPECT_EQ(zqrtAnswerReads("/one-too-many", "x", 1), -1);
     EXPECT_EQ(errno, ENOSPC);
-    EXPECT_EQ(zqrtAnswerReads(names[0].c_str(), "y", 1), 0) << "a path already answered takes new contents";
+    EXPECT_EQ(zqrtAnswerReads(names[0].c_str(), "y", 1), 0)
+        << "a path already answered takes new contents";
     EXPECT_EQ(readAll(names[0].c_str()), "y");
     for (const std::string& name : names) EXPECT_EQ(zqrtAnswerReads(name.c_str(), nullptr, 0), 0);
 }

@@ -112,13 +112,14 @@ TEST_P(ModuleLoaderSpecialFile, IsRefusedAtOnce) {
         if (load(path, 0) != 0) return 1;
         if (errno != ENOEXEC) return 2;
         return std::string(zqrtLoaderError()).find("not a regular file") == std::string::npos ? 3
-                                                                                               : 0;
+                                                                                              : 0;
     });
     ASSERT_TRUE(child.started());
     EXPECT_TRUE(child.endedWell());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ModuleLoaderSpecialFile, testing::ValuesIn(vks_test::k_SpecialFiles),
+INSTANTIATE_TEST_SUITE_P(Kinds, ModuleLoaderSpecialFile,
+                         testing::ValuesIn(vks_test::k_SpecialFiles),
                          vks_test::specialFileCaseName);
 
 // Who may change a module file and its directory, and whether it loads.
@@ -218,4 +219,3 @@ TEST_F(ModuleLoader, ALinkIsJudgedByTheFileItLeadsTo) {
 }
 
 }  // namespace
-

@@ -29,11 +29,13 @@ protected:
     // hands it over, and the task takes it exactly once.
     void giveServesOneQueuedTask() {
         std::atomic<int> taken{0};
-        ASSERT_NE(spawn("tServed", [&] {
-            if (semTake(m_mutex, k_bound) != OK) return;
-            ++taken;
-            semGive(m_mutex);
-        }), ERROR);
+        ASSERT_NE(spawn("tServed",
+                        [&] {
+                            if (semTake(m_mutex, k_bound) != OK) return;
+                            ++taken;
+                            semGive(m_mutex);
+                        }),
+                  ERROR);
         ASSERT_EQ(zqrtSemWaitForWaiters(m_mutex, 1, k_bound), OK);
         EXPECT_EQ(semGive(m_mutex), OK);
         waitForTasks();
@@ -46,10 +48,12 @@ TEST_F(MutexSemaphores, TimedTakeRunsOutOrIsServedByTheGive) {
     ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
     STATUS result = OK;
     int error = 0;
-    ASSERT_NE(spawn("tLate", [&] {
-        result = semTake(m_mutex, 2);
-        error = errno;
-    }), ERROR);
+    ASSERT_NE(spawn("tLate",
+                    [&] {
+                        result = semTake(m_mutex, 2);
+                        error = errno;
+                    }),
+              ERROR);
     waitForTasks();
     EXPECT_EQ(result, ERROR);
     EXPECT_EQ(error, ETIMEDOUT);
@@ -69,21 +73,24 @@ TEST_F(MutexSemaphores, LeavingWaitersNeverSwallowAWakeUp) {
     std::atomic<bool> busy{false};
     for (int t = 0; t < k_tasks; ++t) {
         const bool patient = t % 2 == 0;
-        ASSERT_NE(spawn("tMixed", [&, patient] {
-            for (int i = 0; i < k_rounds; ++i) {
-                const int timeout = patient ? WAIT_FOREVER : (i % 3 == 0 ? NO_WAIT : 1);
-                if (semTake(m_mutex, timeout) != OK) {
-                    ++gaveUp;
-                    continue;
-                }
-                if (busy.exchange(true)) ++overlaps;
-                ++inside;
-                if (i % 5 == 0) taskDelay(0);
-                busy = false;
-                semGive(m_mutex);
-                ++served;
-            }
-        }), ERROR);
+        ASSERT_NE(spawn("tMixed",
+                        [&, patient] {
+                            for (int i = 0; i < k_rounds; ++i) {
+                                const int timeout = patient ? WAIT_FOREVER
+                                                            : (i % 3 == 0 ? NO_WAIT : 1);
+                                if (semTake(m_mutex, timeout) != OK) {
+                                    ++gaveUp;
+                                    continue;
+                                }
+                                if (busy.exchange(true)) ++overlaps;
+                                ++inside;
+                                if (i % 5 == 0) taskDelay(0);
+                                busy = false;
+                                semGive(m_mutex);
+                                ++served;
+                            }
+                        }),
+                  ERROR);
     }
     waitForTasks();
     EXPECT_EQ(overlaps.load(), 0);
@@ -119,12 +126,14 @@ TEST_F(MutexSemaphores, WaitersOfAHeldMutexAreCounted) {
     ASSERT_EQ(semTake(m_mutex, WAIT_FOREVER), OK);
     std::atomic<int> taken{0};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_NE(spawn("tCounted", [&] {
-            if (semTake(m_mutex, k_bound) == OK) {
-                ++taken;
-                semGive(m_mutex);
-            }
-        }), ERROR);
+        ASSERT_NE(spawn("tCounted",
+                        [&] {
+                            if (semTake(m_mutex, k_bound) == OK) {
+                                ++taken;
+                                semGive(m_mutex);
+                            }
+                        }),
+                  ERROR);
     }
     EXPECT_EQ(zqrtSemWaitForWaiters(m_mutex, 3, k_bound), OK);
     EXPECT_EQ(taken.load(), 0);

@@ -24,8 +24,8 @@
 
 namespace {
 
-using vks_test::k_Stranger;
 using vks_test::ChildProcess;
+using vks_test::k_Stranger;
 
 constexpr int k_lock = O_CREAT | ZQRT_SEM_LOCK;
 constexpr char k_name[] = "CZQ-RTSYSTEMVKSJARINI";

@@ -89,10 +89,12 @@ TEST_F(NamedSemaphoreLocks, HolderInThisProcessIsNeverTakenOver) {
     EXPECT_EQ(zqrtSemClose(holder), 0);
     int result = 0;
     int error = 0;
-    ASSERT_NE(spawn("tOther", [&] {
-        result = zqrtSemTrywait(m_first);
-        error = errno;
-    }), ERROR);
+    ASSERT_NE(spawn("tOther",
+                    [&] {
+                        result = zqrtSemTrywait(m_first);
+                        error = errno;
+                    }),
+              ERROR);
     waitForTasks();
     EXPECT_EQ(result, -1);
     EXPECT_EQ(error, EAGAIN);
@@ -143,9 +145,9 @@ TEST_F(NamedSemaphoreLocks, NameMadeAgainIsANewSemaphore) {
 struct NameChange {
     const char* what;
     void (*change)(const std::string& path);
-    bool newcomerHolds;    // a newcomer opens the name afterwards and takes it
-    int secondTakeError;   // what the second handle's take then meets; 0: it takes
-    const char* refusal;   // what the refusal says of the name's file, if any
+    bool newcomerHolds;   // a newcomer opens the name afterwards and takes it
+    int secondTakeError;  // what the second handle's take then meets; 0: it takes
+    const char* refusal;  // what the refusal says of the name's file, if any
 };
 
 void removeName(const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }

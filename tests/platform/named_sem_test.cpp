@@ -40,8 +40,8 @@ std::string hostPath(const char* name) {
 bool existsOnHost(const char* name) { return std::filesystem::exists(hostPath(name)); }
 
 bool isSafe(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
 }
 
 class NamedSemaphores : public zqrt_test::TaskTest {
@@ -65,8 +65,19 @@ TEST_F(NamedSemaphores, NamesAreValidAndKeepDistinctNamesDistinct) {
     const std::string longOther = std::string(299, 'x') + "y";
     const std::string longPrefix = "y" + std::string(299, 'x');
     const char* names[] = {
-        "lock", "/c/zq-rt/system/zul.ini", "/c/zq-rt/system/vksjar.ini", "a/b", "a_b", "a b",
-        "A/B", "", "..", "\xff\x01", longName.c_str(), longOther.c_str(), longPrefix.c_str(),
+        "lock",
+        "/c/zq-rt/system/zul.ini",
+        "/c/zq-rt/system/vksjar.ini",
+        "a/b",
+        "a_b",
+        "a b",
+        "A/B",
+        "",
+        "..",
+        "\xff\x01",
+        longName.c_str(),
+        longOther.c_str(),
+        longPrefix.c_str(),
     };
     std::set<std::string> seen;
     for (const char* name : names) {
@@ -166,8 +177,7 @@ TEST_F(NamedSemaphores, OpeningAgainSharesTheSemaphore) {
     zqrt_sem_t* first = open("lock", 0);
     ASSERT_NE(first, ZQRT_SEM_FAILED);
     // ... yet its owner may open it again.
-    const auto bits = std::filesystem::status(hostPath("lock"))
-                          .permissions();
+    const auto bits = std::filesystem::status(hostPath("lock")).permissions();
     const auto ownerReadWrite = std::filesystem::perms::owner_read |
                                 std::filesystem::perms::owner_write;
     EXPECT_EQ(bits & ownerReadWrite, ownerReadWrite);
@@ -278,18 +288,22 @@ TEST_F(NamedSemaphores, WaitGivesUpTaskLock) {
     std::atomic<bool> rescued{false};
     ASSERT_EQ(taskLock(), OK);
     // The poster needs the lock this task holds while it waits.
-    ASSERT_NE(spawn("tPoster", [event] {
-        taskLock();
-        taskUnlock();
-        zqrtSemPost(event);
-    }), ERROR);
+    ASSERT_NE(spawn("tPoster",
+                    [event] {
+                        taskLock();
+                        taskUnlock();
+                        zqrtSemPost(event);
+                    }),
+              ERROR);
     // Bounds the wait below, which has no timeout of its own.
-    ASSERT_NE(spawn("tWatchdog", [&] {
-        if (semTake(finished, k_bound) != OK) {
-            rescued = true;
-            zqrtSemPost(event);
-        }
-    }), ERROR);
+    ASSERT_NE(spawn("tWatchdog",
+                    [&] {
+                        if (semTake(finished, k_bound) != OK) {
+                            rescued = true;
+                            zqrtSemPost(event);
+                        }
+                    }),
+              ERROR);
     EXPECT_EQ(zqrtSemWait(event), 0);
     semGive(finished);
     EXPECT_FALSE(rescued);

@@ -70,10 +70,12 @@ TEST_F(Semaphores, TimedTakeRunsOutOrGetsAGive) {
     EXPECT_EQ(semTake(empty, 2), ERROR);
     EXPECT_EQ(errno, ETIMEDOUT);
 
-    ASSERT_NE(spawn("tGiver", [empty] {
-        zqrtSemWaitForWaiters(empty, 1, k_bound);
-        semGive(empty);
-    }), ERROR);
+    ASSERT_NE(spawn("tGiver",
+                    [empty] {
+                        zqrtSemWaitForWaiters(empty, 1, k_bound);
+                        semGive(empty);
+                    }),
+              ERROR);
     EXPECT_EQ(semTake(empty, k_bound), OK);
 }
 
@@ -107,17 +109,19 @@ TEST_F(Semaphores, MutexKeepsOtherTasksOut) {
     const int rounds = 2000;
     std::atomic<int> failures{0};
     for (int t = 0; t < tasks; ++t) {
-        ASSERT_NE(spawn("tCounter", [&] {
-            for (int i = 0; i < rounds; ++i) {
-                if (semTake(lock, k_bound) != OK) {
-                    ++failures;
-                    continue;
-                }
-                ++counter;
-                if (i % 7 == 0) taskDelay(0);
-                semGive(lock);
-            }
-        }), ERROR);
+        ASSERT_NE(spawn("tCounter",
+                        [&] {
+                            for (int i = 0; i < rounds; ++i) {
+                                if (semTake(lock, k_bound) != OK) {
+                                    ++failures;
+                                    continue;
+                                }
+                                ++counter;
+                                if (i % 7 == 0) taskDelay(0);
+                                semGive(lock);
+                            }
+                        }),
+                  ERROR);
     }
     waitForTasks();
     EXPECT_EQ(failures, 0);
@@ -129,9 +133,11 @@ TEST_F(Semaphores, FlushReleasesEveryWaiterAndKeepsTheState) {
     const int waiters = 3;
     std::atomic<int> released{0};
     for (int i = 0; i < waiters; ++i) {
-        ASSERT_NE(spawn("tFlushed", [&] {
-            if (semTake(empty, k_bound) == OK) ++released;
-        }), ERROR);
+        ASSERT_NE(spawn("tFlushed",
+                        [&] {
+                            if (semTake(empty, k_bound) == OK) ++released;
+                        }),
+                  ERROR);
     }
     ASSERT_EQ(zqrtSemWaitForWaiters(empty, waiters, k_bound), OK);
     EXPECT_EQ(semFlush(empty), OK);
@@ -158,10 +164,12 @@ TEST_F(Semaphores, DeleteReleasesWaitersAndForgetsTheIdentifier) {
         }
         STATUS result = OK;
         int error = 0;
-        ASSERT_NE(spawn("tDeleted", [&] {
-            result = semTake(semaphore, k_bound);
-            error = errno;
-        }), ERROR);
+        ASSERT_NE(spawn("tDeleted",
+                        [&] {
+                            result = semTake(semaphore, k_bound);
+                            error = errno;
+                        }),
+                  ERROR);
         ASSERT_EQ(zqrtSemWaitForWaiters(semaphore, 1, k_bound), OK);
         EXPECT_EQ(semDelete(semaphore), OK);
         waitForTasks();

@@ -28,11 +28,13 @@ TEST_F(TaskLock, NestsAndRefusesAnUnlockWithoutALock) {
     SEM_ID done = semBCreate(SEM_Q_FIFO, SEM_EMPTY);
     STATUS unlocked = OK;
     int error = 0;
-    ASSERT_NE(spawn("tUnlocker", [&] {
-        unlocked = taskUnlock();
-        error = errno;
-        semGive(done);
-    }), ERROR);
+    ASSERT_NE(spawn("tUnlocker",
+                    [&] {
+                        unlocked = taskUnlock();
+                        error = errno;
+                        semGive(done);
+                    }),
+              ERROR);
     EXPECT_EQ(semTake(done, k_bound), OK);
     EXPECT_EQ(unlocked, ERROR);
     EXPECT_EQ(error, EPERM);
@@ -50,15 +52,17 @@ TEST_F(TaskLock, KeepsOtherTasksOut) {
     const int tasks = 4;
     const int rounds = 2000;
     for (int t = 0; t < tasks; ++t) {
-        ASSERT_NE(spawn("tCounter", [&] {
-            for (int i = 0; i < rounds; ++i) {
-                taskLock();
-                const long seen = counter;
-                taskDelay(0);  // a yield under the lock keeps others out too
-                counter = seen + 1;
-                taskUnlock();
-            }
-        }), ERROR);
+        ASSERT_NE(spawn("tCounter",
+                        [&] {
+                            for (int i = 0; i < rounds; ++i) {
+                                taskLock();
+                                const long seen = counter;
+                                taskDelay(0);  // a yield under the lock keeps others out too
+                                counter = seen + 1;
+                                taskUnlock();
+                            }
+                        }),
+                  ERROR);
     }
     waitForTasks();
     EXPECT_EQ(counter, static_cast<long>(tasks) * rounds);
@@ -69,12 +73,14 @@ TEST_F(TaskLock, HolderWaitingInSemTakeLetsOthersIn) {
     ASSERT_EQ(taskLock(), OK);
     SEM_ID done = semBCreate(SEM_Q_PRIORITY, SEM_EMPTY);
     bool entered = false;
-    ASSERT_NE(spawn("tEnterer", [&] {
-        taskLock();
-        entered = true;
-        taskUnlock();
-        semGive(done);
-    }), ERROR);
+    ASSERT_NE(spawn("tEnterer",
+                    [&] {
+                        taskLock();
+                        entered = true;
+                        taskUnlock();
+                        semGive(done);
+                    }),
+              ERROR);
     // The task can only give once it had the lock, which this task holds.
     EXPECT_EQ(semTake(done, k_bound), OK);
     EXPECT_TRUE(entered);
@@ -162,11 +168,13 @@ TEST_F(TaskLock, EndingHoldersReleaseIt) {
     // Checked from a task of its own, so that a lock left held fails the
     // bounded wait below instead of hanging this one.
     SEM_ID done = semBCreate(SEM_Q_FIFO, SEM_EMPTY);
-    ASSERT_NE(spawn("tChecker", [done] {
-        taskLock();
-        taskUnlock();
-        semGive(done);
-    }), ERROR);
+    ASSERT_NE(spawn("tChecker",
+                    [done] {
+                        taskLock();
+                        taskUnlock();
+                        semGive(done);
+                    }),
+              ERROR);
     EXPECT_EQ(semTake(done, k_bound), OK);
     semDelete(done);
 }

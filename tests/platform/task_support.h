@@ -38,8 +38,8 @@ inline TASK_ID spawnBody(const char* name, std::function<void()> body, int prior
 // A fixture whose tasks have all ended (within the bound) when a test ends.
 class TaskTest : public ::testing::Test {
 protected:
-    TASK_ID spawn(const char* name, std::function<void()> body, int priority = 100,
-                  int options = 0, size_t stackSize = 0x8000) {
+    TASK_ID spawn(const char* name, std::function<void()> body, int priority = 100, int options = 0,
+                  size_t stackSize = 0x8000) {
         const TASK_ID task = spawnBody(name, std::move(body), priority, options, stackSize);
         if (task != ERROR) m_tasks.push_back(task);
         return task;

@@ -72,13 +72,11 @@ TEST_F(Tasks, SpawnedTaskRunsWithItsArgumentsAndIdentity) {
     seen.done = semBCreate(SEM_Q_PRIORITY, SEM_EMPTY);
     const int options = VX_FP_TASK | VX_NO_STACK_FILL;
     const TASK_ID task = taskSpawn("tWorker", 42, options, 32768, recordSelf,
-                                   reinterpret_cast<intptr_t>(&seen), 2, 3, 4, 5, 6, 7, 8, 9,
-                                   -10);
+                                   reinterpret_cast<intptr_t>(&seen), 2, 3, 4, 5, 6, 7, 8, 9, -10);
     ASSERT_NE(task, ERROR);
     ASSERT_EQ(semTake(seen.done, k_bound), OK);
 
-    const intptr_t expected[10] = {reinterpret_cast<intptr_t>(&seen), 2, 3, 4, 5, 6, 7, 8, 9,
-                                   -10};
+    const intptr_t expected[10] = {reinterpret_cast<intptr_t>(&seen), 2, 3, 4, 5, 6, 7, 8, 9, -10};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(seen.arguments[i], expected[i]) << i;
     EXPECT_EQ(seen.self, task);
     EXPECT_EQ(seen.info.td_id, task);
@@ -137,14 +135,18 @@ TEST_F(Tasks, LargeStacksAreHonoured) {
     const size_t size = 16 * 1024 * 1024 + 1;
     size_t reported = 0;
     SEM_ID done = semBCreate(SEM_Q_FIFO, SEM_EMPTY);
-    ASSERT_NE(spawn("tBigStack", [&] {
-        TASK_DESC info;
-        if (taskInfoGet(0, &info) == OK) reported = info.td_stackSize;
-        char deep[8 * 1024 * 1024];
-        memset(deep, 1, sizeof deep);
-        reported += static_cast<size_t>(deep[sizeof deep - 1]) - 1;
-        semGive(done);
-    }, 100, 0, size), ERROR);
+    ASSERT_NE(spawn(
+                  "tBigStack",
+                  [&] {
+                      TASK_DESC info;
+                      if (taskInfoGet(0, &info) == OK) reported = info.td_stackSize;
+                      char deep[8 * 1024 * 1024];
+                      memset(deep, 1, sizeof deep);
+                      reported += static_cast<size_t>(deep[sizeof deep - 1]) - 1;
+                      semGive(done);
+                  },
+                  100, 0, size),
+              ERROR);
     ASSERT_EQ(semTake(done, k_bound), OK);
     EXPECT_EQ(reported, size);
     semDelete(done);
@@ -211,16 +213,22 @@ TEST_F(Tasks, RefusesWhatIsNotATask) {
         int error;
     } cases[] = {
         {"spawn without entry",
-         [] { return static_cast<STATUS>(taskSpawn("t", 100, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                                                   0, 0, 0)); },
+         [] {
+             return static_cast<STATUS>(
+                 taskSpawn("t", 100, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          EINVAL},
         {"spawn at priority -1",
-         [] { return static_cast<STATUS>(taskSpawn("t", -1, 0, 0, zqrt_test::runBody, 0, 0, 0, 0,
-                                                   0, 0, 0, 0, 0, 0)); },
+         [] {
+             return static_cast<STATUS>(
+                 taskSpawn("t", -1, 0, 0, zqrt_test::runBody, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          EINVAL},
         {"spawn at priority 256",
-         [] { return static_cast<STATUS>(taskSpawn("t", 256, 0, 0, zqrt_test::runBody, 0, 0, 0,
-                                                   0, 0, 0, 0, 0, 0, 0)); },
+         [] {
+             return static_cast<STATUS>(
+                 taskSpawn("t", 256, 0, 0, zqrt_test::runBody, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+         },
          EINVAL},
         {"unknown name", [] { return static_cast<STATUS>(taskNameToId("tNoSuchTask")); }, ESRCH},
         {"null name", [] { return static_cast<STATUS>(taskNameToId(nullptr)); }, EINVAL},

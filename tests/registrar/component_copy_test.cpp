@@ -31,11 +31,14 @@ void expectSameRecord(const _vksComponent2& a, const _vksComponent2& b) {
     EXPECT_EQ(a.reserved32, b.reserved32);
     switch (a.type) {
         case vksDataDictionary:
-            EXPECT_EQ(textOf(a.detail.dictionary.reservedText1), textOf(b.detail.dictionary.reservedText1));
+            EXPECT_EQ(textOf(a.detail.dictionary.reservedText1),
+                      textOf(b.detail.dictionary.reservedText1));
             EXPECT_EQ(textOf(a.detail.dictionary.prefix), textOf(b.detail.dictionary.prefix));
-            EXPECT_EQ(textOf(a.detail.dictionary.reservedText2), textOf(b.detail.dictionary.reservedText2));
+            EXPECT_EQ(textOf(a.detail.dictionary.reservedText2),
+                      textOf(b.detail.dictionary.reservedText2));
             EXPECT_EQ(a.detail.dictionary.schemaVersion, b.detail.dictionary.schemaVersion);
-            EXPECT_EQ(a.detail.dictionary.fragmentRegistered, b.detail.dictionary.fragmentRegistered);
+            EXPECT_EQ(a.detail.dictionary.fragmentRegistered,
+                      b.detail.dictionary.fragmentRegistered);
             EXPECT_EQ(a.detail.dictionary.lastInstalledSchemaVersion,
                       b.detail.dictionary.lastInstalledSchemaVersion);
             break;

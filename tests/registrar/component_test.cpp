@@ -163,7 +163,8 @@ TEST(ComponentTypes, TextsNameTheFourTypesExactly) {
         {u"", 0},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(CvksRegistrar::ComponentTypeFromText(row.text), row.type) << textOf(row.text).size();
+        EXPECT_EQ(CvksRegistrar::ComponentTypeFromText(row.text), row.type)
+            << textOf(row.text).size();
     }
     EXPECT_EQ(CvksRegistrar::ComponentTypeFromText(nullptr), 0);
 
@@ -173,7 +174,8 @@ TEST(ComponentTypes, TextsNameTheFourTypesExactly) {
                   type);
     }
     for (int type : {0, 1, 3, 7, -1}) {
-        EXPECT_EQ(CvksRegistrar::ComponentTypeToText(static_cast<_vksComponentType>(type)), nullptr);
+        EXPECT_EQ(CvksRegistrar::ComponentTypeToText(static_cast<_vksComponentType>(type)),
+                  nullptr);
     }
     EXPECT_EQ(textOf(CvksRegistrar::ProvidersKey), u"UI Providers");
 }

@@ -78,8 +78,8 @@ struct DictionaryVersion {
         const std::string number = std::to_string(version);
         for (char c : "/c/zq-rt/system/vksdd" + number + ".out") file.push_back(c);
         for (char c : "p" + number) prefix.push_back(c);
-        record = vks_test::recordOf(vksDataDictionary, &name[0], &file[0],
-                                    vks_test::k_ZulDictionaryID);
+        record =
+            vks_test::recordOf(vksDataDictionary, &name[0], &file[0], vks_test::k_ZulDictionaryID);
         record.detail.dictionary.schemaVersion = version;
         record.detail.dictionary.prefix = &prefix[0];
     }

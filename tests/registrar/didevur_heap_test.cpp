@@ -42,9 +42,10 @@ void expectWholeFile(const vks_test::SystemDirectory& dir) {
 }
 
 void writeDictionaryProduct(vks_test::SystemDirectory& dir) {
-    dir.writeProduct("a.vkr", "[ZULComponents]\ndd=dd\n[dd]\nIdentifier="
-                              "00000000-0000-0000-0000-000000000001\nFileName=dd\n"
-                              "SchemaVersion=1\n");
+    dir.writeProduct("a.vkr",
+                     "[ZULComponents]\ndd=dd\n[dd]\nIdentifier="
+                     "00000000-0000-0000-0000-000000000001\nFileName=dd\n"
+                     "SchemaVersion=1\n");
 }
 
 TEST(DidevurHeap, ConstructionFailsCleanly) {

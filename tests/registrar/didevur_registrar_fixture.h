@@ -21,9 +21,7 @@ namespace vks_test {
 
 class ReadingRegistrar : public CvksDidevurRegistrar {
 public:
-    explicit ReadingRegistrar(const char16_t* path) : CvksDidevurRegistrar(path) {
-        Initialise();
-    }
+    explicit ReadingRegistrar(const char16_t* path) : CvksDidevurRegistrar(path) { Initialise(); }
 
     HRESULT ReadComponent(WCHAR* name) override {
         const zq::vyn::NarrowString section(name);

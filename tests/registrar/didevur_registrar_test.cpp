@@ -55,7 +55,9 @@ protected:
         zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(countingRename));
     }
 
-    void store(const std::string& text) { dir.root().writeFile(vks_test::k_RegistrationFile, text); }
+    void store(const std::string& text) {
+        dir.root().writeFile(vks_test::k_RegistrationFile, text);
+    }
 
     vks_test::SystemDirectory dir;
 };
@@ -115,10 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
     Stored, ConfigurationPath,
     testing::Values(ConfigCase{"[ZUL]\nSchemaVersion=1\n", u"c:\\zq-rt\\system\\config3.vks"},
                     ConfigCase{"[ZUL]\nConfigFile=\"\"\n", u"c:\\zq-rt\\system\\config3.vks"},
-                    ConfigCase{"[ZUL]\nConfigFile=CONFIG3.VKS\n",
-                               u"/c/zq-rt/system/CONFIG3.VKS"},
-                    ConfigCase{"[ZUL]\nConfigFile=/opt/store/other.vks\n",
-                               u"/opt/store/other.vks"},
+                    ConfigCase{"[ZUL]\nConfigFile=CONFIG3.VKS\n", u"/c/zq-rt/system/CONFIG3.VKS"},
+                    ConfigCase{"[ZUL]\nConfigFile=/opt/store/other.vks\n", u"/opt/store/other.vks"},
                     ConfigCase{"[ZUL]\nConfigFile=\"a\\\\b.vks\"\n", u"a\\b.vks"}));
 
 TEST_F(Registrar, SetConfigurationPathStoresBareNamesInTheSystemDirectory) {
@@ -287,13 +287,14 @@ TEST_F(Registrar, GetComponentAndEnumerationReadTheRegistry) {
 TEST_F(Registrar, AllInterfacesShareOneObjectAndOneCount) {
     auto registrar = construct();
     IvksDowngradeRegistrar* downgrade = nullptr;
-    ASSERT_EQ(registrar->QueryInterface(IID_IvksDowngradeRegistrar,
-                                        reinterpret_cast<void**>(&downgrade)),
-              S_OK);
+    ASSERT_EQ(
+        registrar->QueryInterface(IID_IvksDowngradeRegistrar, reinterpret_cast<void**>(&downgrade)),
+        S_OK);
     IvksRegistrar* primary = nullptr;
     ASSERT_EQ(downgrade->QueryInterface(IID_IvksRegistrar, reinterpret_cast<void**>(&primary)),
               S_OK);
-    EXPECT_EQ(static_cast<void*>(primary), static_cast<void*>(static_cast<IvksRegistrar2*>(registrar.get())));
+    EXPECT_EQ(static_cast<void*>(primary),
+              static_cast<void*>(static_cast<IvksRegistrar2*>(registrar.get())));
     EXPECT_EQ(registrar->AddRef(), 4u);
     EXPECT_EQ(registrar->Release(), 3u);
 
@@ -327,9 +328,10 @@ TEST_F(Registrar, AllInterfacesShareOneObjectAndOneCount) {
 }
 
 TEST_F(Registrar, ResetDDUpdatedFlagsAcknowledgesMergedDictionaries) {
-    dir.writeProduct("a.vkr",
-                     "[ZULComponents]\ndd=dd\n[dd]\nIdentifier=00000000-0000-0000-0000-000000000001\n"
-                     "FileName=dd\nSchemaVersion=3\n");
+    dir.writeProduct(
+        "a.vkr",
+        "[ZULComponents]\ndd=dd\n[dd]\nIdentifier=00000000-0000-0000-0000-000000000001\n"
+        "FileName=dd\nSchemaVersion=3\n");
     auto registrar = construct();
     const GUID dd = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
     _vksComponent2 record = {};
@@ -369,12 +371,12 @@ TEST_P(FailingWrite, IsTracedAndLeavesTheFileWhole) {
     auto registrar = construct();
     const std::string before = dir.registration();
     zqrtSetSyscall(GetParam().call, GetParam().hook);
-    std::vector<std::string> lines = vks_test::tracedBy(
-        [&] { EXPECT_EQ(registrar->SetStorageServerCacheSize(99), S_OK); });
+    std::vector<std::string> lines =
+        vks_test::tracedBy([&] { EXPECT_EQ(registrar->SetStorageServerCacheSize(99), S_OK); });
     zqrtResetSyscalls();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Error: Could not write registration file /c/zq-rt/system/vks.vkr: ", 0),
-              0u)
+    EXPECT_EQ(
+        lines[0].rfind("Error: Could not write registration file /c/zq-rt/system/vks.vkr: ", 0), 0u)
         << lines[0];
     EXPECT_NE(lines[0].find(GetParam().reason), std::string::npos) << lines[0];
     EXPECT_EQ(dir.registration(), before);
@@ -386,11 +388,12 @@ TEST_P(FailingWrite, IsTracedAndLeavesTheFileWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailingWrite,
-    testing::Values(
-        WriteFault{"rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EROFS>),
-                   "renamed"},
-        WriteFault{"write", reinterpret_cast<zqrtSyscallPtr>(vks_test::failingWrite<ENOSPC>),
-                   "disk full"}));
+    testing::Values(WriteFault{"rename",
+                               reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EROFS>),
+                               "renamed"},
+                    WriteFault{"write",
+                               reinterpret_cast<zqrtSyscallPtr>(vks_test::failingWrite<ENOSPC>),
+                               "disk full"}));
 
 TEST_F(Registrar, LinuxRegistrarIsConstructedTheSameWay) {
     auto registrar = construct<CvksLinuxRegistrar>();

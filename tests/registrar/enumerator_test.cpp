@@ -137,7 +137,8 @@ TEST_F(EnumeratorTest, ABatchPassesOverWhatIsGoneAndTheNextGoesOnWhereItStopped)
     const char16_t* names[] = {u"a", u"b", u"c", u"d", u"e", u"f"};
     for (uint32_t i = 0; i < 6; ++i) ASSERT_EQ(add(vksObjectExpert, names[i], guidOf(i + 1)), S_OK);
     IvksEnumComponent* enumerator = open(vksObjectExpert);
-    for (uint32_t gone : {1u, 2u, 4u}) EXPECT_EQ(registrar->UnregisterComponent(guidOf(gone)), S_OK);
+    for (uint32_t gone : {1u, 2u, 4u})
+        EXPECT_EQ(registrar->UnregisterComponent(guidOf(gone)), S_OK);
     _vksComponent2 records[2];
     ULONG fetched = 0;
     ASSERT_EQ(enumerator->Next(2, records, &fetched), S_OK);

@@ -25,8 +25,12 @@ struct FreeCase {
 
 TEST(FreeComponent2, GivesBackTheStringsTheTypeOwnsAndNothingElse) {
     const FreeCase rows[] = {
-        {vksDataDictionary, 5}, {vksObjectExpert, 2}, {vksResourceExpert, 3},
-        {vksUIProvider, 2},     {0, 2},               {3, 2},
+        {vksDataDictionary, 5},
+        {vksObjectExpert, 2},
+        {vksResourceExpert, 3},
+        {vksUIProvider, 2},
+        {0, 2},
+        {3, 2},
     };
     for (const FreeCase& row : rows) {
         const size_t before = vks_test::liveHeapBlocks();

@@ -56,9 +56,8 @@ protected:
 TEST_F(RegistrarHeapTest, RegisteringANewOrAReplacingComponent) {
     for (const GUID& id : {guidOf(1), guidOf(3)}) {
         _vksComponent2 record = makeRecord(vksDataDictionary, u"new", id);
-        const uint32_t k = registerRefusingEachAllocation(registrar, record, [&] {
-            expectRegistryAsItWas();
-        });
+        const uint32_t k =
+            registerRefusingEachAllocation(registrar, record, [&] { expectRegistryAsItWas(); });
         // The component with its five strings in its one block, and a node
         // for a new identifier.
         EXPECT_GE(k, 2u);

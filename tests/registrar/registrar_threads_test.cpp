@@ -72,7 +72,8 @@ bool consistent(const _vksComponent2& record) {
                                            : record.detail.expert.value2;
     return record.identifier.Data1 == id && textOf(record.name) == tagged(u'n', id, generation) &&
            textOf(record.fileName) == tagged(u'f', id, generation) &&
-           (!dictionary || textOf(record.detail.dictionary.prefix) == tagged(u'p', id, generation)) &&
+           (!dictionary ||
+            textOf(record.detail.dictionary.prefix) == tagged(u'p', id, generation)) &&
            record.size == VKS_COMPONENT2_SIZE;
 }
 
@@ -95,7 +96,8 @@ void registerAndReplace(IvksRegistrar2* registrar, uint32_t seed, Tally& tally) 
 // threads start, are always there to be found.
 void unregister(IvksRegistrar2* registrar, uint32_t seed, Tally& tally) {
     for (int round = 0; round < k_Rounds; ++round) {
-        const uint32_t id = 2 * ((seed + static_cast<uint32_t>(round) * 5) % (k_Identifiers / 2)) + 1;
+        const uint32_t id = 2 * ((seed + static_cast<uint32_t>(round) * 5) % (k_Identifiers / 2)) +
+                            1;
         if (registrar->UnregisterComponent(guidOf(id)) != S_OK) ++tally.failures;
     }
 }
@@ -115,7 +117,8 @@ void lookUpOnce(IvksRegistrar2* registrar, uint32_t id, Tally& tally) {
 
 void lookUp(IvksRegistrar2* registrar, uint32_t seed, Tally& tally) {
     for (int round = 0; round < k_Rounds; ++round) {
-        lookUpOnce(registrar, (seed + static_cast<uint32_t>(round) * 11) % k_Identifiers + 1, tally);
+        lookUpOnce(registrar, (seed + static_cast<uint32_t>(round) * 11) % k_Identifiers + 1,
+                   tally);
     }
 }
 
@@ -227,9 +230,8 @@ void retype(vks_test::TestRegistrar* registrar, uint32_t seed, Tally& tally) {
         const _vksComponentType type = round % 2 == 0 ? vksDataDictionary : vksObjectExpert;
         Registration registration(id, seed * 100000 + static_cast<uint32_t>(round), type);
         if (registrar->RegisterComponent(&registration.record) != S_OK) ++tally.failures;
-        registrar->WithComponent(guidOf(id), [&](CvksComponent&) {
-            lookUpOnce(registrar, id, tally);
-        });
+        registrar->WithComponent(guidOf(id),
+                                 [&](CvksComponent&) { lookUpOnce(registrar, id, tally); });
     }
 }
 
@@ -374,4 +376,3 @@ TEST(RegistrarThreads, ReleasesTooManyAtOnceLeaveTheKeptReference) {
 }
 
 }  // namespace
-

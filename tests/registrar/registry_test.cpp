@@ -40,10 +40,11 @@ int CountedComponent::s_alive = 0;
 // so that equal leading fields often leave the later ones to decide.
 GUID identifierAt(uint32_t i) {
     const uint32_t mixed = i * 2654435761u;
-    GUID id = {(mixed >> 29) * 0x20000001u, static_cast<uint16_t>((mixed >> 27) & 1),
+    GUID id = {(mixed >> 29) * 0x20000001u,
+               static_cast<uint16_t>((mixed >> 27) & 1),
                static_cast<uint16_t>((mixed >> 25) & 1 ? 0xFFFF : 0),
-               {static_cast<uint8_t>(mixed >> 17), 0, 0, 0, 0, 0,
-                static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i)}};
+               {static_cast<uint8_t>(mixed >> 17), 0, 0, 0, 0, 0, static_cast<uint8_t>(i >> 8),
+                static_cast<uint8_t>(i)}};
     return id;
 }
 
@@ -144,7 +145,7 @@ TEST_P(RegistryModelTest, AgreesWithAnOrderedMapThroughEveryChange) {
         int removePercent;
         int walk;  // 0 at random, +1 up, -1 down
     };
-    const Phase phases[] = {{90, 5, 0}, {20, 70, 0}, {100, 0, +1}, {0, 100, +1},
+    const Phase phases[] = {{90, 5, 0},   {20, 70, 0}, {100, 0, +1}, {0, 100, +1},
                             {100, 0, -1}, {45, 45, 0}, {0, 100, -1}, {60, 30, 0}};
     std::mt19937 random(20270102);
     size_t walkPosition = 0;
@@ -189,14 +190,13 @@ TEST_P(RegistryModelTest, AgreesWithAnOrderedMapThroughEveryChange) {
     expectAsModelled(sorted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BlockSizes, RegistryModelTest,
-    ::testing::Values(ModelCase{4, 300, 4000}, ModelCase{5, 1000, 6000},
-                      ModelCase{64, 3000, 12000},
-                      ModelCase{CvksRegistry::k_BlockCapacity, 12000, 30000}),
-    [](const ::testing::TestParamInfo<ModelCase>& info) {
-        return "Capacity" + std::to_string(info.param.blockCapacity);
-    });
+INSTANTIATE_TEST_SUITE_P(BlockSizes, RegistryModelTest,
+                         ::testing::Values(ModelCase{4, 300, 4000}, ModelCase{5, 1000, 6000},
+                                           ModelCase{64, 3000, 12000},
+                                           ModelCase{CvksRegistry::k_BlockCapacity, 12000, 30000}),
+                         [](const ::testing::TestParamInfo<ModelCase>& info) {
+                             return "Capacity" + std::to_string(info.param.blockCapacity);
+                         });
 
 // Each way a registration can need memory, refused at each of its
 // allocations in turn: the registry stays as it was and the component stays
@@ -274,12 +274,12 @@ GrowthCase growthCase(const char* what, const std::vector<size_t>& beforeRanks, 
 // fill a second one and 27 starts a third.
 INSTANTIATE_TEST_SUITE_P(
     EveryWayToGrow, RegistryGrowthTest,
-    ::testing::Values(growthCase("FirstEntry", {}, 10),
-                      growthCase("FirstBlockGrows", {11, 13}, 12),
+    ::testing::Values(growthCase("FirstEntry", {}, 10), growthCase("FirstBlockGrows", {11, 13}, 12),
                       growthCase("FullBlockSplits", {11, 13, 15, 17}, 14),
                       growthCase("FullBlockSplitsBelowItsFirst", {11, 13, 15, 17}, 1),
                       growthCase("BeyondTheLastStartsABlock", {11, 13, 15, 17}, 30),
-                      growthCase("FullMiddleBlockSplits", {11, 13, 15, 17, 19, 21, 23, 25, 27}, 22)),
+                      growthCase("FullMiddleBlockSplits", {11, 13, 15, 17, 19, 21, 23, 25, 27},
+                                 22)),
     [](const ::testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

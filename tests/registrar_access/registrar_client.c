@@ -75,8 +75,7 @@ int clientListComponents(IvksRegistrar* registrar, _vksComponentType type,
     return good ? count : -1;
 }
 
-HRESULT clientGetComponent(IvksRegistrar* registrar, GUID identifier,
-                           ClientComponent* component) {
+HRESULT clientGetComponent(IvksRegistrar* registrar, GUID identifier, ClientComponent* component) {
     _vksComponent2 record;
     memset(&record, 0, sizeof record);
     const HRESULT hr = registrar->lpVtbl->GetComponent(registrar, identifier, &record);
@@ -87,9 +86,8 @@ HRESULT clientGetComponent(IvksRegistrar* registrar, GUID identifier,
     return hr;
 }
 
-HRESULT clientRegisterExpert(IvksRegistrar* registrar, _vksComponentType type,
-                             const char* name, GUID identifier, const char* fileName,
-                             const char* pnp) {
+HRESULT clientRegisterExpert(IvksRegistrar* registrar, _vksComponentType type, const char* name,
+                             GUID identifier, const char* fileName, const char* pnp) {
     _vksComponent2 record;
     memset(&record, 0, sizeof record);
     record.size = VKS_COMPONENT2_SIZE;
@@ -108,12 +106,11 @@ HRESULT clientComponentsForBindingClass(IvksRegistrar* registrar, _vksComponentT
                                         GUID bindingClass, GUID* identifiers, int capacity,
                                         ULONG* count) {
     IvksDynamicRegistrar* dynamic = NULL;
-    HRESULT hr = registrar->lpVtbl->QueryInterface(registrar, &IID_IvksDynamicRegistrar,
-                                                   (void**)&dynamic);
+    HRESULT hr =
+        registrar->lpVtbl->QueryInterface(registrar, &IID_IvksDynamicRegistrar, (void**)&dynamic);
     if (FAILED(hr)) return hr;
     GUID* found = NULL;
-    hr = dynamic->lpVtbl->GetComponentsForBindingClass(dynamic, type, bindingClass, count,
-                                                        &found);
+    hr = dynamic->lpVtbl->GetComponentsForBindingClass(dynamic, type, bindingClass, count, &found);
     if (SUCCEEDED(hr)) {
         for (ULONG i = 0; i < *count && (int)i < capacity; ++i) identifiers[i] = found[i];
         vksFree(found);

@@ -45,8 +45,8 @@ protected:
         std::vector<std::string> lines;
         for (std::string line; std::getline(captured, line);) {
             const size_t prefix = line.find(" : trace ");
-            const size_t colon =
-                prefix == std::string::npos ? std::string::npos : line.find(": ", prefix + 9);
+            const size_t colon = prefix == std::string::npos ? std::string::npos
+                                                             : line.find(": ", prefix + 9);
             lines.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
         }
         return lines;

@@ -85,8 +85,9 @@ TEST_P(SpecialFileAsRegistrationFile, AmongProductFilesItIsPassedOverAndTheOther
 
     // It brought nothing and, as any product file that cannot be read, gets
     // no stamp: a later construction tries it again.
-    EXPECT_TRUE(names(lines, "Error: Product registration file /c/zq-rt/system/zz.vkr is not "
-                             "merged: it cannot be read"));
+    EXPECT_TRUE(names(lines,
+                      "Error: Product registration file /c/zq-rt/system/zz.vkr is not "
+                      "merged: it cannot be read"));
     const std::string registration = m_root.readFile(systemPath("vks.vkr"));
     EXPECT_EQ(registration.find("/c/zq-rt/system/zz.vkr"), std::string::npos) << registration;
     expectNoBadCopy();
@@ -129,16 +130,17 @@ TEST_P(SpecialFileAsRegistrationFile, AsLastVksVkrTheResourceIsNotFound) {
     plant(systemPath("Last/vks.vkr"));
     char* text = reinterpret_cast<char*>(0x1);
     const std::vector<std::string> lines = tracedBy([&] {
-        EXPECT_EQ(vksGetStringResource(", ", u"/c/zq-rt/system/Last/alpha.out", u"Title", &text,
-                                       100),
-                  E_FAIL);
+        EXPECT_EQ(
+            vksGetStringResource(", ", u"/c/zq-rt/system/Last/alpha.out", u"Title", &text, 100),
+            E_FAIL);
     });
     EXPECT_EQ(text, reinterpret_cast<char*>(0x1));
     EXPECT_TRUE(names(lines, "Warning: /c/zq-rt/system/Last/vks.vkr is not a regular file"));
     expectNoBadCopy();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileAsRegistrationFile, testing::ValuesIn(vks_test::k_SpecialFiles),
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFileAsRegistrationFile,
+                         testing::ValuesIn(vks_test::k_SpecialFiles),
                          vks_test::specialFileCaseName);
 
 }  // namespace

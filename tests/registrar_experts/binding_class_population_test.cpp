@@ -103,8 +103,8 @@ TEST_F(BindingClasses, OnlyExpertTypesAreAnswered) {
 }
 
 TEST_F(BindingClasses, ExpertsOfOneFileShareOneTextAndTheFileIsReadOnce) {
-    const std::string shared =
-        std::string(k_AText) + ":1:" + k_BText + ":" + k_A2Text + ":1:" + k_BText;
+    const std::string shared = std::string(k_AText) + ":1:" + k_BText + ":" + k_A2Text +
+                               ":1:" + k_BText;
     // The construction reads the registration file once; binding classes
     // come from the document it holds.
     EXPECT_EQ(readsDuring(components({"obja", "objb"}) +
@@ -163,10 +163,10 @@ TEST_F(BindingClasses, GroupsOfOtherComponentsInTheTextIndexNothingForThisOne) {
 // system directory, a full disk); the classes come from the document all
 // the same.
 TEST_F(BindingClasses, ADirectoryThatCannotBeWrittenStillIndexesItsExperts) {
-    m_root.writeFile("/c/zq-rt/system/product.vkr",
-                     "[ZULComponents]\nobja=obja\n" +
-                         expert("obja", k_AText, "a", false,
-                                std::string(k_AText) + ":1:" + k_BText));
+    m_root.writeFile(
+        "/c/zq-rt/system/product.vkr",
+        "[ZULComponents]\nobja=obja\n" +
+            expert("obja", k_AText, "a", false, std::string(k_AText) + ":1:" + k_BText));
     zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(&vks_test::refusedRename<EROFS>));
     construct();
     zqrtResetSyscalls();

@@ -17,7 +17,9 @@
 
 namespace {
 
-GUID guidNumbered(uint32_t n) { return GUID{n, 0x1111, 0x2222, {0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA}}; }
+GUID guidNumbered(uint32_t n) {
+    return GUID{n, 0x1111, 0x2222, {0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA}};
+}
 
 std::string textOf(uint32_t n) {
     char text[40];
@@ -36,9 +38,9 @@ const std::vector<File> k_Files = {
     {u"/c/zq-rt/system/A.vke", textOf(2) + ":1:" + textOf(10)},
     {u"/c/zq-rt/system/a.vk", textOf(3) + ":0"},
     // Two groups of one identifier: the later one counts.
-    {u"/c/zq-rt/system/b.vke",
-     textOf(4) + ":1:" + textOf(12) + ":" + textOf(5) + ":1:" + textOf(10) + ":" + textOf(4) + ":2:" + textOf(13) +
-         ":" + textOf(10)},
+    {u"/c/zq-rt/system/b.vke", textOf(4) + ":1:" + textOf(12) + ":" + textOf(5) +
+                                   ":1:" + textOf(10) + ":" + textOf(4) + ":2:" + textOf(13) + ":" +
+                                   textOf(10)},
     // No group at all.
     {u"/c/zq-rt/system/c.vke", "not a group"},
 };
@@ -51,9 +53,10 @@ struct Recorded {
 };
 
 const std::vector<Recorded> k_Recorded = {
-    {0, 1, vksObjectExpert},   {1, 2, vksResourceExpert}, {3, 4, vksObjectExpert}, {3, 5, vksObjectExpert},
-    {0, 1, vksObjectExpert},   {2, 3, vksObjectExpert},   {4, 6, vksObjectExpert}, {0, 9, vksObjectExpert},
-    {3, 5, vksDataDictionary}, {3, 4, vksResourceExpert},
+    {0, 1, vksObjectExpert},   {1, 2, vksResourceExpert}, {3, 4, vksObjectExpert},
+    {3, 5, vksObjectExpert},   {0, 1, vksObjectExpert},   {2, 3, vksObjectExpert},
+    {4, 6, vksObjectExpert},   {0, 9, vksObjectExpert},   {3, 5, vksDataDictionary},
+    {3, 4, vksResourceExpert},
 };
 
 TEST(BindingClassStore, AnswersAsATableOfEachFileAndAMultimapOfEachKind) {
@@ -70,7 +73,8 @@ TEST(BindingClassStore, AnswersAsATableOfEachFileAndAMultimapOfEachKind) {
     }
     for (size_t f = 0; f < k_Files.size(); ++f) {
         const File& file = k_Files[f];
-        EXPECT_EQ(store.findFile(file.name.c_str(), static_cast<uint32_t>(file.name.size())), places[f]);
+        EXPECT_EQ(store.findFile(file.name.c_str(), static_cast<uint32_t>(file.name.size())),
+                  places[f]);
         for (uint32_t n = 0; n <= 13; ++n) {
             const GUID* classes = nullptr;
             uint32_t count = 0;
@@ -111,7 +115,8 @@ TEST(BindingClassStore, AnswersAsATableOfEachFileAndAMultimapOfEachKind) {
             }
             ASSERT_EQ(result, S_OK);
             ASSERT_EQ(count, expected.size());
-            for (ULONG i = 0; i < count; ++i) EXPECT_EQ(identifiers[i], expected[i]) << "class " << n;
+            for (ULONG i = 0; i < count; ++i)
+                EXPECT_EQ(identifiers[i], expected[i]) << "class " << n;
             vksFree(identifiers);
         }
     }

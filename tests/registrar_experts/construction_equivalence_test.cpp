@@ -63,8 +63,7 @@ public:
             // A few names are shared by two products: the later merge takes
             // the component over.
             const int owner = (index % 17 == 0 && k == 0) ? index + 1 : index;
-            const std::string name = kindName(k) + std::to_string(owner) + "_" +
-                                     std::to_string(k);
+            const std::string name = kindName(k) + std::to_string(owner) + "_" + std::to_string(k);
             components += name + "=" + name + "\n";
             sections += section(name, k, index, round);
         }
@@ -91,7 +90,7 @@ private:
         }
         // Experts of one product share their file every third product, so
         // that one file's text holds several groups.
-        const std::string file = index % 3 == 0 ? "shared" + std::to_string(index)
+        const std::string file = index % 3 == 0   ? "shared" + std::to_string(index)
                                  : index % 5 == 0 ? "/opt/experts/e" + std::to_string(index)
                                                   : name + ".vke";
         text += "FileName=" + file + "\n";
@@ -181,8 +180,8 @@ protected:
     }
 
     static std::string describe(const _vksComponent2& r) {
-        std::string text = std::to_string(r.type) + " " + textOf(r.identifier) +
-                           " " + narrow(r.name) + " " + narrow(r.fileName);
+        std::string text = std::to_string(r.type) + " " + textOf(r.identifier) + " " +
+                           narrow(r.name) + " " + narrow(r.fileName);
         if (r.type == vksDataDictionary) {
             text += " " + narrow(r.detail.dictionary.prefix) + " " +
                     std::to_string(r.detail.dictionary.schemaVersion) + " " +
@@ -220,8 +219,7 @@ protected:
         const auto entry = table.find(r.identifier);
         if (entry == table.end()) return;
         for (const GUID& cls : entry->second) {
-            const std::string answered =
-                expertsFor(registrar, r.type, textOf(cls));
+            const std::string answered = expertsFor(registrar, r.type, textOf(cls));
             EXPECT_NE(answered.find(textOf(r.identifier)), std::string::npos)
                 << narrow(r.name) << " is missing from the experts of its class";
         }
@@ -257,13 +255,14 @@ protected:
             const std::string section = key;
             if (IniEntryExists(file, section.c_str(), "SchemaVersion") == 1) continue;
             const int type = IniEntryExists(file, section.c_str(), "PnP") == 1 ? vksResourceExpert
-                                                                                : vksObjectExpert;
+                                                                               : vksObjectExpert;
             char identifier[64] = "";
             char fileName[260] = "";
             IniGetStringBuffer(file, section.c_str(), "Identifier", identifier, sizeof identifier);
             IniGetStringBuffer(file, section.c_str(), "FileName", fileName, sizeof fileName);
             std::string component = fileName;
-            if (component.find_first_of("/\\") == std::string::npos) component = k_System + component;
+            if (component.find_first_of("/\\") == std::string::npos)
+                component = k_System + component;
             std::string braced = identifier;
             if (braced.find('{') == std::string::npos) braced = "{" + braced + "}";
             char* text = nullptr;
@@ -277,7 +276,8 @@ protected:
             const GUID expert = guidOf(braced);
             const auto group = table.find(expert);
             if (group == table.end()) continue;
-            for (const GUID& cls : group->second) experts[{textOf(cls), type}].insert(textOf(expert));
+            for (const GUID& cls : group->second)
+                experts[{textOf(cls), type}].insert(textOf(expert));
         }
         IniDispose(file);
         std::vector<std::string> lines;
@@ -302,7 +302,8 @@ protected:
         use(m_referenceRoot);
         vks_test::referenceConstruction(zq::vyn::WideString(vks_test::k_RegistrationWide));
         const std::string reference = m_referenceRoot.readFile(vks_test::k_Registration);
-        CvksLinuxRegistrar* referenceRegistrar = new CvksLinuxRegistrar(vks_test::k_RegistrationWide);
+        CvksLinuxRegistrar* referenceRegistrar =
+            new CvksLinuxRegistrar(vks_test::k_RegistrationWide);
         referenceRegistrar->AddRef();
         // The reference left nothing for a construction to change.
         EXPECT_EQ(m_referenceRoot.readFile(vks_test::k_Registration), reference);

@@ -39,20 +39,57 @@ struct Case {
 const Case k_Cases[] = {
     {"dictionary wins over PnP",
      {{"SchemaVersion", "4"}, {"PnP", "drive"}, {"Identifier", k_Id}, {"FileName", "io.out"}},
-     vksDataDictionary, false, "io.out", false, 4, 0, 0xFFFFFFFFu, ""},
+     vksDataDictionary,
+     false,
+     "io.out",
+     false,
+     4,
+     0,
+     0xFFFFFFFFu,
+     ""},
     {"dictionary numbers that do not read",
-     {{"SchemaVersion", "x"}, {"FragmentRegistered", "yes"}, {"LastInstalledSchemaVersion", "3"},
+     {{"SchemaVersion", "x"},
+      {"FragmentRegistered", "yes"},
+      {"LastInstalledSchemaVersion", "3"},
       {"Identifier", k_BracedId}},
-     vksDataDictionary, false, "", false, 0, 0, 3, ""},
+     vksDataDictionary,
+     false,
+     "",
+     false,
+     0,
+     0,
+     3,
+     ""},
     {"resource expert, bare name completed",
      {{"PnP", "drive"}, {"Identifier", k_BracedId}, {"FileName", "x.vke"}},
-     vksResourceExpert, false, "/c/zq-rt/system/x.vke", true, 0, 0, 0xFFFFFFFFu, "drive"},
+     vksResourceExpert,
+     false,
+     "/c/zq-rt/system/x.vke",
+     true,
+     0,
+     0,
+     0xFFFFFFFFu,
+     "drive"},
     {"object expert, backslash path kept",
      {{"Identifier", k_Id}, {"FileName", "c:\\dir\\x.vke"}},
-     vksObjectExpert, false, "c:\\dir\\x.vke", false, 0, 0, 0xFFFFFFFFu, ""},
+     vksObjectExpert,
+     false,
+     "c:\\dir\\x.vke",
+     false,
+     0,
+     0,
+     0xFFFFFFFFu,
+     ""},
     {"object expert, 37 characters of identifier",
      {{"Identifier", std::string(k_Id) + "0"}, {"FileName", "/a/x.vke"}},
-     vksObjectExpert, true, "/a/x.vke", false, 0, 0, 0xFFFFFFFFu, ""},
+     vksObjectExpert,
+     true,
+     "/a/x.vke",
+     false,
+     0,
+     0,
+     0xFFFFFFFFu,
+     ""},
     {"empty section", {}, vksObjectExpert, true, "", false, 0, 0, 0xFFFFFFFFu, ""},
 };
 
@@ -60,7 +97,8 @@ TEST(ComponentSection, ReadsKindValuesAndDefaultsAndLeavesTheDocument) {
     for (const Case& row : k_Cases) {
         vks_registration::OwnedIniHandle document(IniNew(1));
         IniSetString(document.get(), "Other", "Key", "1");
-        for (const auto& [key, value] : row.entries) IniSetString(document.get(), "Part", key.c_str(), value.c_str());
+        for (const auto& [key, value] : row.entries)
+            IniSetString(document.get(), "Part", key.c_str(), value.c_str());
         const int32_t sections = IniGetNumSections(document.get());
 
         const vks_registration::ComponentSection read =
@@ -88,8 +126,10 @@ TEST(ComponentSection, BracedAndBareIdentifiersReadTheSame) {
     vks_registration::OwnedIniHandle document(IniNew(1));
     IniSetString(document.get(), "A", "Identifier", k_Id);
     IniSetString(document.get(), "B", "Identifier", k_BracedId);
-    const GUID a = vks_registration::readComponentSection(document.get(), "A", k_Directory).identifier;
-    const GUID b = vks_registration::readComponentSection(document.get(), "B", k_Directory).identifier;
+    const GUID a =
+        vks_registration::readComponentSection(document.get(), "A", k_Directory).identifier;
+    const GUID b =
+        vks_registration::readComponentSection(document.get(), "B", k_Directory).identifier;
     EXPECT_TRUE(same(a, b));
     EXPECT_FALSE(same(a, GUID{}));
 }
@@ -98,7 +138,8 @@ TEST(ComponentSection, AnExpertsBindingClassesAreReadWhole) {
     vks_registration::OwnedIniHandle document(IniNew(1));
     const std::string classes = "{" + std::string(400, 'c') + "}";
     IniSetString(document.get(), "E", "BINDING_CLASSES", classes.c_str());
-    EXPECT_EQ(std::string(vks_registration::readComponentSection(document.get(), "E", k_Directory).bindingClasses.c_str()),
+    EXPECT_EQ(std::string(vks_registration::readComponentSection(document.get(), "E", k_Directory)
+                              .bindingClasses.c_str()),
               classes);
 }
 

@@ -39,8 +39,8 @@ void installProducts(vks_test::SystemDirectory& dir) {
                          "[ZULComponents]\ndictionary" + n + "=dictionary" + n + "\nexpert" + n +
                              "=expert" + n + "\n[dictionary" + n + "]\nIdentifier=" + dd +
                              "\nFileName=dictionary" + n + "\nSchemaVersion=1\nPrefix=d" + n +
-                             "\n[expert" + n + "]\nIdentifier=" + expert + "\nFileName=expert" +
-                             n + ".vke\nBINDING_CLASSES=" + expert + ":1:" + dd + "\n");
+                             "\n[expert" + n + "]\nIdentifier=" + expert + "\nFileName=expert" + n +
+                             ".vke\nBINDING_CLASSES=" + expert + ":1:" + dd + "\n");
     }
 }
 
@@ -81,7 +81,8 @@ TEST_P(ConstructionPeak, ExceedsWhatIsHeldByLessThanTheRegistrationFile) {
     ASSERT_GT(file, 0);
     EXPECT_LE(heap.peak - heap.held, file)
         << "peak " << heap.peak << ", held " << heap.held << ", file " << file;
-    EXPECT_LE(10 * heap.peak, k_PeakToFileTenths * file) << "peak " << heap.peak << ", file " << file;
+    EXPECT_LE(10 * heap.peak, k_PeakToFileTenths * file)
+        << "peak " << heap.peak << ", file " << file;
     printf("%s construction of %d products: peak %.2fx, held %.2fx the file of %lld bytes\n",
            GetParam().name, k_Products, static_cast<double>(heap.peak) / file,
            static_cast<double>(heap.held) / file, static_cast<long long>(file));

@@ -31,8 +31,8 @@ void writeProducts(vks_test::SystemDirectory& dir) {
             text += name + "=" + name + "\n";
             sections += "[" + name + "]\nIdentifier={" + std::to_string(10000000 + p * 10 + c) +
                         "-0000-0000-0000-000000000000}\nFileName=" + name + "\n" +
-                        (c == 0 ? "SchemaVersion=1\n" : "PnP=x\n") +
-                        "Help=\"" + std::string(120, 'h') + "\"\n";
+                        (c == 0 ? "SchemaVersion=1\n" : "PnP=x\n") + "Help=\"" +
+                        std::string(120, 'h') + "\"\n";
         }
         dir.writeProduct("product" + std::to_string(p) + ".vkr", text + sections,
                          vks_test::k_Billennium + p);

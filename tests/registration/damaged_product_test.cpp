@@ -77,8 +77,8 @@ protected:
     std::vector<std::string> mergeDamaged(int& writes) {
         std::unique_ptr<vks_test::ReadFailingPartWay> fault;
         if (GetParam().readFailsAfter != 0) {
-            fault = std::make_unique<vks_test::ReadFailingPartWay>("/a.vkr",
-                                                                   GetParam().readFailsAfter);
+            fault =
+                std::make_unique<vks_test::ReadFailingPartWay>("/a.vkr", GetParam().readFailsAfter);
         }
         if (GetParam().openRefused) vks_test::replaceSyscall("open", &openRefusingTheProduct);
         const std::vector<std::string> lines = tracedBy([&] { runMerge(&writes); });

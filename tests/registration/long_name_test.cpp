@@ -36,7 +36,8 @@ std::string productText(const LongNameCase& c) {
 // gives the same bytes: it reads back as it was written.
 void expectReadsBackWhole(vks_test::SystemDirectory& dir) {
     const std::string written = dir.registration();
-    vks_registration::RegistrationDocument reread{zq::vyn::WideString(vks_test::k_RegistrationFile)};
+    vks_registration::RegistrationDocument reread{
+        zq::vyn::WideString(vks_test::k_RegistrationFile)};
     ASSERT_EQ(reread.read(), 0);
     EXPECT_EQ(IniGetFirstErrorLine(reread.handle()), -1);
     ASSERT_TRUE(reread.write());
@@ -78,12 +79,11 @@ const std::string k_LongKey(70, 'k');
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LongName,
-    testing::Values(
-        LongNameCase{"ProductPath", std::string(60, 'p') + ".vkr", "x", ""},
-        LongNameCase{"ComponentName", "a.vkr", std::string(66, 'c'), ""},
-        LongNameCase{"ComponentNameAtTheWalksLimit", "a.vkr", std::string(79, 'c'), ""},
-        LongNameCase{"KeyOfAComponentSection", "a.vkr", "x",
-                     k_LongKey + "=\"a value that needs splitting\"\n"}));
+    testing::Values(LongNameCase{"ProductPath", std::string(60, 'p') + ".vkr", "x", ""},
+                    LongNameCase{"ComponentName", "a.vkr", std::string(66, 'c'), ""},
+                    LongNameCase{"ComponentNameAtTheWalksLimit", "a.vkr", std::string(79, 'c'), ""},
+                    LongNameCase{"KeyOfAComponentSection", "a.vkr", "x",
+                                 k_LongKey + "=\"a value that needs splitting\"\n"}));
 
 TEST(LongNameEntry, AKeyOfAComponentSectionKeepsItsValue) {
     vks_test::SystemDirectory dir;

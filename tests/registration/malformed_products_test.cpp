@@ -50,8 +50,7 @@ TEST_P(MalformedProduct, IsMergedAsFarAsItReads) {
     EXPECT_EQ(lines, GetParam().warnings);
     EXPECT_EQ(valueOf(*document, "x", GetParam().key.c_str()), GetParam().value);
     // The stamp is recorded whatever the product held.
-    EXPECT_EQ(valueOf(*document, "Registration", "/c/zq-rt/system/a.vkr"),
-              "1157595136 29440209");
+    EXPECT_EQ(valueOf(*document, "Registration", "/c/zq-rt/system/a.vkr"), "1157595136 29440209");
     expectStableFile(dir);
 }
 
@@ -63,32 +62,37 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"MalformedLines",
                     "stray=before any section\n[ZULComponents]\nno equals sign\n=no key\n"
                     "x=x\n[x\n[]\n[x]\nFileName=x\n# a = b\n",
-                    "# a", "b",
+                    "# a",
+                    "b",
                     {"Warning: Component x of product file /c/zq-rt/system/a.vkr has no GUID as "
                      "its Identifier (\"\"); it is registered under GUID_NULL"}},
-        ProductCase{"Utf8Mark", "\xEF\xBB\xBF[x]\nFileName=/opt/x\n", "FileName", "/opt/x.vke",
-                    {}},
-        ProductCase{"MissingKeys", "[ZULComponents]\nx=x\n[x]\nSchemaVersion=1\n",
-                    "FragmentRegistered", "23",
+        ProductCase{"Utf8Mark", "\xEF\xBB\xBF[x]\nFileName=/opt/x\n", "FileName", "/opt/x.vke", {}},
+        ProductCase{"MissingKeys",
+                    "[ZULComponents]\nx=x\n[x]\nSchemaVersion=1\n",
+                    "FragmentRegistered",
+                    "23",
                     {"Warning: Component x of product file /c/zq-rt/system/a.vkr has no GUID as "
                      "its Identifier (\"\"); it is registered under GUID_NULL"}},
-        ProductCase{"LongValueIsCut", "[x]\nHelp=" + k_Long + "\n", "Help",
-                    std::string(1023, 'v'),
-                    {}},
+        ProductCase{
+            "LongValueIsCut", "[x]\nHelp=" + k_Long + "\n", "Help", std::string(1023, 'v'), {}},
         ProductCase{"KeyTooLongForTheLineWidth",
                     "[x]\n" + std::string(70, 'k') + "=a value that needs splitting\nShort=1\n",
-                    std::string(70, 'k'), "a value that needs splitting", {}},
+                    std::string(70, 'k'),
+                    "a value that needs splitting",
+                    {}},
         ProductCase{"ComponentNameThatIsNoKey",
                     "[ZULComponents]\nx=\"x\\n[ZUL]\\nConfigFile=/evil\"\n[x]\nFileName=x\n",
-                    "FileName", "/c/zq-rt/system/x.vke",
+                    "FileName",
+                    "/c/zq-rt/system/x.vke",
                     {"Warning: Component x?[ZUL]?ConfigFile=/evil of product file "
                      "/c/zq-rt/system/a.vkr is not merged: its name holds a line break"}}));
 
 TEST(MalformedProductEdge, ProductFilesWhoseNamesCannotBeKeysAreSkipped) {
     vks_test::SystemDirectory dir;
     for (const char* name : {"x=y.vkr", "new\nline.vkr", "[s].vkr"}) {
-        dir.writeProduct(name, "[ZULComponents]\nx=x\n[x]\nFileName=x\n"
-                               "Identifier=00000000-0000-0000-0000-00000000000a\n");
+        dir.writeProduct(name,
+                         "[ZULComponents]\nx=x\n[x]\nFileName=x\n"
+                         "Identifier=00000000-0000-0000-0000-00000000000a\n");
     }
     int writes = 0;
     const std::vector<std::string> lines = tracedBy([&] { runMerge(&writes); });
@@ -100,8 +104,9 @@ TEST(MalformedProductEdge, ProductFilesWhoseNamesCannotBeKeysAreSkipped) {
 TEST(MalformedProductEdge, LongProductNamesAreMergedWithTheirStamp) {
     vks_test::SystemDirectory dir;
     const std::string name(60, 'p');
-    dir.writeProduct(name + ".vkr", "[ZULComponents]\nx=x\n[x]\nFileName=x\n"
-                                    "Identifier=00000000-0000-0000-0000-00000000000a\n");
+    dir.writeProduct(name + ".vkr",
+                     "[ZULComponents]\nx=x\n[x]\nFileName=x\n"
+                     "Identifier=00000000-0000-0000-0000-00000000000a\n");
     const std::vector<std::string> lines = tracedBy([] { runMerge(); });
     EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
     EXPECT_NE(dir.registration().find("[x]\r\n"), std::string::npos);

@@ -129,8 +129,8 @@ TEST_F(Merge, DeletedProductLosesEverythingItBrought) {
     EXPECT_EQ(dir.registration(),
               crlf({"[bx]", "FileName = \"/c/zq-rt/system/bx.vke\"", "Identifier = \"9\"", "",
                     "[Registration]", "/c/zq-rt/system/b.vkr = \"1157595136 29440209\"", "",
-                    "[VKRContentsSection]", "bx = \"/c/zq-rt/system/b.vkr\"", "",
-                    "[ZULComponents]", "bx = \"bx\"", ""}));
+                    "[VKRContentsSection]", "bx = \"/c/zq-rt/system/b.vkr\"", "", "[ZULComponents]",
+                    "bx = \"bx\"", ""}));
 }
 
 TEST_F(Merge, OnlyLowerCaseVkrFilesOtherThanTheRegistrationFileAreMerged) {
@@ -153,20 +153,22 @@ class StoredStamp : public Merge, public testing::WithParamInterface<StampCase> 
 
 TEST_P(StoredStamp, DecidesWhetherTheProductIsMerged) {
     dir.writeProduct("a.vkr", k_DictionaryProduct);
-    dir.root().writeFile(vks_test::k_RegistrationFile,
-                         std::string("[Registration]\n/c/zq-rt/system/a.vkr = \"") +
-                             GetParam().stored + "\"\n");
+    dir.root().writeFile(
+        vks_test::k_RegistrationFile,
+        std::string("[Registration]\n/c/zq-rt/system/a.vkr = \"") + GetParam().stored + "\"\n");
     run();
     EXPECT_EQ(writes, GetParam().merged ? 1 : 0) << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StoredStamp,
-    testing::Values(StampCase{"1157595136 29440209", false}, StampCase{"1157595136", false},
-                    StampCase{"1157595136 x", false}, StampCase{"junk", false},
-                    StampCase{" +1157595136   29440209 and more", false},
-                    StampCase{"1157595137", true}, StampCase{"1157595136 29440210", true},
-                    StampCase{"99999999999 29440209", true}, StampCase{"-717324288 27111902", true}));
+INSTANTIATE_TEST_SUITE_P(Values, StoredStamp,
+                         testing::Values(StampCase{"1157595136 29440209", false},
+                                         StampCase{"1157595136", false},
+                                         StampCase{"1157595136 x", false}, StampCase{"junk", false},
+                                         StampCase{" +1157595136   29440209 and more", false},
+                                         StampCase{"1157595137", true},
+                                         StampCase{"1157595136 29440210", true},
+                                         StampCase{"99999999999 29440209", true},
+                                         StampCase{"-717324288 27111902", true}));
 
 TEST_F(Merge, EmptyStoredStampCountsAsEqual) {
     dir.writeProduct("a.vkr", k_DictionaryProduct);
@@ -178,12 +180,14 @@ TEST_F(Merge, EmptyStoredStampCountsAsEqual) {
 
 TEST_F(Merge, LongValuesAreWrittenInNumberedPiecesAndReadBackWhole) {
     const std::string help(100, 'x');
-    dir.writeProduct("a.vkr", "[ZULComponents]\nx=x\n[x]\nIdentifier=1\nFileName=x\nHelp=" +
-                                  help + "\n");
+    dir.writeProduct("a.vkr",
+                     "[ZULComponents]\nx=x\n[x]\nIdentifier=1\nFileName=x\nHelp=" + help + "\n");
     run();
     const std::string file = dir.registration();
-    EXPECT_NE(file.find("Help Line0001 = \"" + std::string(62, 'x') + "\"\r\n"
-                        "Help Line0002 = \"" + std::string(38, 'x') + "\"\r\n"),
+    EXPECT_NE(file.find("Help Line0001 = \"" + std::string(62, 'x') +
+                        "\"\r\n"
+                        "Help Line0002 = \"" +
+                        std::string(38, 'x') + "\"\r\n"),
               std::string::npos);
     auto document = run();
     EXPECT_EQ(writes, 0);
@@ -211,8 +215,8 @@ class FileNameCompletion : public testing::TestWithParam<FileNameCase> {};
 
 TEST_P(FileNameCompletion, Completes) {
     char out[1024];
-    vks_registration::completeFileName("/c/zq-rt/system/", GetParam().value,
-                                       GetParam().dictionary, out, sizeof out);
+    vks_registration::completeFileName("/c/zq-rt/system/", GetParam().value, GetParam().dictionary,
+                                       out, sizeof out);
     EXPECT_STREQ(out, GetParam().completed) << GetParam().value;
 }
 
@@ -232,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileNameCompletionBound, LongNamesAreCutNeverOverflowed) {
     const std::string longName(3000, 'n');
     char out[1024];
-    vks_registration::completeFileName("/c/zq-rt/system/", longName.c_str(), true, out,
-                                       sizeof out);
+    vks_registration::completeFileName("/c/zq-rt/system/", longName.c_str(), true, out, sizeof out);
     EXPECT_EQ(strlen(out), 1023u);
     EXPECT_EQ(std::string(out).substr(0, 16), "/c/zq-rt/system/");
 }

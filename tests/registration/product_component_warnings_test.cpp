@@ -54,10 +54,12 @@ const std::string k_OfA = std::string(" of product file ") + k_A;
 INSTANTIATE_TEST_SUITE_P(
     Products, ProductComponentWarnings,
     testing::Values(
-        WarningCase{"Registrable", "",
+        WarningCase{"Registrable",
+                    "",
                     "[ZULComponents]\nx=x\ny=y\n" + component("x", k_Id1) + component("y", k_Id2),
                     {}},
-        WarningCase{"IdentifierThatIsNoGuid", "",
+        WarningCase{"IdentifierThatIsNoGuid",
+                    "",
                     "[ZULComponents]\nx=x\n" + component("x", "Identifier={not-a-guid}\n"),
                     {k_Prefix + "x" + k_OfA +
                      " has no GUID as its Identifier (\"{not-a-guid}\"); it is registered under "
@@ -76,30 +78,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {k_Prefix + "x" + k_OfA +
                      " has the identifier of component b of product file /c/zq-rt/system/b.vkr; "
                      "only one of them is registered"}},
-        WarningCase{"IdentifierTwiceInOneProduct", "",
+        WarningCase{"IdentifierTwiceInOneProduct",
+                    "",
                     "[ZULComponents]\nx=x\ny=y\n" + component("x", k_Id1) + component("y", k_Id1),
                     {k_Prefix + "y" + k_OfA + " has the identifier of component x" + k_OfA +
                      "; only one of them is registered"}},
-        WarningCase{"NameTheContentsWalkMisreads", "",
+        WarningCase{"NameTheContentsWalkMisreads",
+                    "",
                     "[ZULComponents]\nAssemblyLine_HMI=AssemblyLine_HMI\n" +
                         component("AssemblyLine_HMI", k_Id1),
                     {k_Prefix + "AssemblyLine_HMI" + k_OfA +
                      " has a name that reads as a continuation key in VKRContentsSection; it is "
                      "not dropped with its product"}},
-        WarningCase{"NameTheReaderJoins", "",
+        WarningCase{"NameTheReaderJoins",
+                    "",
                     "[ZULComponents]\nPump Line1=Pump Line1\n" + component("Pump Line1", k_Id1),
                     {k_Prefix + "Pump Line1" + k_OfA +
                      " is not merged: its name ends in \" Line\" and digits, which the reader "
                      "joins to another key"}},
-        WarningCase{"NameOfASectionOfTheFile", "",
+        WarningCase{"NameOfASectionOfTheFile",
+                    "",
                     "[ZULComponents]\nregistration=registration\n",
                     {k_Prefix + "registration" + k_OfA +
                      " is not merged: its name is a section of the registration file"}},
-        WarningCase{"KeyAndValueThatDiffer", "",
+        WarningCase{"KeyAndValueThatDiffer",
+                    "",
                     "[ZULComponents]\n#x=x\n" + component("x", k_Id1),
                     {k_Prefix + "#x" + k_OfA +
                      " is not merged: its name begins with \"[\", \";\" or \"#\""}},
-        WarningCase{"ContentsEntryOfTheProductsOwn", "",
+        WarningCase{"ContentsEntryOfTheProductsOwn",
+                    "",
                     "[VKRContentsSection]\nPump Line2=/p.vkr\n[ZULComponents]\nx=x\n" +
                         component("x", k_Id1),
                     {"Warning: Contents entry Pump Line2" + k_OfA +
@@ -130,13 +138,11 @@ TEST_P(JoinedComponentNames, LeaveNoContentsKeyTwiceAndNothingOfThemBehind) {
     vks_test::SystemDirectory dir;
     dir.writeProduct("a.vkr", "[ZULComponents]\n" + GetParam() + "x=x\n" +
                                   component("Press Line0001", k_Id1) +
-                                  component("Press Line0002", k_Id2) +
-                                  component("x", k_Id3));
+                                  component("Press Line0002", k_Id2) + component("x", k_Id3));
     for (int round = 0; round < 3; ++round) {
         dir.touch("a.vkr", vks_test::k_Billennium + 10 * round);
         tracedBy([] { runMerge(); });
-        EXPECT_EQ(keysOf(dir.registration(), "VKRContentsSection"),
-                  std::vector<std::string>{"x"})
+        EXPECT_EQ(keysOf(dir.registration(), "VKRContentsSection"), std::vector<std::string>{"x"})
             << "round " << round;
         EXPECT_EQ(keysOf(dir.registration(), "ZULComponents"), std::vector<std::string>{"x"});
     }
@@ -152,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Listings, JoinedComponentNames,
 TEST(ProductComponentNames, AComponentNamedAfterASectionTakesNothingWhenItGoes) {
     vks_test::SystemDirectory dir;
     dir.writeProduct("a.vkr", "[ZULComponents]\nx=x\n" + component("x", k_Id1));
-    dir.writeProduct("b.vkr", "[ZULComponents]\nRegistration=Registration\ny=y\n" +
-                                  component("y", k_Id2));
+    dir.writeProduct("b.vkr",
+                     "[ZULComponents]\nRegistration=Registration\ny=y\n" + component("y", k_Id2));
     tracedBy([] { runMerge(); });
     dir.remove("b.vkr");
     int writes = 0;

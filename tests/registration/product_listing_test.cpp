@@ -32,8 +32,9 @@ std::string productText(std::initializer_list<const char*> components) {
     int n = 0;
     for (const char* component : components) {
         list += std::string(component) + "=" + component + "\n";
-        sections += "[" + std::string(component) + "]\nIdentifier={0000000A-0000-4000-8000-00000000000" +
-                    std::to_string(++n) + "}\nFileName=" + component + ".vke\n";
+        sections += "[" + std::string(component) +
+                    "]\nIdentifier={0000000A-0000-4000-8000-00000000000" + std::to_string(++n) +
+                    "}\nFileName=" + component + ".vke\n";
     }
     return list + sections;
 }

@@ -97,8 +97,8 @@ TEST_P(SettledProductWithADigest, TheDigestDecidesOnceAndGoes) {
     acknowledge(*runMerge());
     // As a merge in the second of the file's date leaves it.
     {
-        vks_registration::RegistrationDocument document{zq::vyn::WideString(
-            vks_test::k_RegistrationFile)};
+        vks_registration::RegistrationDocument document{
+            zq::vyn::WideString(vks_test::k_RegistrationFile)};
         ASSERT_GE(document.read(), 0);
         IniSetString(document.handle(), "RegistrationDigest", k_Product, k_Digest);
         ASSERT_TRUE(document.write());
@@ -115,10 +115,10 @@ TEST_P(SettledProductWithADigest, TheDigestDecidesOnceAndGoes) {
     EXPECT_EQ(writes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, SettledProductWithADigest,
-    testing::Values(SettledCase{"Unchanged", k_Text, false},
-                    SettledCase{"RewrittenInTheSameSecond", k_Text + k_Rewrite, true}));
+INSTANTIATE_TEST_SUITE_P(Files, SettledProductWithADigest,
+                         testing::Values(SettledCase{"Unchanged", k_Text, false},
+                                         SettledCase{"RewrittenInTheSameSecond", k_Text + k_Rewrite,
+                                                     true}));
 
 TEST(RecentProduct, AGoneProductTakesItsDigestWithIt) {
     vks_test::SystemDirectory dir;

@@ -57,7 +57,8 @@ TEST(RegistrationDefaults, ADocumentReadInPartKeepsEqualSettings) {
         const char* expectedConfigFile;
     };
     const Case cases[] = {
-        {"the same path in other case", "/C/ZQ-RT/SYSTEM/CONFIG3.VKS", "/C/ZQ-RT/SYSTEM/CONFIG3.VKS"},
+        {"the same path in other case", "/C/ZQ-RT/SYSTEM/CONFIG3.VKS",
+         "/C/ZQ-RT/SYSTEM/CONFIG3.VKS"},
         {"another path", "/c/other.vks", "/c/zq-rt/system/config3.vks"},
     };
     for (const Case& row : cases) {

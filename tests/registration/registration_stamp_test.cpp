@@ -30,14 +30,13 @@ TEST_P(Stamp, IsLowThenHighOfTheIntervalsSince1601) {
     EXPECT_EQ(stampText(GetParam().unixSeconds), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, Stamp,
-    testing::Values(StampCase{0, "-717324288 27111902"},
-                    StampCase{1000000000, "1157595136 29440209"},
-                    StampCase{1000000010, "1257595136 29440209"},
-                    // After 2038, and before 1970.
-                    StampCase{4102444800, "2003042304 36663651"},
-                    StampCase{-11644473600, "0 0"}));
+INSTANTIATE_TEST_SUITE_P(Times, Stamp,
+                         testing::Values(StampCase{0, "-717324288 27111902"},
+                                         StampCase{1000000000, "1157595136 29440209"},
+                                         StampCase{1000000010, "1257595136 29440209"},
+                                         // After 2038, and before 1970.
+                                         StampCase{4102444800, "2003042304 36663651"},
+                                         StampCase{-11644473600, "0 0"}));
 
 TEST(StampEdge, NoTimeGivesTheSameValueEveryTime) {
     const auto a = stampOf(Timestamp128::noTime());

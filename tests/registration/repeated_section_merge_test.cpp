@@ -43,7 +43,8 @@ std::vector<std::string> entriesOf(IniHandle* document, const char* section) {
 // The section's entries in a registration document the product was merged
 // into, a fresh one each time.
 std::vector<std::string> mergedInto(IniHandle* product) {
-    vks_registration::RegistrationDocument document{zq::vyn::WideString(vks_test::k_RegistrationFile)};
+    vks_registration::RegistrationDocument document{
+        zq::vyn::WideString(vks_test::k_RegistrationFile)};
     vks_test::CountingSteps steps(document);
     vks_registration::mergeProductDocument(document.handle(), vks_test::k_System,
                                            "/c/zq-rt/system/repeats.vkr", product, steps);

@@ -93,9 +93,8 @@ std::vector<std::string> warningsOf(const Merges& merges, bool indexed) {
             } else {
                 vks_registration::dropProductContributions(registration, path.c_str());
             }
-            vks_registration::mergeProductDocument(registration, vks_test::k_System,
-                                                   path.c_str(), product, steps,
-                                                   indexed ? &index : nullptr,
+            vks_registration::mergeProductDocument(registration, vks_test::k_System, path.c_str(),
+                                                   product, steps, indexed ? &index : nullptr,
                                                    indexed ? &owners : nullptr);
         });
         IniDispose(product);
@@ -118,30 +117,29 @@ TEST_P(SharedIdentifierIndex, NamesWhatAWalkOfTheListNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Constructions, SharedIdentifierIndex,
-    testing::Values(
-        SharedIdentifierCase{"ThreeProductsOneIdentifier",
-                             {{"a.vkr", product({{"x", k_Id1}})},
-                              {"b.vkr", product({{"y", k_Id1}})},
-                              {"c.vkr", product({{"z", k_Id1}})}}},
-        SharedIdentifierCase{"SectionOfAnotherProductRewritten",
-                             {{"a.vkr", product({{"x", k_Id1}})},
-                              {"b.vkr", product({{"x", k_Id2}}, false)},
-                              {"c.vkr", product({{"z", k_Id2}, {"w", k_Id1}})}}},
-        SharedIdentifierCase{"ChangedProductTakesItsIdentifierAlong",
-                             {{"a.vkr", product({{"x", k_Id1}})},
-                              {"b.vkr", product({{"y", k_Id2}})},
-                              {"a.vkr", product({{"x", k_Id3}})},
-                              {"c.vkr", product({{"z", k_Id1}, {"v", k_Id3}})}}},
-        SharedIdentifierCase{"ChangedProductTakesItsComponentAlong",
-                             {{"a.vkr", product({{"x", k_Id1}, {"u", k_Id2}})},
-                              {"a.vkr", product({{"u", k_Id2}})},
-                              {"b.vkr", product({{"y", k_Id1}, {"t", k_Id2}})}}},
-        SharedIdentifierCase{"NameOfAnotherProductInOtherCase",
-                             {{"a.vkr", product({{"Pump", k_Id1}})},
-                              {"b.vkr", product({{"pump", k_Id1}, {"q", k_Id1}})}}},
-        SharedIdentifierCase{"ChangedProductSpellsItsNameAnew",
-                             {{"a.vkr", product({{"Pump", k_Id1}})},
-                              {"a.vkr", product({{"PUMP", k_Id1}})},
-                              {"b.vkr", product({{"q", k_Id1}})}}}));
+    testing::Values(SharedIdentifierCase{"ThreeProductsOneIdentifier",
+                                         {{"a.vkr", product({{"x", k_Id1}})},
+                                          {"b.vkr", product({{"y", k_Id1}})},
+                                          {"c.vkr", product({{"z", k_Id1}})}}},
+                    SharedIdentifierCase{"SectionOfAnotherProductRewritten",
+                                         {{"a.vkr", product({{"x", k_Id1}})},
+                                          {"b.vkr", product({{"x", k_Id2}}, false)},
+                                          {"c.vkr", product({{"z", k_Id2}, {"w", k_Id1}})}}},
+                    SharedIdentifierCase{"ChangedProductTakesItsIdentifierAlong",
+                                         {{"a.vkr", product({{"x", k_Id1}})},
+                                          {"b.vkr", product({{"y", k_Id2}})},
+                                          {"a.vkr", product({{"x", k_Id3}})},
+                                          {"c.vkr", product({{"z", k_Id1}, {"v", k_Id3}})}}},
+                    SharedIdentifierCase{"ChangedProductTakesItsComponentAlong",
+                                         {{"a.vkr", product({{"x", k_Id1}, {"u", k_Id2}})},
+                                          {"a.vkr", product({{"u", k_Id2}})},
+                                          {"b.vkr", product({{"y", k_Id1}, {"t", k_Id2}})}}},
+                    SharedIdentifierCase{"NameOfAnotherProductInOtherCase",
+                                         {{"a.vkr", product({{"Pump", k_Id1}})},
+                                          {"b.vkr", product({{"pump", k_Id1}, {"q", k_Id1}})}}},
+                    SharedIdentifierCase{"ChangedProductSpellsItsNameAnew",
+                                         {{"a.vkr", product({{"Pump", k_Id1}})},
+                                          {"a.vkr", product({{"PUMP", k_Id1}})},
+                                          {"b.vkr", product({{"q", k_Id1}})}}}));
 
 }  // namespace

@@ -35,8 +35,7 @@ int g_writes = 0;
 
 int countingRename(const char* from, const char* to) {
     if (strstr(to, "/vks.vkr") != nullptr) ++g_writes;
-    return reinterpret_cast<int (*)(const char*, const char*)>(zqrtGetSyscall("rename"))(from,
-                                                                                          to);
+    return reinterpret_cast<int (*)(const char*, const char*)>(zqrtGetSyscall("rename"))(from, to);
 }
 
 // Constructs a registrar and releases it, counting its writes of the file.
@@ -74,8 +73,7 @@ TEST_P(Uninstall, ReachesTheFileInTheConstructionsOneWrite) {
               std::string::npos)
         << registration;
     EXPECT_EQ(registration.find("/c/zq-rt/system/a.vkr"), std::string::npos) << registration;
-    EXPECT_EQ(resourceOf(GetParam().componentFile, GetParam().resource),
-              GetParam().resourceLeft);
+    EXPECT_EQ(resourceOf(GetParam().componentFile, GetParam().resource), GetParam().resourceLeft);
     EXPECT_EQ(constructCountingWrites(), 0);
     EXPECT_EQ(dir.registration(), registration);
 }
@@ -100,12 +98,11 @@ const std::string k_KeptExpert =
 
 INSTANTIATE_TEST_SUITE_P(
     Products, Uninstall,
-    testing::Values(
-        UninstallCase{"Dictionary", k_Dictionaries, k_OtherDictionary, "dd",
-                      u"/c/zq-rt/system/dd.out", u"Title", "<none>"},
-        UninstallCase{"ExpertSharingAComponentFile", k_RemovedExpert, k_KeptExpert, "ea",
-                      u"/c/zq-rt/system/shared.vke", u"BINDING_CLASSES",
-                      "{E0000002-0000-0000-0000-000000000002}:1:"
-                      "{C0000002-0000-0000-0000-000000000002}"}));
+    testing::Values(UninstallCase{"Dictionary", k_Dictionaries, k_OtherDictionary, "dd",
+                                  u"/c/zq-rt/system/dd.out", u"Title", "<none>"},
+                    UninstallCase{"ExpertSharingAComponentFile", k_RemovedExpert, k_KeptExpert,
+                                  "ea", u"/c/zq-rt/system/shared.vke", u"BINDING_CLASSES",
+                                  "{E0000002-0000-0000-0000-000000000002}:1:"
+                                  "{C0000002-0000-0000-0000-000000000002}"}));
 
 }  // namespace

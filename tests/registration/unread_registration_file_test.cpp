@@ -81,11 +81,10 @@ TEST_P(UnreadRegistrationFile, IsKeptAsItsBadCopyBeforeItIsWrittenOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadRegistrationFile,
-    testing::Values(UnreadCase{"ReadErrorPartWay",
-                               "[ZUL]\nCacheSize=7\n[kept]\nonly=in the copy\n", true, 0640,
-                               true},
-                    UnreadCase{"Utf16", std::string("\xFF\xFE[\0Z\0U\0L\0]\0", 12), false,
-                               0600, false}),
+    testing::Values(UnreadCase{"ReadErrorPartWay", "[ZUL]\nCacheSize=7\n[kept]\nonly=in the copy\n",
+                               true, 0640, true},
+                    UnreadCase{"Utf16", std::string("\xFF\xFE[\0Z\0U\0L\0]\0", 12), false, 0600,
+                               false}),
     [](const testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
 
 TEST(UnreadRegistrationFileWithoutACopy, IsNotWrittenOver) {

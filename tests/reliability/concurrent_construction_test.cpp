@@ -34,8 +34,9 @@ void writeProducts(vks_test::SystemDirectory& dir) {
     for (int p = 0; p < k_Products; ++p) {
         const std::string dd = "dd" + std::to_string(p);
         dir.writeProduct("product" + std::to_string(p) + ".vkr",
-                         "[ZULComponents]\n" + dd + "=" + dd + "\n[" + dd + "]\nIdentifier={D00000" +
-                             std::to_string(10 + p) + "-0000-0000-0000-000000000000}\nFileName=" + dd +
+                         "[ZULComponents]\n" + dd + "=" + dd + "\n[" + dd +
+                             "]\nIdentifier={D00000" + std::to_string(10 + p) +
+                             "-0000-0000-0000-000000000000}\nFileName=" + dd +
                              "\nSchemaVersion=1\nHelp=\"" + std::string(300, 'h') + "\"\n",
                          vks_test::k_Billennium + p);
     }
@@ -96,7 +97,8 @@ TEST(ConcurrentConstruction, ProcessesConvergeOnOneWholeFile) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "a construction saw another number of dictionaries";
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(dir.registration(), reference);
     EXPECT_TRUE(dir.root().temporaryFiles().empty());
     printf("concurrent construction: %d processes x %d constructions over %d products in %.2f s\n",

@@ -28,12 +28,13 @@ void writeProducts(vks_test::SystemDirectory& dir) {
         const std::string dd = "dd" + std::to_string(p);
         const std::string expert = "ox" + std::to_string(p);
         const std::string ddId = "{D000000" + std::to_string(p) + "-0000-0000-0000-000000000000}";
-        const std::string expertId = "{E000000" + std::to_string(p) + "-0000-0000-0000-000000000000}";
+        const std::string expertId = "{E000000" + std::to_string(p) +
+                                     "-0000-0000-0000-000000000000}";
         dir.writeProduct("product" + std::to_string(p) + ".vkr",
                          "[ZULComponents]\n" + dd + "=" + dd + "\n" + expert + "=" + expert + "\n" +
                              "[" + dd + "]\nIdentifier=" + ddId + "\nFileName=" + dd +
-                             "\nSchemaVersion=" + std::to_string(p + 1) + "\n" +
-                             "[" + expert + "]\nIdentifier=" + expertId + "\nFileName=" + expert +
+                             "\nSchemaVersion=" + std::to_string(p + 1) + "\n" + "[" + expert +
+                             "]\nIdentifier=" + expertId + "\nFileName=" + expert +
                              ".vke\nPnP=x\nBINDING_CLASSES=" + expertId + ":1:" + ddId + "\n",
                          vks_test::k_Billennium + p);
     }

@@ -48,7 +48,8 @@ long completeGeneration() {
         answer = generation;
         for (int c = 0; c < k_Components && answer >= 0; ++c) {
             const char* text = nullptr;
-            if (IniGetString(doc, ("Component" + std::to_string(c)).c_str(), "BINDING_CLASSES", &text) != 1 ||
+            if (IniGetString(doc, ("Component" + std::to_string(c)).c_str(), "BINDING_CLASSES",
+                             &text) != 1 ||
                 padOf(generation, c) != text) {
                 answer = -1;
             }
@@ -100,7 +101,8 @@ TEST(CrashRounds, TheRegistrationFileIsAlwaysOneWholeGeneration) {
     IniDispose(doc);
     EXPECT_EQ(static_cast<int>(root.temporaryFiles().size()), 0);
     EXPECT_EQ(completeGeneration(), last + 1);
-    printf("registration file crash rounds: %d survived, %d of them after new saves\n", k_Rounds, advanced);
+    printf("registration file crash rounds: %d survived, %d of them after new saves\n", k_Rounds,
+           advanced);
 }
 
 }  // namespace

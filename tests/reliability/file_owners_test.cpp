@@ -81,36 +81,55 @@ std::vector<FileKind> fileKinds() {
     const std::string settings = "[STORAGE]\nCookie = 7\n";
     const std::string registration = "[ZUL]\r\nVersion = 2\r\n\r\n";
     return {
-        {"a jar replaced", k_Jar, {{k_Jar, "[CookieSection]\nLastServerCookie = 7\n"}},
+        {"a jar replaced",
+         k_Jar,
+         {{k_Jar, "[CookieSection]\nLastServerCookie = 7\n"}},
          [] { return vksSetServerCookie(9) == S_OK; }},
         {"a new jar", k_Jar, {}, [] { return vksSetServerCookie(9) == S_OK; }},
-        {"a settings file replaced", k_Settings, {{k_Settings, settings}},
+        {"a settings file replaced",
+         k_Settings,
+         {{k_Settings, settings}},
          [] { return saveSettingsFile(k_Settings); }},
         {"a new settings file", k_Settings, {}, [] { return saveSettingsFile(k_Settings); }},
         // A reader makes a missing settings file empty and never saves it.
-        {"a settings file made empty by a reader", k_Settings, {},
+        {"a settings file made empty by a reader",
+         k_Settings,
+         {},
          [] {
              int32_t limit = 0;
              return vksGetClientCacheSettings(&limit, nullptr, nullptr, nullptr, 0, nullptr) ==
                         S_OK &&
                     zqrtAccess(k_Settings, F_OK) == 0;
          }},
-        {"vks.vkr written through a temporary file", k_Registration,
-         {{k_Registration, registration}}, [] { return writeRegistration(1); }},
-        {"vks.vkr written in place", k_Registration, {{k_Registration, registration}},
+        {"vks.vkr written through a temporary file",
+         k_Registration,
+         {{k_Registration, registration}},
+         [] { return writeRegistration(1); }},
+        {"vks.vkr written in place",
+         k_Registration,
+         {{k_Registration, registration}},
          [] { return writeRegistration(0); }},
         {"a new vks.vkr", k_Registration, {}, [] { return writeRegistration(1); }},
-        {"vks.vkr replaced whole", k_Registration, {{k_Registration, registration}},
+        {"vks.vkr replaced whole",
+         k_Registration,
+         {{k_Registration, registration}},
          replaceRegistration},
-        {"a new .bad copy of a settings file", "/c/zq-rt/system/zul.ini.bad",
-         {{k_Settings, k_Damaged}}, [] { return saveSettingsFile(k_Settings); }},
-        {"an older .bad copy of a settings file replaced", "/c/zq-rt/system/zul.ini.bad",
+        {"a new .bad copy of a settings file",
+         "/c/zq-rt/system/zul.ini.bad",
+         {{k_Settings, k_Damaged}},
+         [] { return saveSettingsFile(k_Settings); }},
+        {"an older .bad copy of a settings file replaced",
+         "/c/zq-rt/system/zul.ini.bad",
          {{k_Settings, k_Damaged}, {"/c/zq-rt/system/zul.ini.bad", "older copy"}},
          [] { return saveSettingsFile(k_Settings); }},
-        {"the .bad copy of vks.vkr", "/c/zq-rt/system/vks.vkr.bad", {{k_Registration, k_Damaged}},
+        {"the .bad copy of vks.vkr",
+         "/c/zq-rt/system/vks.vkr.bad",
+         {{k_Registration, k_Damaged}},
          [] { return vks_registration::keepUnreadRegistrationFile(k_Registration); }},
-        {"a digest file replaced", "/c/zq-rt/system/cache.vk5",
-         {{"/c/zq-rt/system/cache.vk5", std::string(16, 'o')}}, writeDigest},
+        {"a digest file replaced",
+         "/c/zq-rt/system/cache.vk5",
+         {{"/c/zq-rt/system/cache.vk5", std::string(16, 'o')}},
+         writeDigest},
         {"a new digest file", "/c/zq-rt/system/cache.vk5", {}, writeDigest},
     };
 }
@@ -152,7 +171,8 @@ uid_t playingRoot() { return 0; }
 // Everything in the system directory, the directory included, belongs to
 // the service user.
 int statAsTheServiceUsers(const char* path, struct stat* info) {
-    const int result = vks_test::hostSyscall<int (*)(const char*, struct stat*)>("stat")(path, info);
+    const int result =
+        vks_test::hostSyscall<int (*)(const char*, struct stat*)>("stat")(path, info);
     if (result == 0 && std::string(path).rfind(s_systemHostPath, 0) == 0) {
         info->st_uid = k_ServiceUser;
         info->st_gid = k_ServiceGroup;
@@ -205,7 +225,8 @@ TEST(FileOwners, ASaveByAnotherUserGivesNothingAway) {
         vks_test::TempRoot root;
         prepare(root, kind);
         playRoot(root, 0);
-        vks_test::replaceSyscall("geteuid", +[] { return k_ServiceUser; });
+        vks_test::replaceSyscall(
+            "geteuid", +[] { return k_ServiceUser; });
         EXPECT_TRUE(kind.save()) << kind.label;
         zqrtResetSyscalls();
         EXPECT_TRUE(s_chowns.empty()) << kind.label;

@@ -78,19 +78,22 @@ int saveOntoAFullDisk(const vks_test::TempRoot& root) {
         for (int32_t useTemporaryFile : {1, 0}) {
             IniSetOutputOptions(doc, 80, '0', 0, useTemporaryFile);
             const int32_t result = IniWriteFile(doc, registration.c_str());
-            report.check(full ? result < 0 : result >= 0,
-                         "IniWriteFile, option " + std::to_string(useTemporaryFile) + ": " + std::to_string(result));
+            report.check(full ? result < 0 : result >= 0, "IniWriteFile, option " +
+                                                              std::to_string(useTemporaryFile) +
+                                                              ": " + std::to_string(result));
         }
         try {
             CvksIniMgr mgr(settings.c_str(), false, nullptr, false);
             mgr.SetValue("STORAGE", "Server", value.c_str(), 1);
             const HRESULT saved = mgr.Save();
-            report.check(full ? saved == E_FAIL : saved == S_OK, "CvksIniMgr::Save: " + std::to_string(saved));
+            report.check(full ? saved == E_FAIL : saved == S_OK,
+                         "CvksIniMgr::Save: " + std::to_string(saved));
         } catch (const zq::vyn::exception::Exception& e) {
             report.check(false, std::string("CvksIniMgr: ") + e.what());
         }
         const HRESULT written = WriteDigestFile(u"/c/zq-rt/system/cache.dat", digest);
-        report.check(full ? written == E_FAIL : written == S_OK, "WriteDigestFile: " + std::to_string(written));
+        report.check(full ? written == E_FAIL : written == S_OK,
+                     "WriteDigestFile: " + std::to_string(written));
     };
 
     const std::string filler = hostSystem + "/filler";
@@ -103,9 +106,12 @@ int saveOntoAFullDisk(const vks_test::TempRoot& root) {
 
     unlink(filler.c_str());
     saveAll(false);
-    report.check(root.readFile(registration) != oldRegistration, "the registration file was not saved");
-    report.check(root.readFile(settings).find(value) != std::string::npos, "the settings file was not saved");
-    report.check(root.readFile(digestFile) == std::string(reinterpret_cast<const char*>(digest), k_DigestSize),
+    report.check(root.readFile(registration) != oldRegistration,
+                 "the registration file was not saved");
+    report.check(root.readFile(settings).find(value) != std::string::npos,
+                 "the settings file was not saved");
+    report.check(root.readFile(digestFile) ==
+                     std::string(reinterpret_cast<const char*>(digest), k_DigestSize),
                  "the digest file was not saved");
     IniDispose(doc);
     umount(hostSystem.c_str());

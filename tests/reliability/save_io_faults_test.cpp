@@ -28,11 +28,27 @@
 
 namespace {
 
-enum Call { k_open, k_write, k_fsync, k_close, k_rename, k_unlink, k_stat, k_fstat, k_fchmod,
-            k_fchown, k_access, k_fopen, k_fwrite, k_fflush, k_fclose, k_Calls };
-const char* const k_Names[k_Calls] = {"open",   "write",  "fsync",  "close",  "rename",
-                                      "unlink", "stat",   "fstat",  "fchmod", "fchown",
-                                      "access", "fopen",  "fwrite", "fflush", "fclose"};
+enum Call {
+    k_open,
+    k_write,
+    k_fsync,
+    k_close,
+    k_rename,
+    k_unlink,
+    k_stat,
+    k_fstat,
+    k_fchmod,
+    k_fchown,
+    k_access,
+    k_fopen,
+    k_fwrite,
+    k_fflush,
+    k_fclose,
+    k_Calls
+};
+const char* const k_Names[k_Calls] = {"open",   "write", "fsync",  "close",  "rename",
+                                      "unlink", "stat",  "fstat",  "fchmod", "fchown",
+                                      "access", "fopen", "fwrite", "fflush", "fclose"};
 
 // What the table's replacements count and which call they fail.
 int s_seen[k_Calls];
@@ -40,9 +56,7 @@ int s_failing = -1;
 int s_failAt = 0;
 bool s_diskFull = false;
 
-bool strike(Call call) {
-    return ++s_seen[call] == s_failAt && call == s_failing;
-}
+bool strike(Call call) { return ++s_seen[call] == s_failAt && call == s_failing; }
 
 template <typename F>
 F host(Call call) {
@@ -62,12 +76,15 @@ ssize_t faultyWrite(int fd, const void* buffer, size_t count) {
     if (s_diskFull) return failWith(ENOSPC);
     if (strike(k_write)) {
         s_diskFull = true;
-        if (count > 1) return host<ssize_t (*)(int, const void*, size_t)>(k_write)(fd, buffer, count / 2);
+        if (count > 1)
+            return host<ssize_t (*)(int, const void*, size_t)>(k_write)(fd, buffer, count / 2);
         return failWith(ENOSPC);
     }
     return host<ssize_t (*)(int, const void*, size_t)>(k_write)(fd, buffer, count);
 }
-int faultyFsync(int fd) { return strike(k_fsync) ? failWith(EIO) : host<int (*)(int)>(k_fsync)(fd); }
+int faultyFsync(int fd) {
+    return strike(k_fsync) ? failWith(EIO) : host<int (*)(int)>(k_fsync)(fd);
+}
 int faultyClose(int fd) {
     const int result = host<int (*)(int)>(k_close)(fd);
     return strike(k_close) ? failWith(EIO) : result;
@@ -80,7 +97,8 @@ int faultyUnlink(const char* path) {
     return strike(k_unlink) ? failWith(EIO) : host<int (*)(const char*)>(k_unlink)(path);
 }
 int faultyStat(const char* path, struct stat* info) {
-    return strike(k_stat) ? failWith(EIO) : host<int (*)(const char*, struct stat*)>(k_stat)(path, info);
+    return strike(k_stat) ? failWith(EIO)
+                          : host<int (*)(const char*, struct stat*)>(k_stat)(path, info);
 }
 int faultyFstat(int fd, struct stat* info) {
     return strike(k_fstat) ? failWith(EIO) : host<int (*)(int, struct stat*)>(k_fstat)(fd, info);
@@ -89,7 +107,8 @@ int faultyFchmod(int fd, mode_t mode) {
     return strike(k_fchmod) ? failWith(EIO) : host<int (*)(int, mode_t)>(k_fchmod)(fd, mode);
 }
 int faultyFchown(int fd, uid_t user, gid_t group) {
-    return strike(k_fchown) ? failWith(EIO) : host<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, user, group);
+    return strike(k_fchown) ? failWith(EIO)
+                            : host<int (*)(int, uid_t, gid_t)>(k_fchown)(fd, user, group);
 }
 int faultyAccess(const char* path, int mode) {
     return strike(k_access) ? failWith(EIO) : host<int (*)(const char*, int)>(k_access)(path, mode);
@@ -109,9 +128,11 @@ size_t faultyFwrite(const void* buffer, size_t size, size_t count, FILE* stream)
     if (strike(k_fwrite)) {
         s_diskFull = true;
         errno = ENOSPC;
-        return host<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(buffer, size, count / 2, stream);
+        return host<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(buffer, size,
+                                                                              count / 2, stream);
     }
-    return host<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(buffer, size, count, stream);
+    return host<size_t (*)(const void*, size_t, size_t, FILE*)>(k_fwrite)(buffer, size, count,
+                                                                          stream);
 }
 int faultyFflush(FILE* stream) {
     if (strike(k_fflush)) {
@@ -135,9 +156,9 @@ const zqrtSyscallPtr k_Replacements[k_Calls] = {
     reinterpret_cast<zqrtSyscallPtr>(faultyRename), reinterpret_cast<zqrtSyscallPtr>(faultyUnlink),
     reinterpret_cast<zqrtSyscallPtr>(faultyStat),   reinterpret_cast<zqrtSyscallPtr>(faultyFstat),
     reinterpret_cast<zqrtSyscallPtr>(faultyFchmod), reinterpret_cast<zqrtSyscallPtr>(faultyFchown),
-    reinterpret_cast<zqrtSyscallPtr>(faultyAccess),
-    reinterpret_cast<zqrtSyscallPtr>(faultyFopen),  reinterpret_cast<zqrtSyscallPtr>(faultyFwrite),
-    reinterpret_cast<zqrtSyscallPtr>(faultyFflush), reinterpret_cast<zqrtSyscallPtr>(faultyFclose),
+    reinterpret_cast<zqrtSyscallPtr>(faultyAccess), reinterpret_cast<zqrtSyscallPtr>(faultyFopen),
+    reinterpret_cast<zqrtSyscallPtr>(faultyFwrite), reinterpret_cast<zqrtSyscallPtr>(faultyFflush),
+    reinterpret_cast<zqrtSyscallPtr>(faultyFclose),
 };
 
 // Installs the replacements for one run: counting only (failing < 0), or
@@ -184,7 +205,8 @@ int runFaultPoints(vks_test::TempRoot& root, SaveKind kind) {
     for (int c = 0; c < k_Calls; ++c) {
         for (int n = 1; n <= counts[c]; ++n) {
             ++points;
-            const std::string where = std::string(kind.label) + ", " + k_Names[c] + " #" + std::to_string(n);
+            const std::string where = std::string(kind.label) + ", " + k_Names[c] + " #" +
+                                      std::to_string(n);
             root.writeFile(kind.target, kind.oldBytes);
             bool saved;
             {
@@ -197,7 +219,8 @@ int runFaultPoints(vks_test::TempRoot& root, SaveKind kind) {
             }
             EXPECT_TRUE(kind.save()) << where << ": the next save fails";
             EXPECT_EQ(root.readFile(kind.target), kind.newBytes) << where;
-            EXPECT_TRUE(root.temporaryFiles().empty()) << where << ": a leftover was not taken back";
+            EXPECT_TRUE(root.temporaryFiles().empty())
+                << where << ": a leftover was not taken back";
         }
     }
     return points;
@@ -215,16 +238,18 @@ TEST(SaveIoFaults, EveryCallOfEverySaveMayFail) {
         IniSetOutputOptions(doc, 80, '0', 0, useTemporaryFile);
         for (int c = 0; c < 60; ++c) {
             const std::string section = "Component" + std::to_string(c);
-            IniSetString(doc, section.c_str(), "FileName", ("/c/zq-rt/system/c" + std::to_string(c) + ".out").c_str());
+            IniSetString(doc, section.c_str(), "FileName",
+                         ("/c/zq-rt/system/c" + std::to_string(c) + ".out").c_str());
             IniSetString(doc, section.c_str(), "BINDING_CLASSES", std::string(200, 'b').c_str());
         }
         const std::string target = "/c/zq-rt/system/vks.vkr";
         root.writeFile(target, "");
         ASSERT_EQ(IniWriteFile(doc, target.c_str()), 0);
         const std::string newBytes = root.readFile(target);
-        SaveKind kind{useTemporaryFile ? "IniWriteFile with a temporary file" : "IniWriteFile in place",
-                      target, "[Old]\r\nkept = yes\r\n\r\n", newBytes,
-                      [doc, target] { return IniWriteFile(doc, target.c_str()) >= 0; }};
+        SaveKind kind{
+            useTemporaryFile ? "IniWriteFile with a temporary file" : "IniWriteFile in place",
+            target, "[Old]\r\nkept = yes\r\n\r\n", newBytes,
+            [doc, target] { return IniWriteFile(doc, target.c_str()) >= 0; }};
         const int points = runFaultPoints(root, kind);
         printf("%s: %d fault points\n", kind.label, points);
         total += points;

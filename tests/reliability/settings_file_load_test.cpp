@@ -83,7 +83,8 @@ bool conversionsAgree(uint32_t seed) {
                 } catch (...) {
                     ++failures;
                 }
-                if (!conversionsAgree(static_cast<uint32_t>(process * 100000 + t * 1000 + i))) ++failures;
+                if (!conversionsAgree(static_cast<uint32_t>(process * 100000 + t * 1000 + i)))
+                    ++failures;
             }
         });
     }
@@ -94,7 +95,8 @@ bool conversionsAgree(uint32_t seed) {
 // Waits for every child until the deadline; children still running then are
 // killed and counted as hung.
 int reap(const std::vector<pid_t>& children, int* failed) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(k_DeadlineSeconds);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::seconds(k_DeadlineSeconds);
     int hung = 0;
     for (pid_t child : children) {
         const int status = vks_test::reapBefore(child, deadline);

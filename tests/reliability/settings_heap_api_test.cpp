@@ -51,7 +51,8 @@ uint32_t exhaust(const Call& call) {
         EXPECT_TRUE(result == E_OUTOFMEMORY || result == E_FAIL || SUCCEEDED(result))
             << call.name << ", allocation " << k << ": 0x" << std::hex << result;
         if (FAILED(result)) {
-            EXPECT_TRUE(call.untouched(result)) << call.name << ", allocation " << k << ": 0x" << std::hex << result;
+            EXPECT_TRUE(call.untouched(result))
+                << call.name << ", allocation " << k << ": 0x" << std::hex << result;
         }
     }
 }
@@ -59,7 +60,8 @@ uint32_t exhaust(const Call& call) {
 TEST(SettingsOnAnExhaustedHeap, EachAllocationRefusedOnce) {
     vks_test::TempRoot root;
     std::filesystem::copy_file(VKS_ZQRPCS_PATH, root.hostPath("/c/zq-rt/system/zqrpcs.out"));
-    root.writeFile("/c/zq-rt/system/zul.ini", "[STORAGE]\nBootstrapEndpoint3 = 1\nEventNameAppend3 = _x\n");
+    root.writeFile("/c/zq-rt/system/zul.ini",
+                   "[STORAGE]\nBootstrapEndpoint3 = 1\nEventNameAppend3 = _x\n");
     root.writeFile("/c/zq-rt/system/Demo.ini", "[STORAGE]\nClientObjectCacheLimit = 9\n");
     root.writeFile("/c/zq-rt/system/vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 61950\n");
     // The local configuration URL reads "zul.ini" of the working directory,
@@ -97,7 +99,8 @@ TEST(SettingsOnAnExhaustedHeap, EachAllocationRefusedOnce) {
         {"vksGetClientSettings of an offline storage",
          [&] {
              release();
-             return vksGetClientSettings(3, 0, 1, u"Demo", &text, nullptr, &other, nullptr, nullptr);
+             return vksGetClientSettings(3, 0, 1, u"Demo", &text, nullptr, &other, nullptr,
+                                         nullptr);
          },
          // An endpoint the jar could not record is handed out to nobody.
          textsUntouched},

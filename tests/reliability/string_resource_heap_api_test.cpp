@@ -49,7 +49,8 @@ TEST(StringResourceOnAnExhaustedHeap, FailsWholeOrAnswersTheWholeText) {
                 EXPECT_EQ(std::string(text), wanted) << "allocation " << k;
                 vksFree(text);
             } else {
-                EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == E_FAIL) << "allocation " << k << ": " << hr;
+                EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == E_FAIL)
+                    << "allocation " << k << ": " << hr;
                 EXPECT_EQ(text, &untouched) << "allocation " << k;
             }
             if (!fault.struck()) {
@@ -58,7 +59,8 @@ TEST(StringResourceOnAnExhaustedHeap, FailsWholeOrAnswersTheWholeText) {
             }
         }
         EXPECT_GE(k, 3u);
-        printf("vksGetStringResource, %s separator: %u allocation points\n", separator ? "with a" : "without", k - 1);
+        printf("vksGetStringResource, %s separator: %u allocation points\n",
+               separator ? "with a" : "without", k - 1);
     }
 }
 

@@ -55,8 +55,8 @@ TEST_F(BadInput, ADamagedSettingsFileGivesWhatWasReadAndDefaultsForTheRest) {
          u"1|61900"},
         {"a key without \"=\"", "[STORAGE]\nBootstrapEndpoint3 = 1\nLocalServerEndpoint3\n",
          u"1|61900"},
-        {"a file cut after the \"=\"", "[STORAGE]\nLocalServerEndpoint3 = 2\nBootstrapEndpoint3 =",
-         u"|2"},
+        {"a file cut after the \"=\"",
+         "[STORAGE]\nLocalServerEndpoint3 = 2\nBootstrapEndpoint3 =", u"|2"},
         {"a file cut inside a value", "[STORAGE]\nBootstrapEndpoint3 = 12", u"12|61900"},
         {"a file cut inside a key", "[STORAGE]\nBootstrapEndpoint3 = 1\nLocalServ", u"1|61900"},
         {"a file cut inside a header", "[STORAGE]\nBootstrapEndpoint3 = 1\n[STOR", u"1|61900"},
@@ -93,8 +93,7 @@ TEST_F(BadInput, FilesThatAreDirectoriesCannotBeLoaded) {
     GUID identity = {};
     EXPECT_EQ(vksGetServerIdentity(&identity), VKS_E_INI_LOAD_FAILED);
     WCHAR* endpoint = k_UntouchedText;
-    EXPECT_EQ(vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr,
-                                   nullptr),
+    EXPECT_EQ(vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr, nullptr),
               VKS_E_INI_LOAD_FAILED);
     EXPECT_EQ(endpoint, k_UntouchedText);
     // Without the jar's outputs the call needs only the settings file.
@@ -111,7 +110,9 @@ TEST_F(BadInput, FilesThatAreDirectoriesCannotBeLoaded) {
 TEST_F(BadInput, AJarThatCannotBeReplacedFailsItsWritersAndStaysAsItWas) {
     const std::string jar = "[OfflineStorageSection]\nNextEndpt = 61950\n";
     write(k_Jar, jar);
-    ASSERT_EQ(zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)), 0);
+    ASSERT_EQ(
+        zqrtSetSyscall("rename", reinterpret_cast<zqrtSyscallPtr>(vks_test::refusedRename<EACCES>)),
+        0);
     EXPECT_EQ(vksSetServerCookie(5), E_FAIL);
     EXPECT_EQ(vksAddSvrProcessIDToJar(u"Server", 1), E_FAIL);
     // A failed call leaves the caller's variables as they were: no
@@ -120,14 +121,13 @@ TEST_F(BadInput, AJarThatCannotBeReplacedFailsItsWritersAndStaysAsItWas) {
     EXPECT_EQ(vksGetServerIdentity(&identity), E_FAIL);
     EXPECT_EQ(identity.Data1, 0u);
     WCHAR* endpoint = k_UntouchedText;
-    EXPECT_EQ(vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr,
-                                   nullptr),
+    EXPECT_EQ(vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr, nullptr),
               E_FAIL);
     EXPECT_EQ(endpoint, k_UntouchedText);
     // A default cookie that cannot be saved is still answered.
     int32_t cookie = -7;
-    EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, &cookie, nullptr, nullptr, 0, nullptr),
+    EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   &cookie, nullptr, nullptr, 0, nullptr),
               S_OK);
     EXPECT_EQ(cookie, 0);
     zqrtResetSyscalls();

@@ -46,8 +46,7 @@ struct ClientOutputs {
 // The local endpoint of a named offline storage, alone.
 std::u16string offlineEndpoint(const WCHAR* storage, HRESULT expected = S_OK) {
     WCHAR* endpoint = k_UntouchedText;
-    EXPECT_EQ(vksGetClientSettings(3, 0, 1, storage, nullptr, nullptr, &endpoint, nullptr,
-                                   nullptr),
+    EXPECT_EQ(vksGetClientSettings(3, 0, 1, storage, nullptr, nullptr, &endpoint, nullptr, nullptr),
               expected);
     if (endpoint == k_UntouchedText) return u"untouched";
     return take(endpoint);
@@ -159,8 +158,8 @@ TEST_F(ClientSettings, TheCounterKeyIsNoOfflineStorageName) {
 TEST_F(ClientSettings, NamesTheJarCannotReadBackAreNoOfflineStorageNames) {
     const std::string jar = "[OfflineStorageSection]\nNextEndpt = 61950\n";
     write(k_Jar, jar);
-    const WCHAR* const names[] = {u"my storage", u"tab\tname", u"DemoLine0001",
-                                  u"AssemblyLine_HMI", u"[Demo]"};
+    const WCHAR* const names[] = {u"my storage", u"tab\tname", u"DemoLine0001", u"AssemblyLine_HMI",
+                                  u"[Demo]"};
     for (const WCHAR* name : names) {
         ClientOutputs out;
         EXPECT_EQ(out.get(3, 0, 1, name), E_INVALIDARG);
@@ -189,7 +188,8 @@ TEST_F(ClientSettings, AStorageWithAnEntryKeepsItsEndpoint) {
     EXPECT_EQ(read(k_Jar), jar);
     // The named settings file is the storage's, and its endpoint key is not
     // used for a named storage.
-    write("/c/zq-rt/system/Demo.ini", "[STORAGE]\nLocalServerEndpoint3 = 1\nLocalServerProtocol3 = p\n");
+    write("/c/zq-rt/system/Demo.ini",
+          "[STORAGE]\nLocalServerEndpoint3 = 1\nLocalServerProtocol3 = p\n");
     EXPECT_EQ(out.get(3, 0, 1, u"Demo"), S_OK);
     EXPECT_EQ(out.all(), u"62602|p|62050|untouched|");
     // A remote client of a named storage takes nothing from the jar.

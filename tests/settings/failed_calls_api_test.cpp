@@ -73,8 +73,8 @@ TEST_F(FailedCalls, LeaveTheCallersVariablesAsTheyWere) {
                                     &o.numbers[2], 0, nullptr);
     };
     const Call cache = [](Outputs& o) {
-        return vksGetClientCacheSettings(&o.numbers[0], &o.numbers[1], &o.numbers[2],
-                                         &o.numbers[3], 0, nullptr);
+        return vksGetClientCacheSettings(&o.numbers[0], &o.numbers[1], &o.numbers[2], &o.numbers[3],
+                                         0, nullptr);
     };
     const struct {
         const char* what;

@@ -26,7 +26,9 @@ std::string crLf(const std::string& text) {
     return out;
 }
 
-std::u16string handedOut(WCHAR* text) { return text == k_UntouchedText ? u"untouched" : take(text); }
+std::u16string handedOut(WCHAR* text) {
+    return text == k_UntouchedText ? u"untouched" : take(text);
+}
 
 class LineEnds : public vks_test::SettingsFiles {};
 
@@ -54,7 +56,8 @@ TEST_F(LineEnds, SettingsFilesWithCrLfReadAsWithLf) {
     EXPECT_EQ(handedOut(suffix), u"_x");
     EXPECT_EQ(enabled, 0);
 
-    const GUID expected = {0xA1B2C3D4, 0xE5F6, 0x0718, {0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90}};
+    const GUID expected = {
+        0xA1B2C3D4, 0xE5F6, 0x0718, {0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90}};
     GUID identity = {};
     EXPECT_EQ(vksGetServerIdentity(&identity), S_OK);
     EXPECT_EQ(memcmp(&identity, &expected, sizeof identity), 0);

@@ -138,7 +138,8 @@ TEST_F(LinksAndModes, ALinkToAFileIsReadThrough) {
 // and the saved jar keeps them too.  Through a link the bits are those of
 // the file linked to, whose text is copied.
 TEST_F(LinksAndModes, TheCopyOfAJarReadInPartIsNoWiderThanTheJar) {
-    const std::string damaged = "[CookieSection]\nLastServerCookie = 4\n; not for everyone\nsecret = 1\n";
+    const std::string damaged =
+        "[CookieSection]\nLastServerCookie = 4\n; not for everyone\nsecret = 1\n";
     const mode_t umaskBefore = umask(022);
     const struct {
         const char* what;

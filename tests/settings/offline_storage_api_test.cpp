@@ -27,8 +27,7 @@ TEST(OfflineStorage, FindsTheMarkerAndTheNameBehindIt) {
         {u"VKSOFFLINESTORAGE=:x", 1, u""},
         {u"ncalrpc:VKSOFFLINESTORAGE=Two=Parts:1", 1, u"Two=Parts"},
         {u"VKSVKSOFFLINESTORAGE=Late", 1, u"Late"},
-        {u"VKSOFFLINESTORAGE=First VKSOFFLINESTORAGE=Second", 1,
-         u"First VKSOFFLINESTORAGE=Second"},
+        {u"VKSOFFLINESTORAGE=First VKSOFFLINESTORAGE=Second", 1, u"First VKSOFFLINESTORAGE=Second"},
         {u"vksofflinestorage=Demo", 0, nullptr},
         {u"VKSOFFLINESTORAGE", 0, nullptr},
         {u"VKSOFFLINE STORAGE=Demo", 0, nullptr},
@@ -86,7 +85,7 @@ TEST(DefaultStorage, KnowsTheTwoConfigurationFilesInAnyCase) {
         {u"/c/config.vks.bak", 0},
         {u"xconfig.vks", 0},
         {u"\\c\\config.vks", 0},  // only "/" separates
-        {u"config.vk\u0173", 0},   // narrows to "config.vk?"
+        {u"config.vk\u0173", 0},  // narrows to "config.vk?"
     };
     for (const auto& c : cases) {
         EXPECT_EQ(vksIsDefaultStorage(c.path), c.expected)

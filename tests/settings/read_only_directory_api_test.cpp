@@ -65,9 +65,9 @@ std::vector<Case> cases() {
              int32_t cookie = -1;
              int32_t enabled = -1;
              WCHAR* bootstrap = nullptr;
-             const HRESULT result =
-                 vksGetServerSettings(3, &enabled, &bootstrap, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, &cookie, nullptr, nullptr, 0, nullptr);
+             const HRESULT result = vksGetServerSettings(3, &enabled, &bootstrap, nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr, &cookie,
+                                                         nullptr, nullptr, 0, nullptr);
              return hex(result) + " cookie " + std::to_string(cookie) + " enabled " +
                     std::to_string(enabled) + " bootstrap " + text(bootstrap);
          },
@@ -82,8 +82,8 @@ std::vector<Case> cases() {
         {"a remote client",
          [] {
              WCHAR* protocol = nullptr;
-             const HRESULT result =
-                 vksGetClientSettings(3, 1, 0, nullptr, nullptr, &protocol, nullptr, nullptr, nullptr);
+             const HRESULT result = vksGetClientSettings(3, 1, 0, nullptr, nullptr, &protocol,
+                                                         nullptr, nullptr, nullptr);
              return hex(result) + " " + text(protocol);
          },
          "0x00000000 tcp"},
@@ -149,14 +149,16 @@ TEST_F(ReadOnlyDirectory, ReadersAnswerWhatTheFilesHoldOnAReadOnlyMount) {
         }
         for (const Case& c : cases()) {
             const std::string line = c.call() + "\n";
-            if (::write(answers[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(1);
+            if (::write(answers[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                _exit(1);
         }
         _exit(0);
     }
     close(answers[1]);
     std::string lines;
     char chunk[512];
-    for (ssize_t got; (got = ::read(answers[0], chunk, sizeof chunk)) > 0;) lines.append(chunk, static_cast<size_t>(got));
+    for (ssize_t got; (got = ::read(answers[0], chunk, sizeof chunk)) > 0;)
+        lines.append(chunk, static_cast<size_t>(got));
     close(answers[0]);
     const int status = vks_test::reapWithin(child, vks_test::k_testBoundMs);
     ASSERT_NE(status, vks_test::k_notEnded) << "the child did not end";

@@ -55,10 +55,11 @@ TEST_F(ServerIdentity, IsMadeOnceAndStoredInTheJar) {
 }
 
 TEST_F(ServerIdentity, ReadsTheStoredTextAsGuidFromStringDoes) {
-    const GUID expected = {0xA1B2C3D4, 0xE5F6, 0x0718, {0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90}};
-    for (const char* stored : {"{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}",
-                               "a1b2c3d4-e5f6-0718-293a-4b5c6d7e8f90",
-                               "{a1b2c3d4-E5F6-0718-293a-4B5C6D7E8F90}"}) {
+    const GUID expected = {
+        0xA1B2C3D4, 0xE5F6, 0x0718, {0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90}};
+    for (const char* stored :
+         {"{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}", "a1b2c3d4-e5f6-0718-293a-4b5c6d7e8f90",
+          "{a1b2c3d4-E5F6-0718-293a-4B5C6D7E8F90}"}) {
         const std::string jar = std::string("[ServerSection]\nServerIdentity = ") + stored + "\n";
         write(k_Jar, jar);
         GUID identity = k_Marker;
@@ -74,13 +75,18 @@ TEST_F(ServerIdentity, ReadsTheStoredTextAsGuidFromStringDoes) {
 // they were, with one error line naming the jar.
 TEST_F(ServerIdentity, AStoredTextThatIsNoGuidIsAFailure) {
     write("/c/zq-rt/system/vkstrace.txt", "1");
-    const std::string texts[] = {
-        "not a guid", "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90", "A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}",
-        "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F9G}", "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90} x",
-        "{00000000-0000-0000-0000-000000000000}", "", std::string(100, 'a')};
+    const std::string texts[] = {"not a guid",
+                                 "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90",
+                                 "A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90}",
+                                 "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F9G}",
+                                 "{A1B2C3D4-E5F6-0718-293A-4B5C6D7E8F90} x",
+                                 "{00000000-0000-0000-0000-000000000000}",
+                                 "",
+                                 std::string(100, 'a')};
     for (const std::string& stored : texts) {
-        const std::string jar = "[CookieSection]\nLastServerCookie = 4\n[ServerSection]\nServerIdentity = " +
-                                stored + "\n";
+        const std::string jar =
+            "[CookieSection]\nLastServerCookie = 4\n[ServerSection]\nServerIdentity = " + stored +
+            "\n";
         write(k_Jar, jar);
         GUID identity = k_Marker;
         testing::internal::CaptureStdout();
@@ -110,7 +116,8 @@ TEST_F(ServerIdentity, WithoutARandomSourceNothingIsStored) {
     ASSERT_EQ(vksCreateGuid(&probe), S_OK);  // loads the module
     char* found = nullptr;
     ASSERT_EQ(symFindByName(sysSymTbl, "zqrpcsSetSyscall", &found, nullptr), OK);
-    vks_test::ScopedRandomSource none(reinterpret_cast<vks_test::RpcSetSyscall>(found), {false, false});
+    vks_test::ScopedRandomSource none(reinterpret_cast<vks_test::RpcSetSyscall>(found),
+                                      {false, false});
     write(k_Jar, "[CookieSection]\nLastServerCookie = 4\n");
     GUID identity = k_Marker;
     EXPECT_EQ(vksGetServerIdentity(&identity), vks_test::k_RpcNoRandomSource);

@@ -49,8 +49,8 @@ struct ServerOutputs {
         return copy;
     }
     Texts texts() {
-        return Texts{own(bootstrap),     own(remoteProtocol), own(remoteEndpoint),
-                     own(remoteEventPort), own(localProtocol), own(localEndpoint),
+        return Texts{own(bootstrap),       own(remoteProtocol), own(remoteEndpoint),
+                     own(remoteEventPort), own(localProtocol),  own(localEndpoint),
                      own(suffix)};
     }
 };
@@ -131,8 +131,16 @@ TEST_F(ServerSettings, RemoteEnabledIsWhetherTheNumberIsNonzero) {
         std::string value;
         int32_t expected;
     } cases[] = {
-        {"0", 0},       {"1", 1},          {"17", 1},  {"-1", 1}, {"+0", 0},
-        {"0x10", 0},    {"abc", 0},        {"7abc", 1}, {"", 0},  {"99999999999", 1},
+        {"0", 0},
+        {"1", 1},
+        {"17", 1},
+        {"-1", 1},
+        {"+0", 0},
+        {"0x10", 0},
+        {"abc", 0},
+        {"7abc", 1},
+        {"", 0},
+        {"99999999999", 1},
         // Read into 30 bytes: the padding is cut, and what is left reads as 0.
         {std::string(40, '0') + "1", 0},
     };
@@ -151,8 +159,12 @@ TEST_F(ServerSettings, BackupFrequencyIsReadAsA32BitNumber) {
         const char* value;
         int32_t expected;
     } cases[] = {
-        {"3600", 3600}, {"-5", -5}, {"12 hours", 12}, {"hourly", 0},
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"3600", 3600},
+        {"-5", -5},
+        {"12 hours", 12},
+        {"hourly", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases) {
         write(k_ZulIni, std::string("[STORAGE]\nMaxBackupFrequency = ") + c.value + "\n");
@@ -214,8 +226,8 @@ TEST_F(ServerSettings, TheCookieComesFromTheJar) {
 
     write(k_Jar, "[CookieSection]\nLastServerCookie = 99999999999\n");
     int32_t cookie = 0;
-    EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, &cookie, nullptr, nullptr, 0, nullptr),
+    EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   &cookie, nullptr, nullptr, 0, nullptr),
               S_OK);
     EXPECT_EQ(cookie, 2147483647);
 
@@ -228,8 +240,8 @@ TEST_F(ServerSettings, TheCookieComesFromTheJar) {
 }
 
 TEST_F(ServerSettings, WithoutOutputsNothingButTheSettingsFileIsTouched) {
-    EXPECT_EQ(vksGetServerSettings(2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr, 0, nullptr),
+    EXPECT_EQ(vksGetServerSettings(2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, 0, nullptr),
               S_OK);
     EXPECT_EQ(systemFiles(), std::vector<std::string>{"zul.ini"});
 }

@@ -74,19 +74,11 @@ TEST(ServerName, IsOneWordTheJarCanReadBack) {
     const std::u16string longest(253, u'n');
     const std::u16string tooLong(254, u'n');
     const NameCase cases[] = {
-        {u"Server", true},
-        {u"[x]", true},
-        {u"a=b", true},
+        {u"Server", true},       {u"[x]", true},           {u"a=b", true},
         {u"\u00A0nbsp", true},  // not white space in the C locale
-        {longest.c_str(), true},
-        {tooLong.c_str(), false},
-        {u"", false},
-        {nullptr, false},
-        {u"two words", false},
-        {u"tab\there", false},
-        {u"cr\r", false},
-        {u"\nlf", false},
-        {u"vt\v", false},
+        {longest.c_str(), true}, {tooLong.c_str(), false}, {u"", false},
+        {nullptr, false},        {u"two words", false},    {u"tab\there", false},
+        {u"cr\r", false},        {u"\nlf", false},         {u"vt\v", false},
         {u"ff\f", false},
     };
     for (const NameCase& c : cases) {

@@ -56,7 +56,8 @@ int reapBefore(pid_t pid, std::chrono::steady_clock::time_point deadline) {
 }
 
 int reapWithin(pid_t pid, int milliseconds) {
-    return reapBefore(pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
+    return reapBefore(pid,
+                      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 int killAndReap(pid_t pid) {

@@ -83,7 +83,8 @@ std::string oldLayoutBytes() {
 void writeFileWithMode(const std::string& path, const std::string& bytes, mode_t mode) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     check(fd >= 0, "create " + path);
-    const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool written = write(fd, bytes.data(), bytes.size()) ==
+                         static_cast<ssize_t>(bytes.size());
     const bool moded = fchmod(fd, mode) == 0;
     close(fd);
     check(written && moded, "write " + path);
@@ -129,8 +130,7 @@ std::vector<PlantedLockFile> plantedLockFiles() {
          "open to other users (mode 0640)"},
         {"a semaphore open to everybody", false, false, bytes(model, 0666),
          "open to other users (mode 0666)"},
-        {"a semaphore not open to this user", false, true, bytes(model, 0),
-         "owned by uid"},
+        {"a semaphore not open to this user", false, true, bytes(model, 0), "owned by uid"},
         {"another user's semaphore, count 0, nobody recorded", true, false,
          [model](const std::string& path) {
              std::string taken = model;

@@ -32,7 +32,8 @@ bool enterPrivateMountNamespace() {
 
 bool mountReadOnly(const std::string& directory) {
     return mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0 &&
-           mount(nullptr, directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+           mount(nullptr, directory.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) ==
+               0;
 }
 
 bool mountTmpfs(const std::string& directory, const char* options) {

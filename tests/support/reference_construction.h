@@ -34,8 +34,8 @@ namespace layout = vks_registration;
 namespace path = zq::vyn::osdep::path;
 
 // One product, merged and written at once, as the merge did it.
-inline void mergeAndWrite(layout::RegistrationDocument& document, const zq::vyn::WideString& product,
-                          layout::RegistrationSteps& steps) {
+inline void mergeAndWrite(layout::RegistrationDocument& document,
+                          const zq::vyn::WideString& product, layout::RegistrationSteps& steps) {
     IniHandle* registration = document.handle();
     const zq::vyn::NarrowString key(product);
     const layout::RegistrationStamp stamp = layout::stampOf(path::lastWriteTime(product));
@@ -74,8 +74,7 @@ inline void completeAndWrite(layout::RegistrationDocument& document) {
         const char* section = name.c_str();
         if (IniEntryExists(registration, section, layout::k_SchemaVersionKey) == 1) continue;
         char fileName[260];
-        IniGetStringBuffer(registration, section, layout::k_FileNameKey, fileName,
-                           sizeof fileName);
+        IniGetStringBuffer(registration, section, layout::k_FileNameKey, fileName, sizeof fileName);
         if (fileName[0] == '\0' || strpbrk(fileName, "/\\") != nullptr) continue;
         const std::string completed = std::string(k_SystemDirectory) + fileName;
         IniSetString(registration, section, layout::k_FileNameKey, completed.c_str());

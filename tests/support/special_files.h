@@ -24,10 +24,14 @@ enum class SpecialFile { Fifo, DevZeroLink, DevNullLink, Directory };
 
 inline const char* nameOf(SpecialFile kind) {
     switch (kind) {
-        case SpecialFile::Fifo: return "Fifo";
-        case SpecialFile::DevZeroLink: return "DevZeroLink";
-        case SpecialFile::DevNullLink: return "DevNullLink";
-        case SpecialFile::Directory: return "Directory";
+        case SpecialFile::Fifo:
+            return "Fifo";
+        case SpecialFile::DevZeroLink:
+            return "DevZeroLink";
+        case SpecialFile::DevNullLink:
+            return "DevNullLink";
+        case SpecialFile::Directory:
+            return "Directory";
     }
     return "?";
 }
@@ -56,10 +60,18 @@ inline void plantSpecialFile(const std::string& hostPath, SpecialFile kind, time
     std::filesystem::create_directories(std::filesystem::path(hostPath).parent_path());
     int made = -1;
     switch (kind) {
-        case SpecialFile::Fifo: made = mkfifo(hostPath.c_str(), 0644); break;
-        case SpecialFile::DevZeroLink: made = symlink("/dev/zero", hostPath.c_str()); break;
-        case SpecialFile::DevNullLink: made = symlink("/dev/null", hostPath.c_str()); break;
-        case SpecialFile::Directory: made = mkdir(hostPath.c_str(), 0755); break;
+        case SpecialFile::Fifo:
+            made = mkfifo(hostPath.c_str(), 0644);
+            break;
+        case SpecialFile::DevZeroLink:
+            made = symlink("/dev/zero", hostPath.c_str());
+            break;
+        case SpecialFile::DevNullLink:
+            made = symlink("/dev/null", hostPath.c_str());
+            break;
+        case SpecialFile::Directory:
+            made = mkdir(hostPath.c_str(), 0755);
+            break;
     }
     if (made != 0) throw std::runtime_error("cannot make " + hostPath);
     if (isDatable(kind)) {

@@ -47,7 +47,8 @@ std::string placeOf(const Json& finding) {
 
 std::vector<Found> findings(const Json& answer) {
     std::vector<Found> found;
-    for (const Json& finding : answer["findings"]) found.emplace_back(finding["severity"], finding["file"], placeOf(finding));
+    for (const Json& finding : answer["findings"])
+        found.emplace_back(finding["severity"], finding["file"], placeOf(finding));
     return found;
 }
 
@@ -74,12 +75,16 @@ const std::string k_Vkr = k_System + "vks.vkr";
 // too long to be recorded in "VKRContentsSection": a merge warns of it.
 void layLongProduct(const InstalledSystem& s) {
     const std::string longName(90, 'K');
-    s.write("long.vkr", "[ZULComponents]\nLongExpert = LongExpert\n" + longName + " = " + longName +
-                            "\n[LongExpert]\n"
-                            "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = motionexperts.vke\n[" +
-                            longName +
-                            "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = motionexperts.vke\n");
-    fs::last_write_time(s.host("long.vkr"), fs::last_write_time(s.host("long.vkr")) - std::chrono::hours(1));
+    s.write(
+        "long.vkr",
+        "[ZULComponents]\nLongExpert = LongExpert\n" + longName + " = " + longName +
+            "\n[LongExpert]\n"
+            "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = motionexperts.vke\n[" +
+            longName +
+            "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = "
+            "motionexperts.vke\n");
+    fs::last_write_time(s.host("long.vkr"),
+                        fs::last_write_time(s.host("long.vkr")) - std::chrono::hours(1));
 }
 
 std::vector<Damage> damages() {
@@ -125,8 +130,10 @@ std::vector<Damage> damages() {
          3},
         {"IdentifierOfTwoComponents",
          [](const InstalledSystem& s) {
-             s.addComponent("ZTwin", "FileName = \"" + k_System +
-                                         "vksdd.out\"\r\nIdentifier = \"12E25296-66A5-4FA8-B39B-61423E25C04C\"\r\n");
+             s.addComponent(
+                 "ZTwin",
+                 "FileName = \"" + k_System +
+                     "vksdd.out\"\r\nIdentifier = \"12E25296-66A5-4FA8-B39B-61423E25C04C\"\r\n");
          },
          // The merge tells it too, naming the product's component.
          {{"error", k_Vkr, "[ZTwin] Identifier"}, {"warning", k_System + "motion.vkr", ""}},
@@ -140,7 +147,8 @@ std::vector<Damage> damages() {
          {{"error", k_System + "ioexperts.vke", "[IoChannelResourceExpert]"},
           {"error", k_System + "ioexperts.vke", "[IoModuleExpert]"}},
          3},
-        {"NamesAMergeSkips", [](const InstalledSystem& s) { layLongProduct(s); },
+        {"NamesAMergeSkips",
+         [](const InstalledSystem& s) { layLongProduct(s); },
          {{"warning", k_System + "long.vkr", ""}, {"note", k_System + "long.vkr", ""}},
          0},
         {"NamesAMergeSkippedBefore",
@@ -153,7 +161,8 @@ std::vector<Damage> damages() {
          0},
         {"ProductChangedAndGone",
          [](const InstalledSystem& s) {
-             fs::last_write_time(s.host("motion.vkr"), fs::last_write_time(s.host("motion.vkr")) - std::chrono::hours(2));
+             fs::last_write_time(s.host("motion.vkr"),
+                                 fs::last_write_time(s.host("motion.vkr")) - std::chrono::hours(2));
              fs::remove(s.host("safety.vkr"));
          },
          {{"note", k_System + "motion.vkr", ""},
@@ -169,12 +178,15 @@ std::vector<Damage> damages() {
          {{"error", k_System + "vksjar.ini", ""}},
          3},
         {"NextEndpointOutOfRange",
-         [](const InstalledSystem& s) { s.write("vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 62101\n"); },
+         [](const InstalledSystem& s) {
+             s.write("vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 62101\n");
+         },
          {{"warning", k_System + "vksjar.ini", "[OfflineStorageSection] NextEndpt"}},
          0},
         {"TwoStoragesOneEndpoint",
          [](const InstalledSystem& s) {
-             s.write("vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 61903\nline2 = 61901\nline3 = 61901\n");
+             s.write("vksjar.ini",
+                     "[OfflineStorageSection]\nNextEndpt = 61903\nline2 = 61901\nline3 = 61901\n");
          },
          {{"error", k_System + "vksjar.ini", "[OfflineStorageSection] line3"}},
          3},
@@ -203,14 +215,17 @@ TEST_P(ToolCheckFinds, ExactlyTheFindingsOfTheDamage) {
     }
     // Warnings fail only a strict check.
     if (GetParam().status == 0) {
-        const bool warned = std::any_of(GetParam().expected.begin(), GetParam().expected.end(),
-                                        [](const Found& found) { return std::get<0>(found) == "warning"; });
+        const bool warned =
+            std::any_of(GetParam().expected.begin(), GetParam().expected.end(),
+                        [](const Found& found) { return std::get<0>(found) == "warning"; });
         EXPECT_EQ(system.root().run({"check", "--strict"}).status, warned ? 3 : 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, ToolCheckFinds, ::testing::ValuesIn(damages()),
-                         [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Damage>& info) {
+                             return info.param.name;
+                         });
 
 // The start of the names of the root's lock files in /dev/shm: other
 // tests that run at the same time have locks of their own roots.
@@ -237,7 +252,8 @@ std::map<std::string, std::string> snapshot(const std::string& root) {
             // The contents by their size and hash: a failure then names
             // the file without printing a module's bytes.
             const std::string bytes(std::istreambuf_iterator<char>(in), {});
-            state += " " + std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
+            state += " " + std::to_string(bytes.size()) + " bytes #" +
+                     std::to_string(std::hash<std::string>{}(bytes));
         }
         files[entry.path().string()] = state;
     }
@@ -256,9 +272,11 @@ TEST(ToolCheck, LookingChangesNoByteCreatesNoFileAndTakesNoLock) {
     // copy), a product not merged yet, no jar (a client call would create
     // one) and no settings file of the storage.
     system.write("vks.vkr", "\xFF\xFE[ZUL]\r\n");
-    fs::last_write_time(system.host("motion.vkr"), fs::last_write_time(system.host("motion.vkr")) - std::chrono::hours(2));
+    fs::last_write_time(system.host("motion.vkr"),
+                        fs::last_write_time(system.host("motion.vkr")) - std::chrono::hours(2));
     const TempRoot package;
-    package.writeFile("/motion.vkr", system.root().files().readFile(system.root().systemFile("motion.vkr")));
+    package.writeFile("/motion.vkr",
+                      system.root().files().readFile(system.root().systemFile("motion.vkr")));
     const std::map<std::string, std::string> before = snapshot(system.root().root());
     const std::vector<std::vector<std::string>> commands = {
         {"check"},
@@ -307,12 +325,15 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     // A second component whose name is too long to be recorded in
     // "VKRContentsSection": the merge warns of it.
     const std::string longName(90, 'N');
-    package.writeFile("/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n" + longName + " = " + longName +
-                                       "\n[LineExpert]\n"
-                                       "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = lineexperts\n[" +
-                                       longName +
-                                       "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = lineexperts\n");
-    const ToolRun run = system.root().run({"--json", "check", "--product", package.hostPath("/line.vkr")});
+    package.writeFile(
+        "/line.vkr",
+        "[ZULComponents]\nLineExpert = LineExpert\n" + longName + " = " + longName +
+            "\n[LineExpert]\n"
+            "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\nFileName = lineexperts\n[" +
+            longName +
+            "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = lineexperts\n");
+    const ToolRun run =
+        system.root().run({"--json", "check", "--product", package.hostPath("/line.vkr")});
     EXPECT_EQ(run.status, 0) << run.err;
     const Json answer = Json::parse(run.out);
     EXPECT_EQ(answer["product"]["file"], k_System + "line.vkr");
@@ -320,7 +341,9 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
     EXPECT_EQ(answer["product"]["components"], Json({"LineExpert"}));
     ASSERT_EQ(answer["findings"].size(), 1u) << answer.dump(2);
     EXPECT_EQ(answer["findings"][0]["severity"], "warning");
-    EXPECT_EQ(system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status, 3);
+    EXPECT_EQ(
+        system.root().run({"check", "--strict", "--product", package.hostPath("/line.vkr")}).status,
+        3);
 
     // Neither a missing file nor a directory (nor a FIFO) is read, and a
     // package that cannot be read does not pass.
@@ -328,7 +351,8 @@ TEST(ToolCheck, ProductVettedBeforeItIsCopied) {
         const ToolRun unreadable = system.root().run({"check", "--product", path});
         EXPECT_EQ(unreadable.status, 3) << unreadable.out;
         EXPECT_NE(unreadable.out.find("(unreadable)"), std::string::npos) << unreadable.out;
-        EXPECT_NE(unreadable.out.find("error[product-unreadable]"), std::string::npos) << unreadable.out;
+        EXPECT_NE(unreadable.out.find("error[product-unreadable]"), std::string::npos)
+            << unreadable.out;
     }
 }
 
@@ -336,10 +360,12 @@ TEST(ToolCheck, PeekShowsWhatTheStorageHolds) {
     InstalledSystem system;
     system.write("vksjar.ini", "[OfflineStorageSection]\nNextEndpt = 61904\nline2 = 61902\n");
     system.write("line2.ini", "[STORAGE]\nLocalServerProtocol3 = ncalrpc\n");
-    const Json known = Json::parse(system.root().run({"--json", "settings", "client", "--storage", "line2", "--peek"}).out);
+    const Json known = Json::parse(
+        system.root().run({"--json", "settings", "client", "--storage", "line2", "--peek"}).out);
     EXPECT_EQ(known["offline_endpoint"], "61902");
     EXPECT_EQ(known["entries"], Json({{"STORAGE", {{"LocalServerProtocol3", "ncalrpc"}}}}));
-    const Json unknown = Json::parse(system.root().run({"--json", "settings", "client", "--storage", "line3", "--peek"}).out);
+    const Json unknown = Json::parse(
+        system.root().run({"--json", "settings", "client", "--storage", "line3", "--peek"}).out);
     EXPECT_EQ(unknown["offline_endpoint"], nullptr);
     EXPECT_EQ(unknown["next_endpoint"], "61904");
     EXPECT_EQ(unknown["file_read"], "missing");
@@ -350,9 +376,10 @@ TEST(ToolGraph, DotTextNamesTheProductsAndComponents) {
     const ToolRun run = system.root().run({"graph"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("digraph vks {\n", 0), 0u) << run.out;
-    for (const char* edge : {"\"product motion.vkr\" -> \"AxisExpert\";", "\"product io.vkr\" -> \"iodd\";",
-                             "\"product safety.vkr\" -> \"safetydd\";",
-                             "\"DriveResourceExpert\" -> \"{CFB0CFCD-1205-4E4B-B2B3-ABE221B2A2CC}\";"}) {
+    for (const char* edge :
+         {"\"product motion.vkr\" -> \"AxisExpert\";", "\"product io.vkr\" -> \"iodd\";",
+          "\"product safety.vkr\" -> \"safetydd\";",
+          "\"DriveResourceExpert\" -> \"{CFB0CFCD-1205-4E4B-B2B3-ABE221B2A2CC}\";"}) {
         EXPECT_NE(run.out.find(edge), std::string::npos) << edge << "\n" << run.out;
     }
 }

@@ -28,15 +28,16 @@ std::vector<std::vector<std::string>> allCommands() {
         {"convert", "type"},
         {"trace"},
     };
-    for (const char* command : {"server", "client", "cache"}) commands.push_back({"settings", command});
+    for (const char* command : {"server", "client", "cache"})
+        commands.push_back({"settings", command});
     commands.push_back({"settings"});
     commands.push_back({"identity"});
     commands.push_back({"cookie"});
     commands.push_back({"cookie", "set"});
     commands.push_back({"url"});
     commands.push_back({"resource"});
-    for (const char* command : {"components", "component", "merge", "acknowledge", "binding",
-                                "load-dictionaries"}) {
+    for (const char* command :
+         {"components", "component", "merge", "acknowledge", "binding", "load-dictionaries"}) {
         commands.push_back({command});
     }
     commands.push_back({"previous"});
@@ -75,7 +76,8 @@ struct UsageCase {
 
 // The fixture's root stands where a case says ROOT.
 std::string withRoot(std::string text, const std::string& root) {
-    for (size_t at = text.find("ROOT"); at != std::string::npos; at = text.find("ROOT", at + root.size()))
+    for (size_t at = text.find("ROOT"); at != std::string::npos;
+         at = text.find("ROOT", at + root.size()))
         text.replace(at, 4, root);
     return text;
 }
@@ -96,41 +98,67 @@ TEST_P(ToolUsage, GivesOneLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, ToolUsage,
     ::testing::Values(
-        UsageCase{"NoCommandOfAGroup", {"settings"}, "name a command: server, client, cache (see vkstool settings --help)"},
-        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command frobnicate (see vkstool --help)"},
-        UsageCase{"MisspeltCommand", {"compnents"}, "unknown command compnents (did you mean components?) (see vkstool --help)"},
-        UsageCase{"MisspeltSubcommand", {"settings", "servr"},
+        UsageCase{"NoCommandOfAGroup",
+                  {"settings"},
+                  "name a command: server, client, cache (see vkstool settings --help)"},
+        UsageCase{
+            "UnknownCommand", {"frobnicate"}, "unknown command frobnicate (see vkstool --help)"},
+        UsageCase{"MisspeltCommand",
+                  {"compnents"},
+                  "unknown command compnents (did you mean components?) (see vkstool --help)"},
+        UsageCase{"MisspeltSubcommand",
+                  {"settings", "servr"},
                   "unknown command servr (did you mean server?) (see vkstool settings --help)"},
-        UsageCase{"UnknownSubcommand", {"guid", "frobnicate"}, "unknown command frobnicate (see vkstool guid --help)"},
-        UsageCase{"MissingArgument", {"convert", "i32"}, "TEXT is missing (see vkstool convert i32 --help)"},
-        UsageCase{"ExtraArgument", {"convert", "i32", "1", "2"}, "unexpected argument 2 (see vkstool convert i32 --help)"},
-        UsageCase{"UnknownOption", {"guid", "parse", "x", "--frobnicate"},
+        UsageCase{"UnknownSubcommand",
+                  {"guid", "frobnicate"},
+                  "unknown command frobnicate (see vkstool guid --help)"},
+        UsageCase{"MissingArgument",
+                  {"convert", "i32"},
+                  "TEXT is missing (see vkstool convert i32 --help)"},
+        UsageCase{"ExtraArgument",
+                  {"convert", "i32", "1", "2"},
+                  "unexpected argument 2 (see vkstool convert i32 --help)"},
+        UsageCase{"UnknownOption",
+                  {"guid", "parse", "x", "--frobnicate"},
                   "unknown option --frobnicate (see vkstool guid parse --help)"},
-        UsageCase{"UnknownOptionBeforeACommand", {"--frobnicate"}, "unknown option --frobnicate (see vkstool --help)"},
-        UsageCase{"MisspeltOption", {"components", "--jsn"},
+        UsageCase{"UnknownOptionBeforeACommand",
+                  {"--frobnicate"},
+                  "unknown option --frobnicate (see vkstool --help)"},
+        UsageCase{"MisspeltOption",
+                  {"components", "--jsn"},
                   "unknown option --jsn (did you mean --json?) (see vkstool components --help)"},
-        UsageCase{"NotANumber", {"settings", "server", "--index", "abc"},
+        UsageCase{"NotANumber",
+                  {"settings", "server", "--index", "abc"},
                   "--index: abc is not a number (see vkstool settings server --help)"},
-        UsageCase{"TwoValuesForOne", {"settings", "server", "--file", "a", "--file", "b"},
+        UsageCase{"TwoValuesForOne",
+                  {"settings", "server", "--file", "a", "--file", "b"},
                   "--file takes one value, not 2 (see vkstool settings server --help)"},
-        UsageCase{"OptionWithoutItsValue", {"settings", "server", "--file"},
+        UsageCase{"OptionWithoutItsValue",
+                  {"settings", "server", "--file"},
                   "--file needs a value (see vkstool settings server --help)"},
-        UsageCase{"ShortGuidText", {"guid", "parse", "790F6A90-E0D8-11D3-AA15-005004D131E"},
+        UsageCase{"ShortGuidText",
+                  {"guid", "parse", "790F6A90-E0D8-11D3-AA15-005004D131E"},
                   "not a GUID: \"790F6A90-E0D8-11D3-AA15-005004D131E\" (expected 8-4-4-4-12 "
                   "hexadecimal digits, braces optional)"},
-        UsageCase{"MalformedGuidText", {"guid", "struct", "{not-a-guid}"},
+        UsageCase{"MalformedGuidText",
+                  {"guid", "struct", "{not-a-guid}"},
                   "not a GUID: \"{not-a-guid}\" (expected 8-4-4-4-12 hexadecimal digits, braces "
                   "optional)"},
-        UsageCase{"MissingRoot", {"--root", "/nonexistent/root", "guid", "new"},
+        UsageCase{"MissingRoot",
+                  {"--root", "/nonexistent/root", "guid", "new"},
                   "no such root directory: /nonexistent/root"},
-        UsageCase{"RootWithoutSystemDirectory", {"--root", "ROOT/c/zq-rt", "trace"},
+        UsageCase{"RootWithoutSystemDirectory",
+                  {"--root", "ROOT/c/zq-rt", "trace"},
                   "no system directory /c/zq-rt/system under the root ROOT/c/zq-rt"},
-        UsageCase{"UnknownTraceLevel", {"--root", "ROOT", "trace", "loud"},
+        UsageCase{"UnknownTraceLevel",
+                  {"--root", "ROOT", "trace", "loud"},
                   "not a trace level: \"loud\" (0 off, 1 error, 2 warning, 3 detail)"},
-        UsageCase{"TraceCategoriesOutOfRange", {"--root", "ROOT", "trace", "3", "256"},
+        UsageCase{"TraceCategoriesOutOfRange",
+                  {"--root", "ROOT", "trace", "3", "256"},
                   "not a set of trace categories: \"256\" (a number from 0 to 255, or 0x00 to "
                   "0xFF; bit n switches on category n)"},
-        UsageCase{"CountOutOfRange", {"guid", "new", "--count", "0"},
+        UsageCase{"CountOutOfRange",
+                  {"guid", "new", "--count", "0"},
                   "--count: 0 is not between 1 and 1000 (see vkstool guid new --help)"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
 
@@ -178,8 +206,11 @@ TEST(ToolUsage, OnlyCommandsThatUseTheDiskCheckTheRoot) {
             EXPECT_EQ(run.out, out);
         }
     }
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"components"}, {"settings", "server"}, {"trace"}, {"resource", "a.vke", "DisplayName"}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"components"},
+                                               {"settings", "server"},
+                                               {"trace"},
+                                               {"resource", "a.vke", "DisplayName"}}) {
         std::vector<std::string> withMissingRoot = {"--root", missing};
         withMissingRoot.insert(withMissingRoot.end(), arguments.begin(), arguments.end());
         const ToolRun run = runTool(withMissingRoot);
@@ -192,7 +223,10 @@ TEST(ToolUsage, GlobalOptionsMayFollowTheCommand) {
     ToolRoot root;
     const ToolRun run = runTool({"convert", "bool", "yes", "--json"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "{\n  \"schema\": 1,\n  \"command\": \"convert bool\",\n  \"type\": \"bool\",\n  \"input\": \"yes\",\n  \"value\": true,\n  \"text\": \"True\",\n  \"warnings\": []\n}\n");
+    EXPECT_EQ(
+        run.out,
+        "{\n  \"schema\": 1,\n  \"command\": \"convert bool\",\n  \"type\": \"bool\",\n  "
+        "\"input\": \"yes\",\n  \"value\": true,\n  \"text\": \"True\",\n  \"warnings\": []\n}\n");
 }
 
 }  // namespace

@@ -39,17 +39,19 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"U32MinusWraps", {"convert", "u32", "-1"}, "4294967295\n"},
         ConversionCase{"U32Saturates", {"convert", "u32", "4294967296"}, "4294967295\n"},
         ConversionCase{"F64FifteenDigits", {"convert", "f64", "0.1"}, "0.1\n"},
-        ConversionCase{"F64Exponent", {"convert", "f64", "123456789012345678"}, "1.23456789012346e+17\n"},
+        ConversionCase{
+            "F64Exponent", {"convert", "f64", "123456789012345678"}, "1.23456789012346e+17\n"},
         ConversionCase{"BoolYes", {"convert", "bool", "YES"}, "True\n"},
         ConversionCase{"BoolOneIsFalse", {"convert", "bool", "1"}, "False\n"},
         ConversionCase{"BoolNoTrimming", {"convert", "bool", " true"}, "False\n"},
         ConversionCase{"GuidStruct",
                        {"guid", "struct", "{790F6A90-E0D8-11D3-AA15-005004D131EE}"},
                        "{0x790f6a90,0xe0d8,0x11d3,{0xaa,0x15,0,0x50,0x4,0xd1,0x31,0xee}}\n"},
-        ConversionCase{"GuidParseLowerCaseWithoutBraces",
-                       {"guid", "parse", "790f6a90-e0d8-11d3-aa15-005004d131ee"},
-                       "guid:   {790F6A90-E0D8-11D3-AA15-005004D131EE}\n"
-                       "struct: {0x790f6a90,0xe0d8,0x11d3,{0xaa,0x15,0,0x50,0x4,0xd1,0x31,0xee}}\n"},
+        ConversionCase{
+            "GuidParseLowerCaseWithoutBraces",
+            {"guid", "parse", "790f6a90-e0d8-11d3-aa15-005004d131ee"},
+            "guid:   {790F6A90-E0D8-11D3-AA15-005004D131EE}\n"
+            "struct: {0x790f6a90,0xe0d8,0x11d3,{0xaa,0x15,0,0x50,0x4,0xd1,0x31,0xee}}\n"},
         ConversionCase{"GuidParseNull",
                        {"guid", "parse", "00000000-0000-0000-0000-000000000000"},
                        "guid:   {00000000-0000-0000-0000-000000000000}\n"
@@ -70,15 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolConversionJson, CarriesInputValueAndText) {
     const ToolRun i32 = runTool({"--json", "convert", "i32", "-2147483649"});
     ASSERT_EQ(i32.status, 0);
-    EXPECT_EQ(Json::parse(i32.out),
-              Json({{"schema", 1}, {"command", "convert i32"}, {"type", "i32"}, {"input", "-2147483649"}, {"value", -2147483648LL}, {"text", "-2147483648"},
-                    {"warnings", Json::array()}}));
+    EXPECT_EQ(Json::parse(i32.out), Json({{"schema", 1},
+                                          {"command", "convert i32"},
+                                          {"type", "i32"},
+                                          {"input", "-2147483649"},
+                                          {"value", -2147483648LL},
+                                          {"text", "-2147483648"},
+                                          {"warnings", Json::array()}}));
 
     const ToolRun infinite = runTool({"--json", "convert", "f64", "-1e999"});
     ASSERT_EQ(infinite.status, 0);
-    EXPECT_EQ(Json::parse(infinite.out),
-              Json({{"schema", 1}, {"command", "convert f64"}, {"type", "f64"}, {"input", "-1e999"}, {"value", nullptr}, {"text", "-inf"},
-                    {"warnings", Json::array()}}));
+    EXPECT_EQ(Json::parse(infinite.out), Json({{"schema", 1},
+                                               {"command", "convert f64"},
+                                               {"type", "f64"},
+                                               {"input", "-1e999"},
+                                               {"value", nullptr},
+                                               {"text", "-inf"},
+                                               {"warnings", Json::array()}}));
 
     const ToolRun type = runTool({"--json", "convert", "type", "no such type"});
     ASSERT_EQ(type.status, 0);
@@ -86,7 +96,8 @@ TEST(ToolConversionJson, CarriesInputValueAndText) {
     EXPECT_EQ(answer["value"], 0);
     EXPECT_EQ(answer["enumerator"], "vksUnspecifiedType");
 
-    const ToolRun guid = runTool({"guid", "parse", "{790f6a90-E0D8-11d3-aa15-005004d131ee}", "--json"});
+    const ToolRun guid =
+        runTool({"guid", "parse", "{790f6a90-E0D8-11d3-aa15-005004d131ee}", "--json"});
     ASSERT_EQ(guid.status, 0);
     EXPECT_EQ(Json::parse(guid.out)["guid"], "{790F6A90-E0D8-11D3-AA15-005004D131EE}");
 }
@@ -180,9 +191,10 @@ TEST(ToolTrace, AFileThatCannotBeReplacedIsAFailure) {
     const ToolRun run = root.run({"trace", "1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "vkstool: error: /c/zq-rt/system/vkstrace.txt was not written (it is not a regular file): "
-              "nothing was saved\n");
+    EXPECT_EQ(
+        run.err,
+        "vkstool: error: /c/zq-rt/system/vkstrace.txt was not written (it is not a regular file): "
+        "nothing was saved\n");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
 }
 

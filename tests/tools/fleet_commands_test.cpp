@@ -29,7 +29,9 @@ class ExampleRoot {
 public:
     ExampleRoot() { m_root.layExampleSystem(); }
     const ToolRoot& root() const { return m_root; }
-    fs::path host(const std::string& name) const { return m_root.files().hostPath(m_root.systemFile(name)); }
+    fs::path host(const std::string& name) const {
+        return m_root.files().hostPath(m_root.systemFile(name));
+    }
     void replace(const std::string& name, const std::string& from, const std::string& to) const {
         std::string text = m_root.files().readFile(m_root.systemFile(name));
         const std::string::size_type at = text.find(from);
@@ -47,7 +49,8 @@ private:
 std::set<std::string> differencesOf(const Json& diff) {
     std::set<std::string> found;
     for (const Json& difference : diff["differences"])
-        found.insert(difference["what"].get<std::string>() + " " + difference["name"].get<std::string>());
+        found.insert(difference["what"].get<std::string>() + " " +
+                     difference["name"].get<std::string>());
     return found;
 }
 
@@ -59,7 +62,8 @@ TEST(ToolDiff, TwoLikeRootsAgree) {
     EXPECT_EQ(diff["schema"], 1);
     EXPECT_EQ(diff["same"], true);
     EXPECT_EQ(diff["differences"], Json::array());
-    EXPECT_EQ(runTool({"diff", left.root().root(), right.root().root()}).out, "the two roots agree\n");
+    EXPECT_EQ(runTool({"diff", left.root().root(), right.root().root()}).out,
+              "the two roots agree\n");
 }
 
 TEST(ToolDiff, NamesEachWayTwoRootsDiffer) {
@@ -67,9 +71,11 @@ TEST(ToolDiff, NamesEachWayTwoRootsDiffer) {
     // A product missing, an identifier, a kind, a file and a schema version
     // changed, a dictionary built differently, a setting changed.
     fs::remove(right.host("safety.vkr"));
-    right.replace("io.vkr", "{9F82C232-AA39-43D0-959A-3BE708D38FC6}\nFileName", "{9F82C232-AA39-43D0-959A-3BE708D38FC7}\nFileName");
+    right.replace("io.vkr", "{9F82C232-AA39-43D0-959A-3BE708D38FC6}\nFileName",
+                  "{9F82C232-AA39-43D0-959A-3BE708D38FC7}\nFileName");
     right.replace("motion.vkr", "SchemaVersion = 4", "SchemaVersion = 5");
-    right.replace("motion.vkr", "FileName = motionexperts\nBINDING", "FileName = axisexperts\nBINDING");
+    right.replace("motion.vkr", "FileName = motionexperts\nBINDING",
+                  "FileName = axisexperts\nBINDING");
     right.root().files().writeFile(right.root().systemFile("iodd.out"), "another build");
     right.replace("zul.ini", "MaxBackupFrequency = 3600", "MaxBackupFrequency = 7200");
 
@@ -77,10 +83,11 @@ TEST(ToolDiff, NamesEachWayTwoRootsDiffer) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json diff = Json::parse(run.out);
     EXPECT_EQ(diff["same"], false);
-    EXPECT_EQ(differencesOf(diff), (std::set<std::string>{"product /c/zq-rt/system/safety.vkr", "component safetydd",
-                                                          "identifier IoModuleExpert", "schema motiondd",
-                                                          "file AxisExpert", "digest iodd",
-                                                          "setting zul.ini [STORAGE] MaxBackupFrequency"}));
+    EXPECT_EQ(
+        differencesOf(diff),
+        (std::set<std::string>{"product /c/zq-rt/system/safety.vkr", "component safetydd",
+                               "identifier IoModuleExpert", "schema motiondd", "file AxisExpert",
+                               "digest iodd", "setting zul.ini [STORAGE] MaxBackupFrequency"}));
     for (const Json& difference : diff["differences"]) {
         if (difference["what"] == "product") {
             EXPECT_EQ(difference["left"], "merged");
@@ -93,9 +100,12 @@ TEST(ToolDiff, NamesEachWayTwoRootsDiffer) {
     EXPECT_FALSE(fs::exists(left.host("vks.vkr")));
     EXPECT_FALSE(fs::exists(right.host("vks.vkr")));
 
-    const ToolRun table = runTool({"--no-headers", "diff", left.root().root(), right.root().root()});
+    const ToolRun table =
+        runTool({"--no-headers", "diff", left.root().root(), right.root().root()});
     EXPECT_EQ(table.status, 0) << table.err;
-    EXPECT_NE(table.out.find("setting     zul.ini [STORAGE] MaxBackupFrequency  3600"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("setting     zul.ini [STORAGE] MaxBackupFrequency  3600"),
+              std::string::npos)
+        << table.out;
     EXPECT_EQ(lines(table.out).size(), 7u) << table.out;
 }
 
@@ -106,7 +116,8 @@ TEST(ToolDiff, ARootWithoutASystemDirectoryIsAUsageError) {
     fs::create_directory(bare);
     const ToolRun run = runTool({"diff", left.root().root(), bare});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("vkstool: error: the root " + bare + " could not be looked at"), std::string::npos)
+    EXPECT_NE(run.err.find("vkstool: error: the root " + bare + " could not be looked at"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
 }
@@ -131,7 +142,8 @@ protected:
 TEST_F(ToolFleet, CheckOverRepeatedRootsGivesALineEachAndTheWorstStatus) {
     const std::string good = m_good.root().root();
     const std::string bad = m_bad.root().root();
-    const ToolRun run = runTool({"--root", good, "--root", bad, "--root", good, "--no-headers", "check"});
+    const ToolRun run =
+        runTool({"--root", good, "--root", bad, "--root", good, "--no-headers", "check"});
     EXPECT_EQ(run.status, m_badStatus) << run.err;
     const std::vector<std::string> rows = lines(run.out);
     ASSERT_EQ(rows.size(), 3u) << run.out;
@@ -141,7 +153,8 @@ TEST_F(ToolFleet, CheckOverRepeatedRootsGivesALineEachAndTheWorstStatus) {
     EXPECT_EQ(rows[2].rfind(good + "  ok ", 0), 0u) << rows[2];
 
     // A root that is not there is a usage error of its own, the worst.
-    const ToolRun missing = runTool({"--root", good, "--root", good + "/none", "--root", bad, "--json", "check"});
+    const ToolRun missing =
+        runTool({"--root", good, "--root", good + "/none", "--root", bad, "--json", "check"});
     EXPECT_EQ(missing.status, 2);
     const Json fleet = Json::parse(missing.out);
     EXPECT_EQ(fleet["schema"], 1);
@@ -152,14 +165,17 @@ TEST_F(ToolFleet, CheckOverRepeatedRootsGivesALineEachAndTheWorstStatus) {
     EXPECT_EQ(fleet["roots"][1]["answer"]["error"]["kind"], "usage");
     EXPECT_EQ(fleet["roots"][2]["status"], m_badStatus);
     EXPECT_EQ(fleet["roots"][2]["answer"]["findings"][0]["code"], "rpc-module-missing");
-    EXPECT_NE(missing.err.find(good + "/none: vkstool: no such root directory"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find(good + "/none: vkstool: no such root directory"), std::string::npos)
+        << missing.err;
 }
 
 TEST_F(ToolFleet, ComponentsOverRootsReadFromAFile) {
     const TempRoot list;
     const std::string file = list.hostRoot() + "/boards.txt";
-    list.writeFile("/boards.txt", "# line 1\n" + m_good.root().root() + "\n\n" + m_bad.root().root() + "\n");
-    const ToolRun run = runTool({"--roots-from", file, "--json", "components", "--type", "object-expert"});
+    list.writeFile("/boards.txt",
+                   "# line 1\n" + m_good.root().root() + "\n\n" + m_bad.root().root() + "\n");
+    const ToolRun run =
+        runTool({"--roots-from", file, "--json", "components", "--type", "object-expert"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json fleet = Json::parse(run.out);
     ASSERT_EQ(fleet["roots"].size(), 2u);
@@ -169,7 +185,8 @@ TEST_F(ToolFleet, ComponentsOverRootsReadFromAFile) {
     }
     EXPECT_EQ(fleet["roots"][1]["root"], m_bad.root().root());
 
-    const ToolRun other = runTool({"--root", m_good.root().root(), "--root", m_bad.root().root(), "url"});
+    const ToolRun other =
+        runTool({"--root", m_good.root().root(), "--root", m_bad.root().root(), "url"});
     EXPECT_EQ(other.status, 2);
     EXPECT_EQ(other.out, "");
 }
@@ -195,20 +212,28 @@ TEST_P(ToolComponentFilters, ListsWhatIsAskedFor) {
 
 const FilterCase k_FilterCases[] = {
     {"Kind", {"--type", "dictionary", "-o", "name"}, {"motiondd", "iodd", "vksdd", "safetydd"}},
-    {"ProductByName", {"--product", "motion.vkr", "-o", "name"}, {"motiondd", "AxisExpert", "DriveResourceExpert"}},
+    {"ProductByName",
+     {"--product", "motion.vkr", "-o", "name"},
+     {"motiondd", "AxisExpert", "DriveResourceExpert"}},
     {"ProductByPathAndKind",
      {"--product", "/c/zq-rt/system/io.vkr", "--type", "resource-expert", "-o", "name"},
      {"IoChannelResourceExpert"}},
     {"GlobInAnyCase",
      {"-o", "name", "*EXPERT"},
      {"AxisExpert", "IoModuleExpert", "DriveResourceExpert", "IoChannelResourceExpert"}},
-    {"GlobsAndKind", {"--type", "object-expert", "-o", "name", "io*", "ax?s*"}, {"AxisExpert", "IoModuleExpert"}},
-    {"ColumnsInTheirOrder", {"--product", "safety.vkr", "-o", "product,schema,name"}, {"/c/zq-rt/system/safety.vkr  1       safetydd"}},
+    {"GlobsAndKind",
+     {"--type", "object-expert", "-o", "name", "io*", "ax?s*"},
+     {"AxisExpert", "IoModuleExpert"}},
+    {"ColumnsInTheirOrder",
+     {"--product", "safety.vkr", "-o", "product,schema,name"},
+     {"/c/zq-rt/system/safety.vkr  1       safetydd"}},
     {"NothingMatches", {"nothing*"}, {"no component matches"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToolComponentFilters, ::testing::ValuesIn(k_FilterCases),
-                         [](const ::testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(ToolComponentFilters, AColumnThatIsNotOneIsAUsageError) {
     const ExampleRoot system;
@@ -219,7 +244,8 @@ TEST(ToolComponentFilters, AColumnThatIsNotOneIsAUsageError) {
 
 // Every command path of the tool, found in its help ("Subcommands:" lists),
 // with the commands below each.
-void walkCommands(const std::vector<std::string>& path, std::vector<std::pair<std::string, std::vector<std::string>>>& found) {
+void walkCommands(const std::vector<std::string>& path,
+                  std::vector<std::pair<std::string, std::vector<std::string>>>& found) {
     std::vector<std::string> arguments = path;
     arguments.push_back("--help");
     const ToolRun help = runTool(arguments);
@@ -260,12 +286,14 @@ TEST(ToolCompletion, BashCompletesEveryCommandOfEveryGroup) {
         const std::string typed = "vkstool --root /tmp " + path + " ''";
         const ToolRun completed = runHostProgram(
             {"bash", "-c",
-             "source '" + scripts.hostRoot() + "/vkstool.bash'; COMP_WORDS=(" + typed + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
-             "_vkstool; printf '%s\\n' \"${COMPREPLY[@]}\""});
+             "source '" + scripts.hostRoot() + "/vkstool.bash'; COMP_WORDS=(" + typed +
+                 "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                 "_vkstool; printf '%s\\n' \"${COMPREPLY[@]}\""});
         ASSERT_EQ(completed.status, 0) << completed.err;
         const std::vector<std::string> offered = lines(completed.out);
         for (const std::string& name : below)
-            EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << "'" << path << "' " << name;
+            EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end())
+                << "'" << path << "' " << name;
         EXPECT_NE(std::find(offered.begin(), offered.end(), "--json"), offered.end()) << path;
     }
     // zsh's script is made from the same table: each group's commands.
@@ -275,13 +303,15 @@ TEST(ToolCompletion, BashCompletesEveryCommandOfEveryGroup) {
     for (const auto& [path, below] : commands) {
         std::string words;
         for (const std::string& name : below) words += (words.empty() ? "" : " ") + name;
-        EXPECT_NE(zsh.out.find("\"" + path + "\") echo \"" + words + "\" ;;"), std::string::npos) << path;
+        EXPECT_NE(zsh.out.find("\"" + path + "\") echo \"" + words + "\" ;;"), std::string::npos)
+            << path;
     }
 }
 
 #ifdef VKS_TOOL_MAN_PAGE
 TEST(ToolManPage, HasItsSectionsEveryCommandOnceAndFitsEightyColumns) {
-    const ToolRun page = runHostProgram({"groff", "-man", "-Tascii", "-rLL=80n", "-P-cbou", VKS_TOOL_MAN_PAGE});
+    const ToolRun page =
+        runHostProgram({"groff", "-man", "-Tascii", "-rLL=80n", "-P-cbou", VKS_TOOL_MAN_PAGE});
     ASSERT_EQ(page.status, 0) << page.err;
     std::vector<std::string> sections;
     std::map<std::string, int> headings;
@@ -290,7 +320,8 @@ TEST(ToolManPage, HasItsSectionsEveryCommandOnceAndFitsEightyColumns) {
         EXPECT_LE(line.size(), 80u) << line;
         if (!line.empty() && line[0] >= 'A' && line[0] <= 'Z' && line == [&line] {
                 std::string upper = line;
-                for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                for (char& c : upper)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 return upper;
             }()) {
             section = line;
@@ -299,8 +330,10 @@ TEST(ToolManPage, HasItsSectionsEveryCommandOnceAndFitsEightyColumns) {
             ++headings[line.substr(11)];
         }
     }
-    for (const char* expected : {"NAME", "SYNOPSIS", "COMMANDS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"})
-        EXPECT_NE(std::find(sections.begin(), sections.end(), expected), sections.end()) << expected;
+    for (const char* expected :
+         {"NAME", "SYNOPSIS", "COMMANDS", "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"})
+        EXPECT_NE(std::find(sections.begin(), sections.end(), expected), sections.end())
+            << expected;
     std::vector<std::pair<std::string, std::vector<std::string>>> commands;
     walkCommands({}, commands);
     for (const auto& entry : commands) {

@@ -27,11 +27,15 @@ public:
     std::filesystem::path host(const std::string& name) const {
         return m_root.files().hostPath(m_root.systemFile(name));
     }
-    std::string read(const std::string& name) const { return m_root.files().readFile(m_root.systemFile(name)); }
+    std::string read(const std::string& name) const {
+        return m_root.files().readFile(m_root.systemFile(name));
+    }
     void write(const std::string& name, const std::string& bytes) const {
         m_root.files().writeFile(m_root.systemFile(name), bytes);
     }
-    void append(const std::string& name, const std::string& bytes) const { write(name, read(name) + bytes); }
+    void append(const std::string& name, const std::string& bytes) const {
+        write(name, read(name) + bytes);
+    }
     void replace(const std::string& name, const std::string& from, const std::string& to) const {
         std::string text = read(name);
         const std::string::size_type at = text.find(from);
@@ -40,7 +44,8 @@ public:
     }
     // A component entry in "ZULComponents" and, at the end, its section.
     void addComponent(const std::string& name, const std::string& section) const {
-        replace("vks.vkr", "[ZULComponents]\r\n", "[ZULComponents]\r\n" + name + " = \"" + name + "\"\r\n");
+        replace("vks.vkr", "[ZULComponents]\r\n",
+                "[ZULComponents]\r\n" + name + " = \"" + name + "\"\r\n");
         if (!section.empty()) append("vks.vkr", "[" + name + "]\r\n" + section);
     }
     // Rewrites a file and gives it back the time it had, as packages that
@@ -52,7 +57,8 @@ public:
     }
     // Moves a file's time back (forward, for a negative span).
     void age(const std::string& name, std::chrono::seconds by) const {
-        std::filesystem::last_write_time(host(name), std::filesystem::last_write_time(host(name)) - by);
+        std::filesystem::last_write_time(host(name),
+                                         std::filesystem::last_write_time(host(name)) - by);
     }
 
 private:

@@ -29,7 +29,7 @@ using Json = nlohmann::json;
 struct JsonRun {
     std::vector<std::string> words;  // after --json
     int status;
-    const char* command;  // the document's "command", or null
+    const char* command;    // the document's "command", or null
     const char* errorKind;  // the "error"'s kind, or null for none
 };
 
@@ -60,7 +60,10 @@ std::vector<JsonRun> everyCommand(const std::string& package, const std::string&
         {{"cookie"}, 0, "cookie", nullptr},
         {{"cookie", "set", "42"}, 0, "cookie set", nullptr},
         {{"url"}, 0, "url", nullptr},
-        {{"resource", "motionexperts.vke", "DisplayName", "--separator", "/"}, 0, "resource", nullptr},
+        {{"resource", "motionexperts.vke", "DisplayName", "--separator", "/"},
+         0,
+         "resource",
+         nullptr},
         {{"resource", "motionexperts.vke", "DisplayName", "--limit", "4"}, 0, "resource", nullptr},
         {{"components"}, 0, "components", nullptr},
         {{"components", "--type", "dictionary", "-o", "name", "motion*"}, 0, "components", nullptr},
@@ -102,13 +105,15 @@ struct Validation {
 };
 
 Validation validate(const std::vector<std::string>& files) {
-    std::string command = std::string(VKS_PYTHON3) + " " + VKS_JSON_VALIDATOR + " " + VKS_JSON_SCHEMA + " ";
+    std::string command = std::string(VKS_PYTHON3) + " " + VKS_JSON_VALIDATOR + " " +
+                          VKS_JSON_SCHEMA + " ";
     for (const std::string& file : files) command += " '" + file + "'";
     Validation validation;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return validation;
     char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) validation.out.append(buffer, n);
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        validation.out.append(buffer, n);
     const int status = pclose(pipe);
     validation.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return validation;
@@ -116,9 +121,10 @@ Validation validate(const std::vector<std::string>& files) {
 
 TEST(ToolJson, EveryCommandWritesOneDocumentThatFollowsTheSchema) {
     InstalledSystem system;
-    system.root().files().writeFile("/pkg/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                                      "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\n"
-                                                      "FileName = motionexperts.vke\n");
+    system.root().files().writeFile("/pkg/line.vkr",
+                                    "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
+                                    "Identifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F60}\n"
+                                    "FileName = motionexperts.vke\n");
     const std::string package = system.root().files().hostPath("/pkg/line.vkr");
     std::vector<std::string> files;
     for (const JsonRun& row : everyCommand(package, system.root().root())) {
@@ -134,7 +140,9 @@ TEST(ToolJson, EveryCommandWritesOneDocumentThatFollowsTheSchema) {
         if (row.errorKind) {
             EXPECT_EQ(document["error"]["kind"], row.errorKind) << shown;
             // The message is the line on standard error.
-            EXPECT_NE(run.err.find(document["error"]["message"].get<std::string>()), std::string::npos) << shown;
+            EXPECT_NE(run.err.find(document["error"]["message"].get<std::string>()),
+                      std::string::npos)
+                << shown;
         } else {
             EXPECT_FALSE(document.contains("error")) << shown;
         }
@@ -196,14 +204,37 @@ TEST(ToolJson, TheDocumentedExamplesFollowTheSchema) {
         root.files().writeFile(name, block);
         files.push_back(root.files().hostPath(name));
         const Json document = Json::parse(block, nullptr, false);
-        if (document.is_object() && document["command"].is_string()) commands.insert(document["command"]);
+        if (document.is_object() && document["command"].is_string())
+            commands.insert(document["command"]);
     }
-    for (const char* command : {"guid new", "guid parse", "guid struct", "convert i32", "convert type", "trace",
-                                "settings server", "settings client", "settings cache", "identity", "cookie", "url",
-                                "resource", "components", "component", "merge", "acknowledge", "binding",
-                                "previous list", "load-dictionaries", "check", "graph", "diff", "completion", "--version",
+    for (const char* command : {"guid new",
+                                "guid parse",
+                                "guid struct",
+                                "convert i32",
+                                "convert type",
+                                "trace",
+                                "settings server",
+                                "settings client",
+                                "settings cache",
+                                "identity",
+                                "cookie",
+                                "url",
+                                "resource",
+                                "components",
+                                "component",
+                                "merge",
+                                "acknowledge",
+                                "binding",
+                                "previous list",
+                                "load-dictionaries",
+                                "check",
+                                "graph",
+                                "diff",
+                                "completion",
+                                "--version",
                                 "--help"}) {
-        EXPECT_EQ(commands.count(command), 1u) << command << " has no example in " << VKS_JSON_SHAPES;
+        EXPECT_EQ(commands.count(command), 1u)
+            << command << " has no example in " << VKS_JSON_SHAPES;
     }
     const Validation validation = validate(files);
     EXPECT_EQ(validation.status, 0) << validation.out;
@@ -213,15 +244,19 @@ TEST(ToolJson, TheDocumentedExamplesFollowTheSchema) {
 // of its own in the README's troubleshooting: "- `code` (severity): ...".
 TEST(ToolJson, EachFindingCodeHasItsOwnTroubleshootingEntry) {
     std::ifstream codesFile(VKS_FINDING_CODES);
-    const std::string codes((std::istreambuf_iterator<char>(codesFile)), std::istreambuf_iterator<char>());
+    const std::string codes((std::istreambuf_iterator<char>(codesFile)),
+                            std::istreambuf_iterator<char>());
     std::ifstream readmeFile(VKS_README_PATH);
-    const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+    const std::string readme((std::istreambuf_iterator<char>(readmeFile)),
+                             std::istreambuf_iterator<char>());
     const std::regex code(R"re(constexpr char k_\w+\[\] = "([a-z-]+)";)re");
     int count = 0;
-    for (auto at = std::sregex_iterator(codes.begin(), codes.end(), code); at != std::sregex_iterator(); ++at) {
+    for (auto at = std::sregex_iterator(codes.begin(), codes.end(), code);
+         at != std::sregex_iterator(); ++at) {
         const std::string name = (*at)[1];
         const std::regex entry("\n- `" + name + "` \\((error|warning|note)\\): ");
-        EXPECT_TRUE(std::regex_search(readme, entry)) << name << " has no entry of its own in README.md";
+        EXPECT_TRUE(std::regex_search(readme, entry))
+            << name << " has no entry of its own in README.md";
         ++count;
     }
     EXPECT_GE(count, 29);
@@ -247,7 +282,8 @@ TEST_P(ToolCheckFailOn, ExitsWithThreeWhenAFindingReachesTheLevel) {
     if (GetParam().added != Added::Error) root.layRpcModule();
     const std::string product = "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n";
     if (GetParam().added == Added::Warning)
-        root.files().writeFile(root.systemFile("line.vkr"), product + "Identifier = not-a-guid\nFileName = x.vke\n");
+        root.files().writeFile(root.systemFile("line.vkr"),
+                               product + "Identifier = not-a-guid\nFileName = x.vke\n");
     std::vector<std::string> words = {"check"};
     words.insert(words.end(), GetParam().options.begin(), GetParam().options.end());
     const ToolRun run = root.run(words);
@@ -266,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailOnCase{"WarningStrict", Added::Warning, {"--strict"}, 3},
                       FailOnCase{"ErrorByDefault", Added::Error, {}, 3},
                       FailOnCase{"ErrorOnNote", Added::Error, {"--fail-on", "note"}, 3},
-                      FailOnCase{"StrictWithFailOn", Added::Nothing, {"--strict", "--fail-on", "note"}, 2},
+                      FailOnCase{
+                          "StrictWithFailOn", Added::Nothing, {"--strict", "--fail-on", "note"}, 2},
                       FailOnCase{"UnknownLevel", Added::Nothing, {"--fail-on", "fatal"}, 2}),
     [](const ::testing::TestParamInfo<FailOnCase>& info) { return info.param.name; });
 
@@ -282,7 +319,8 @@ TEST(ToolJson, AMergeThatDoesNotTakeAProductAnswersItAndTheErrorInOneDocument) {
     ASSERT_NO_THROW(document = Json::parse(run.out)) << run.out;
     EXPECT_EQ(document["error"]["kind"], "failure");
     EXPECT_FALSE(document["products"].empty());
-    EXPECT_EQ(lines(run.err).back(), "vkstool: " + std::string("error: ") + document["error"]["message"].get<std::string>());
+    EXPECT_EQ(lines(run.err).back(), "vkstool: " + std::string("error: ") +
+                                         document["error"]["message"].get<std::string>());
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ std::map<std::string, std::string> entriesWithModesAndTimes(const ToolRoot& root
     const fs::path directory = root.root();
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
         struct stat status {};
-        if (entry.path().filename() == k_Report || lstat(entry.path().c_str(), &status) != 0) continue;
-        std::string described = std::to_string(status.st_mode) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+        if (entry.path().filename() == k_Report || lstat(entry.path().c_str(), &status) != 0)
+            continue;
+        std::string described = std::to_string(status.st_mode) + " " +
+                                std::to_string(status.st_mtim.tv_sec) + "." +
                                 std::to_string(status.st_mtim.tv_nsec);
         const std::string name = "/" + fs::relative(entry.path(), directory).string();
         if (S_ISREG(status.st_mode)) described += " " + root.files().readFile(name);
@@ -90,7 +92,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (!enterPrivateMountNamespace() || !mountTmpfs("/dev/shm", "size=1m")) _exit(k_SkipLooking);
+        if (!enterPrivateMountNamespace() || !mountTmpfs("/dev/shm", "size=1m"))
+            _exit(k_SkipLooking);
         std::ofstream out(report);
         for (std::vector<std::string> command : k_LookingCommands) {
             std::replace(command.begin(), command.end(), std::string("{root}"), root.root());
@@ -99,7 +102,8 @@ int lookInPrivateNamespace(const ToolRoot& root, const fs::path& report) {
             const std::map<std::string, std::string> before = entriesWithModesAndTimes(root);
             const ToolRun run = root.run(command);
             // check answers 3 for what it found.
-            if (run.status == 2 || run.status > 3) out << words << ": exit " << run.status << " " << run.err << "\n";
+            if (run.status == 2 || run.status > 3)
+                out << words << ": exit " << run.status << " " << run.err << "\n";
             const std::map<std::string, std::string> after = entriesWithModesAndTimes(root);
             for (const auto& [name, described] : after) {
                 const auto was = before.find(name);
@@ -125,7 +129,8 @@ void layLaggingSystem(const ToolRoot& root) {
     root.layExampleSystem();
     for (const auto& entry : fs::directory_iterator(root.files().hostPath("/c/zq-rt/system"))) {
         if (entry.path().extension() == ".vkr")
-            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+            fs::last_write_time(entry.path(),
+                                fs::file_time_type::clock::now() - std::chrono::hours(2));
     }
     ASSERT_EQ(root.run({"merge"}).status, 0);
     // A product reinstalled since and one removed: vks.vkr is two behind.
@@ -151,7 +156,8 @@ TEST(ToolLooking, ChangesNoByteModeOrTimeCreatesNoFileAndTakesNoLock) {
         state.lay(root);
         const fs::path report = fs::path(root.root()) / k_Report;
         const int status = lookInPrivateNamespace(root, report);
-        if (status == k_SkipLooking) GTEST_SKIP() << "no user and mount namespace for a mount of our own here";
+        if (status == k_SkipLooking)
+            GTEST_SKIP() << "no user and mount namespace for a mount of our own here";
         EXPECT_EQ(status, 0);
         EXPECT_EQ(root.files().readFile(std::string("/") + k_Report), "");
         fs::remove(report);
@@ -182,19 +188,23 @@ TEST(ToolLooking, SaysWhereTheFileLagsBehindTheNextStart) {
 TEST(ToolLooking, BindingAnswersAsTheNextStartWouldIndex) {
     ToolRoot root;
     root.layExampleSystem();
-    const ToolRun run = root.run({"--json", "binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
+    const ToolRun run =
+        root.run({"--json", "binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json answer = nlohmann::json::parse(run.out);
     ASSERT_EQ(answer["experts"].size(), 2u) << answer;
     EXPECT_EQ(answer["experts"][0]["name"], "AxisExpert");
-    EXPECT_EQ(answer["registration_file"], nlohmann::json({{"behind", 3}, {"would_create", true}})) << answer;
+    EXPECT_EQ(answer["registration_file"], nlohmann::json({{"behind", 3}, {"would_create", true}}))
+        << answer;
     EXPECT_FALSE(root.files().exists(root.systemFile("vks.vkr")));
 
-    const ToolRun table = root.run({"binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
+    const ToolRun table =
+        root.run({"binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
     EXPECT_EQ(table.err, "vkstool: vks.vkr does not exist yet; `vkstool merge` creates it\n");
     // After the merge the answer is the registrar's own.
     ASSERT_EQ(root.run({"merge"}).status, 0);
-    const ToolRun merged = root.run({"--json", "binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
+    const ToolRun merged =
+        root.run({"--json", "binding", "object-expert", "{359D77E9-8FFC-47EA-A7CD-F4AA0928A5A6}"});
     EXPECT_EQ(nlohmann::json::parse(merged.out)["experts"], answer["experts"]);
 }
 

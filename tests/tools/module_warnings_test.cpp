@@ -18,16 +18,18 @@ using Json = nlohmann::json;
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
 // A component whose name is too long to be recorded in "VKRContentsSection":
 // the merge warns of it.
 void layLongName(const ToolRoot& root, const std::string& name) {
-    root.files().writeFile(root.systemFile("long.vkr"),
-                           "[ZULComponents]\n" + name + " = " + name + "\n\n[" + name +
-                               "]\nIdentifier = {11111111-2222-3333-4444-555555555555}\nFileName = longdd\n");
+    root.files().writeFile(
+        root.systemFile("long.vkr"),
+        "[ZULComponents]\n" + name + " = " + name + "\n\n[" + name +
+            "]\nIdentifier = {11111111-2222-3333-4444-555555555555}\nFileName = longdd\n");
 }
 
 // A jar that cannot be read to its end, with bytes that must not reach the
@@ -49,11 +51,18 @@ struct WarningCase {
 const std::string k_LongName(300, 'L');
 
 const WarningCase k_WarningCases[] = {
-    {"a name too long to be recorded", [](const ToolRoot& root) { layLongName(root, k_LongName); }, {"merge"},
-     "vkstool: warning: Component " + k_LongName + " cannot be recorded in VKRContentsSection", 1},
-    {"a jar read in part", &layUnreadableJar, {"cookie", "set", "5"},
-     "vkstool: error: settings file /c/zq-rt/system/vksjar.ini was not read to its end; it is kept as "
-     "/c/zq-rt/system/vksjar.ini.bad before it is saved", 1},
+    {"a name too long to be recorded",
+     [](const ToolRoot& root) { layLongName(root, k_LongName); },
+     {"merge"},
+     "vkstool: warning: Component " + k_LongName + " cannot be recorded in VKRContentsSection",
+     1},
+    {"a jar read in part",
+     &layUnreadableJar,
+     {"cookie", "set", "5"},
+     "vkstool: error: settings file /c/zq-rt/system/vksjar.ini was not read to its end; it is kept "
+     "as "
+     "/c/zq-rt/system/vksjar.ini.bad before it is saved",
+     1},
 };
 
 // Tracing off, errors only, and everything: the line is there once each
@@ -73,7 +82,8 @@ TEST(ToolModuleWarnings, ReachTheUserOnceWhateverTheTraceFileSays) {
             EXPECT_EQ(occurrences(run.err, warning.expected + "\n"), 1u) << run.err;
             // No host path and no raw byte of a file reaches the terminal.
             EXPECT_EQ(run.err.find(root.root()), std::string::npos) << run.err;
-            for (unsigned char c : run.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << run.err;
+            for (unsigned char c : run.err)
+                EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << run.err;
             EXPECT_EQ(root.files().readFile(root.systemFile("vkstrace.txt")), word);
         }
     }
@@ -89,7 +99,8 @@ TEST(ToolModuleWarnings, JsonAnswersCarryThem) {
     const Json warnings = Json::parse(run.out)["warnings"];
     ASSERT_TRUE(warnings.is_array());
     EXPECT_EQ(warnings[0], Json({{"severity", "warning"},
-                                 {"message", "Component " + k_LongName + " cannot be recorded in VKRContentsSection"}}));
+                                 {"message", "Component " + k_LongName +
+                                                 " cannot be recorded in VKRContentsSection"}}));
 }
 
 TEST(ToolModuleWarnings, ACleanCommandSaysNothing) {

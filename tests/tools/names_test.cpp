@@ -18,7 +18,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string product(const std::string& component, const std::string& file, const std::string& displayName) {
+std::string product(const std::string& component, const std::string& file,
+                    const std::string& displayName) {
     return "[ZULComponents]\n" + component + " = " + component + "\n\n[" + component +
            "]\n"
            "Identifier = {6A1F3C52-9B7E-4D21-8C3A-5E0F7B2D9A14}\n"
@@ -52,7 +53,8 @@ class ToolNames : public ::testing::TestWithParam<NameCase> {
 protected:
     void SetUp() override {
         const NameCase& name = GetParam();
-        m_root.files().writeFile(m_root.systemFile("watch.vkr"), product(name.component, name.file, name.display));
+        m_root.files().writeFile(m_root.systemFile("watch.vkr"),
+                                 product(name.component, name.file, name.display));
         const ToolRun merge = m_root.run({"merge"});
         ASSERT_EQ(merge.status, 0) << merge.err;
     }
@@ -103,9 +105,26 @@ TEST_P(ToolNames, CanBeAskedForAsTheFileHoldsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, ToolNames,
-    ::testing::Values(NameCase{"Utf8", "\xC3\x9C" "berwachung", "\xC3\xBC" "berwachung.vke", "W\xC3\xA4" "chter",
-                               "\xC3\x9C" "berwachung", "\xC3\xBC" "berwachung.vke", "W\xC3\xA4" "chter"},
-                      NameCase{"Latin1", "\xDC" "berwachung", "\xFC" "berwachung.vke", "W\xE4" "chter",
+    ::testing::Values(NameCase{"Utf8",
+                               "\xC3\x9C"
+                               "berwachung",
+                               "\xC3\xBC"
+                               "berwachung.vke",
+                               "W\xC3\xA4"
+                               "chter",
+                               "\xC3\x9C"
+                               "berwachung",
+                               "\xC3\xBC"
+                               "berwachung.vke",
+                               "W\xC3\xA4"
+                               "chter"},
+                      NameCase{"Latin1",
+                               "\xDC"
+                               "berwachung",
+                               "\xFC"
+                               "berwachung.vke",
+                               "W\xE4"
+                               "chter",
                                "\\xDCberwachung", "\\xFCberwachung.vke", "W\\xE4chter"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 

@@ -45,7 +45,8 @@ struct ReadmeExample {
 void takeStatus(ReadmeExample& example) {
     static const std::regex statusLine(R"(\[exit status ([0-9]+)\])");
     std::smatch match;
-    if (example.expected.empty() || !std::regex_match(example.expected.back(), match, statusLine)) return;
+    if (example.expected.empty() || !std::regex_match(example.expected.back(), match, statusLine))
+        return;
     example.status = std::stoi(match[1]);
     example.expected.pop_back();
 }
@@ -91,7 +92,8 @@ std::vector<ReadmeExample> readmeExamples() {
             examples.push_back({number, line.substr(prompt.size()), {}, freshRoot});
             freshRoot = false;
             inExample = true;
-        } else if (inExample && line.compare(0, 4, "    ") == 0 && line.compare(0, 6, "    $ ") != 0) {
+        } else if (inExample && line.compare(0, 4, "    ") == 0 &&
+                   line.compare(0, 6, "    $ ") != 0) {
             examples.back().expected.push_back(line.substr(4));
         } else {
             inExample = false;
@@ -103,7 +105,8 @@ std::vector<ReadmeExample> readmeExamples() {
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return first == std::string::npos ? ""
+                                      : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string literalPattern(const std::string& text) {
@@ -125,15 +128,16 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
 
 // Whether the actual lines from `a` on match the expected ones from `e` on;
 // a "..." line takes as few lines as the rest needs.
-bool linesMatch(const std::vector<std::string>& expected, std::size_t e, const std::vector<std::string>& actual,
-                std::size_t a) {
+bool linesMatch(const std::vector<std::string>& expected, std::size_t e,
+                const std::vector<std::string>& actual, std::size_t a) {
     if (e == expected.size()) return a == actual.size();
     if (trimmed(expected[e]) == "...") {
         for (std::size_t skip = a; skip <= actual.size(); ++skip)
             if (linesMatch(expected, e + 1, actual, skip)) return true;
         return false;
     }
-    return a < actual.size() && lineMatches(expected[e], actual[a]) && linesMatch(expected, e + 1, actual, a + 1);
+    return a < actual.size() && lineMatches(expected[e], actual[a]) &&
+           linesMatch(expected, e + 1, actual, a + 1);
 }
 
 TEST(ReadmeExamples, EachAnswersAsTheReadmeShows) {
@@ -160,11 +164,13 @@ TEST(ReadmeExamples, EachAnswersAsTheReadmeShows) {
 
         std::ostringstream shown;
         for (const std::string& line : answer) shown << "    " << line << '\n';
-        EXPECT_EQ(run.status, example.status) << "README.md:" << example.line << ": $ vkstool " << example.command << '\n'
-                                 << shown.str();
+        EXPECT_EQ(run.status, example.status)
+            << "README.md:" << example.line << ": $ vkstool " << example.command << '\n'
+            << shown.str();
         if (outputCompared) {
             EXPECT_TRUE(linesMatch(example.expected, 0, answer, 0))
-                << "README.md:" << example.line << ": $ vkstool " << example.command << "\nanswered:\n"
+                << "README.md:" << example.line << ": $ vkstool " << example.command
+                << "\nanswered:\n"
                 << shown.str();
         }
     }

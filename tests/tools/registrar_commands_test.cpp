@@ -54,7 +54,8 @@ protected:
 TEST_F(ToolRegistrar, MergeReportsNewUnchangedChangedAndGoneProducts) {
     const Json first = json({"merge"});
     EXPECT_EQ(first["created"], true);
-    for (const char* product : {"io.vkr", "motion.vkr", "safety.vkr"}) EXPECT_EQ(statusOf(first, product), "new");
+    for (const char* product : {"io.vkr", "motion.vkr", "safety.vkr"})
+        EXPECT_EQ(statusOf(first, product), "new");
     EXPECT_EQ(first["products"][2]["components"], Json({"safetydd"}));
     EXPECT_EQ(first["awaiting_acknowledgement"], Json({"motiondd", "iodd", "safetydd"}));
 
@@ -127,7 +128,8 @@ TEST_F(ToolRegistrar, ComponentByNameOrIdentifierWithItsResources) {
     EXPECT_EQ(drive["kind"], "resource-expert");
     EXPECT_EQ(drive["pnp"], "drive");
     EXPECT_EQ(drive["product"], "/c/zq-rt/system/motion.vkr");
-    EXPECT_EQ(drive["resources"], Json({{"DisplayName", "Drive"}, {"Description", "Finds drives on the motion bus"}}));
+    EXPECT_EQ(drive["resources"],
+              Json({{"DisplayName", "Drive"}, {"Description", "Finds drives on the motion bus"}}));
 
     const Json dictionary = json({"component", "14070f86-5b56-4729-abc4-b1b605bbc395"});
     EXPECT_EQ(dictionary["name"], "motiondd");
@@ -162,11 +164,13 @@ TEST_F(ToolRegistrar, BindingClassListsItsExpertsInTheOrderTheyWereRead) {
     EXPECT_EQ(experts["experts"][0]["name"], "AxisExpert");
     EXPECT_EQ(experts["experts"][1]["identifier"], k_IoModule);
 
-    const ToolRun table = m_root.run({"binding", "resource-expert", "cfb0cfcd-1205-4e4b-b2b3-abe221b2a2cc"});
+    const ToolRun table =
+        m_root.run({"binding", "resource-expert", "cfb0cfcd-1205-4e4b-b2b3-abe221b2a2cc"});
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_EQ(table.out,
               "NAME                 IDENTIFIER                              FILE\n"
-              "DriveResourceExpert  {12E25296-66A5-4FA8-B39B-61423E25C04C}  /c/zq-rt/system/motionexperts.vke\n");
+              "DriveResourceExpert  {12E25296-66A5-4FA8-B39B-61423E25C04C}  "
+              "/c/zq-rt/system/motionexperts.vke\n");
 
     // A class no expert serves is an empty answer.
     const ToolRun none = m_root.run({"binding", "resource-expert", k_Diagnostics});
@@ -213,7 +217,8 @@ TEST_F(ToolRegistrar, PreviousDictionariesAreListedAndRemoved) {
 TEST_F(ToolRegistrar, LoadDictionariesFailsWithTheReasonOfEachDictionaryThatDidNotLoad) {
     fs::remove(m_root.files().hostPath(m_root.systemFile("iodd.out")));
     m_root.files().writeFile(m_root.systemFile("safetydd.out"), "not a module");
-    fs::copy_file(VKS_UNBOUND_DICTIONARY_PATH, m_root.files().hostPath(m_root.systemFile("motiondd.out")),
+    fs::copy_file(VKS_UNBOUND_DICTIONARY_PATH,
+                  m_root.files().hostPath(m_root.systemFile("motiondd.out")),
                   fs::copy_options::overwrite_existing);
 
     // Whatever the trace file says.
@@ -223,17 +228,21 @@ TEST_F(ToolRegistrar, LoadDictionariesFailsWithTheReasonOfEachDictionaryThatDidN
         EXPECT_EQ(run.status, 1) << trace;
         const Json answer = Json::parse(run.out);
         std::map<std::string, Json> reasons;
-        for (const Json& dictionary : answer["dictionaries"]) reasons[dictionary["name"]] = dictionary["reason"];
+        for (const Json& dictionary : answer["dictionaries"])
+            reasons[dictionary["name"]] = dictionary["reason"];
         EXPECT_EQ(reasons["vksdd"], nullptr);
         EXPECT_EQ(reasons["iodd"], "no such file");
         EXPECT_EQ(reasons["motiondd"], "a missing entry point: vksFixtureEntryPointThatIsNowhere");
-        EXPECT_EQ(reasons["safetydd"].get<std::string>().rfind("not a loadable module (", 0), 0u) << reasons["safetydd"];
-        for (const char* line :
-             {"vkstool: the dictionary iodd (/c/zq-rt/system/iodd.out) did not load: no such file\n",
-              "vkstool: the dictionary motiondd (/c/zq-rt/system/motiondd.out) did not load: a missing entry "
-              "point: vksFixtureEntryPointThatIsNowhere\n",
-              "vkstool: the dictionary safetydd (/c/zq-rt/system/safetydd.out) did not load: not a loadable "
-              "module ("}) {
+        EXPECT_EQ(reasons["safetydd"].get<std::string>().rfind("not a loadable module (", 0), 0u)
+            << reasons["safetydd"];
+        for (const char* line : {"vkstool: the dictionary iodd (/c/zq-rt/system/iodd.out) did not "
+                                 "load: no such file\n",
+                                 "vkstool: the dictionary motiondd (/c/zq-rt/system/motiondd.out) "
+                                 "did not load: a missing entry "
+                                 "point: vksFixtureEntryPointThatIsNowhere\n",
+                                 "vkstool: the dictionary safetydd (/c/zq-rt/system/safetydd.out) "
+                                 "did not load: not a loadable "
+                                 "module ("}) {
             EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
         }
     }
@@ -244,7 +253,8 @@ TEST_F(ToolRegistrar, LoadDictionariesThatAllLoadSucceeds) {
     const ToolRun run = m_root.run({"load-dictionaries"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  loaded\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("motiondd  /c/zq-rt/system/motiondd.out  loaded\n"), std::string::npos)
+        << run.out;
 }
 
 // The tool looks for a dictionary's file where the module loads it from: a
@@ -261,14 +271,17 @@ TEST_F(ToolRegistrar, LoadDictionariesFindsEachFileWhereTheModuleLoadsIt) {
     const ToolRun run = m_root.run({"load-dictionaries"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("iodd      /../../c/zq-rt/system/iodd.out  loaded\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("iodd      /../../c/zq-rt/system/iodd.out  loaded\n"), std::string::npos)
+        << run.out;
 }
 
 TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"resource", "motionexperts.vke", "DisplayName"}, "Axis\n"},
-        {{"resource", "/c/zq-rt/system/MOTIONEXPERTS.VKE", "DisplayName", "--separator", ", "}, "Axis, Drive\n"},
-        {{"resource", "ioexperts.vke", "Description", "--separator", "|"}, "Configures I/O modules and their slots\n"},
+        {{"resource", "/c/zq-rt/system/MOTIONEXPERTS.VKE", "DisplayName", "--separator", ", "},
+         "Axis, Drive\n"},
+        {{"resource", "ioexperts.vke", "Description", "--separator", "|"},
+         "Configures I/O modules and their slots\n"},
     };
     json({"merge"});
     for (const auto& [arguments, out] : cases) {
@@ -277,14 +290,17 @@ TEST_F(ToolRegistrar, StringResourcesOfAComponentFile) {
         EXPECT_EQ(run.out, out);
     }
     // A text cut at the limit says so; one that just fits does not.
-    const ToolRun cut = m_root.run({"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"});
+    const ToolRun cut = m_root.run(
+        {"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"});
     EXPECT_EQ(cut.status, 0) << cut.err;
     EXPECT_EQ(cut.out, "Axis/\n");
     EXPECT_EQ(cut.err, "vkstool: the text was cut at --limit 6 (5 of its 10 bytes shown)\n");
-    const Json cutJson = json({"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"});
+    const Json cutJson =
+        json({"resource", "motionexperts.vke", "DisplayName", "--separator", "/", "--limit", "6"});
     EXPECT_EQ(cutJson["cut"], true);
     EXPECT_EQ(cutJson["full_length"], 10);
-    const ToolRun fits = m_root.run({"resource", "motionexperts.vke", "DisplayName", "--limit", "5"});
+    const ToolRun fits =
+        m_root.run({"resource", "motionexperts.vke", "DisplayName", "--limit", "5"});
     EXPECT_EQ(fits.out, "Axis\n");
     EXPECT_EQ(fits.err, "");
 
@@ -302,9 +318,11 @@ TEST_F(ToolRegistrar, AMergeThatCouldNotBeSavedIsAFailure) {
     EXPECT_NE(run.out.find("/c/zq-rt/system/motion.vkr  new"), std::string::npos) << run.out;
     // The module's warning, once, then the one error line.
     EXPECT_EQ(run.err,
-              "vkstool: warning: /c/zq-rt/system/vks.vkr is not a regular file (a directory, FIFO or device); "
+              "vkstool: warning: /c/zq-rt/system/vks.vkr is not a regular file (a directory, FIFO "
+              "or device); "
               "it is not read\n"
-              "vkstool: error: /c/zq-rt/system/vks.vkr was not written (Is a directory): nothing was saved\n");
+              "vkstool: error: /c/zq-rt/system/vks.vkr was not written (Is a directory): nothing "
+              "was saved\n");
     EXPECT_EQ(run.out.find("created"), std::string::npos) << run.out;
 }
 
@@ -313,8 +331,10 @@ TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {
     const ToolRun run = root.run({"components"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "NAME   KIND        IDENTIFIER                              FILE                       SCHEMA  FLAGS\n"
-              "vksdd  dictionary  {790F6A90-E0D8-11D3-AA15-005004D131EE}  /c/zq-rt/system/vksdd.out  0\n");
+              "NAME   KIND        IDENTIFIER                              FILE                     "
+              "  SCHEMA  FLAGS\n"
+              "vksdd  dictionary  {790F6A90-E0D8-11D3-AA15-005004D131EE}  "
+              "/c/zq-rt/system/vksdd.out  0\n");
     // Looking creates nothing; it says what the merge would write.
     EXPECT_FALSE(root.files().exists(root.systemFile("vks.vkr")));
     EXPECT_EQ(run.err, "vkstool: vks.vkr does not exist yet; `vkstool merge` creates it\n");
@@ -328,4 +348,3 @@ TEST(ToolRegistrarEmpty, AnEmptySystemDirectoryGetsTheStoresOwnDictionary) {
 
 }  // namespace
 }  // namespace vks_test
-

@@ -76,7 +76,8 @@ protected:
     // read the five-digit pieces, not a rewrite of them.
     void expectFileAsEdited() {
         const std::string registration = m_root.files().readFile(m_root.systemFile("vks.vkr"));
-        for (const auto& edit : k_HandEdits) EXPECT_NE(registration.find(edit.second), std::string::npos);
+        for (const auto& edit : k_HandEdits)
+            EXPECT_NE(registration.find(edit.second), std::string::npos);
     }
 
     ToolRoot m_root;
@@ -84,7 +85,8 @@ protected:
 
 TEST_F(ToolReadsRegistration, ResourcesAreTheModulesAnswers) {
     const Json component = json({"component", "EscapeExpert"});
-    const Json expected = {{"DisplayName", "EscApesr"}, {"Description", "Tab\there, r is r, AB and a backslash \\ end"}};
+    const Json expected = {{"DisplayName", "EscApesr"},
+                           {"Description", "Tab\there, r is r, AB and a backslash \\ end"}};
     EXPECT_EQ(component["resources"], expected);
     for (const auto& [name, text] : expected.items()) {
         const ToolRun module = m_root.run({"resource", "escapeexperts.vke", name});

@@ -55,7 +55,8 @@ TEST(ToolSettings, ServerDefaultsForIndexThreeAndNoFileLeft) {
     const ToolRun table = root.run({"settings", "server"});
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_EQ(table.err,
-              "vkstool: /c/zq-rt/system/zul.ini does not exist; the module's first call creates it empty\n"
+              "vkstool: /c/zq-rt/system/zul.ini does not exist; the module's first call creates it "
+              "empty\n"
               "vkstool: the jar holds no last cookie; the module's first call stores 0\n");
     EXPECT_FALSE(root.files().exists(root.systemFile("zul.ini")));
 }
@@ -73,7 +74,8 @@ TEST(ToolSettings, ServerLooksAtStoredValuesByTheModulesRules) {
     const Case cases[] = {
         {"remote access off", "RemoteServerEnabled3 = 0", "remote_enabled", false},
         {"remote access by any other number", "RemoteServerEnabled3 = -2", "remote_enabled", true},
-        {"a frequency read up to its first non-digit", "MaxBackupFrequency = 12x", "backup_frequency", 12},
+        {"a frequency read up to its first non-digit", "MaxBackupFrequency = 12x",
+         "backup_frequency", 12},
         {"a suffix", "EventNameAppend3 = _a", "event_name_suffix", "_a"},
         {"an endpoint", "LocalServerEndpoint3 = 61999", "local_endpoint", "61999"},
         {"an endpoint cut to 63 bytes", "BootstrapEndpoint3 = " + longValue, "bootstrap_endpoint",
@@ -83,7 +85,8 @@ TEST(ToolSettings, ServerLooksAtStoredValuesByTheModulesRules) {
         SCOPED_TRACE(c.what);
         ToolRoot root;
         root.files().writeFile(root.systemFile("zul.ini"), "[STORAGE]\n" + c.settings + "\n");
-        root.files().writeFile(root.systemFile("vksjar.ini"), "[CookieSection]\nLastServerCookie = -9\n");
+        root.files().writeFile(root.systemFile("vksjar.ini"),
+                               "[CookieSection]\nLastServerCookie = -9\n");
         const ToolRun run = root.run({"--json", "settings", "server"});
         ASSERT_EQ(run.status, 0) << run.err;
         const Json settings = answer(run);
@@ -107,7 +110,8 @@ TEST(ToolSettings, IndexWithoutEndpointsPrintsWhatThereIsThenTheFailure) {
     ToolRoot root;
     // Files of their own, so that nothing would be stored and no line says so.
     root.files().writeFile(root.systemFile("zul.ini"), "");
-    root.files().writeFile(root.systemFile("vksjar.ini"), "[CookieSection]\nLastServerCookie = 0\n");
+    root.files().writeFile(root.systemFile("vksjar.ini"),
+                           "[CookieSection]\nLastServerCookie = 0\n");
     const ToolRun run = root.run({"--json", "settings", "server", "--index", "2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "vkstool: vksGetServerSettings answered E_FAIL (0x80004005)\n");
@@ -125,7 +129,8 @@ TEST(ToolSettings, IndexWithoutEndpointsPrintsWhatThereIsThenTheFailure) {
 TEST(ToolSettings, ServerReadsTheExampleSettingsAndNamedFiles) {
     ToolRoot root;
     root.layExampleSystem();
-    root.files().writeFile(root.systemFile("line2.ini"), "[STORAGE]\nLocalServerEndpoint7 = 61977\n");
+    root.files().writeFile(root.systemFile("line2.ini"),
+                           "[STORAGE]\nLocalServerEndpoint7 = 61977\n");
 
     const ToolRun example = root.run({"settings", "server"});
     ASSERT_EQ(example.status, 0) << example.err;
@@ -135,7 +140,8 @@ TEST(ToolSettings, ServerReadsTheExampleSettingsAndNamedFiles) {
     // The file may be named with its ".ini" or without; no "line2.ini.ini"
     // appears.
     for (const char* file : {"line2", "line2.ini", "line2.INI"}) {
-        const ToolRun named = root.run({"--json", "settings", "server", "--file", file, "--index", "7"});
+        const ToolRun named =
+            root.run({"--json", "settings", "server", "--file", file, "--index", "7"});
         EXPECT_EQ(named.status, 1) << file;
         const Json settings = answer(named);
         EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini") << file;
@@ -149,7 +155,8 @@ TEST(ToolSettings, ServerReadsTheExampleSettingsAndNamedFiles) {
 TEST(ToolSettings, LocalClientOfAnOfflineStorageIsAllocatedAnEndpointEachTime) {
     ToolRoot root;
     for (const char* expected : {"61901", "61902"}) {
-        const ToolRun run = root.run({"--json", "settings", "client", "--storage", "line2", "--allocate"});
+        const ToolRun run =
+            root.run({"--json", "settings", "client", "--storage", "line2", "--allocate"});
         ASSERT_EQ(run.status, 0) << run.err;
         const Json settings = answer(run);
         EXPECT_EQ(settings["file"], "/c/zq-rt/system/line2.ini");
@@ -157,7 +164,8 @@ TEST(ToolSettings, LocalClientOfAnOfflineStorageIsAllocatedAnEndpointEachTime) {
         EXPECT_EQ(settings["protocol"], "ncalrpc");
         EXPECT_EQ(settings["event_port"], nullptr);
     }
-    EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("NextEndpt = 61903"), std::string::npos);
+    EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("NextEndpt = 61903"),
+              std::string::npos);
     EXPECT_TRUE(root.files().exists(root.systemFile("line2.ini")));
 
     const ToolRun remote = root.run({"--json", "settings", "client", "--remote", "--allocate"});
@@ -178,7 +186,8 @@ TEST(ToolSettings, CacheLimits) {
     EXPECT_EQ(limits["buffer_cache_limit"], 33554432);
     EXPECT_EQ(limits["buffer_cache_flush_percentage"], 50);
 
-    root.files().writeFile(root.systemFile("big.ini"), "[STORAGE]\nClientBufferCacheLimit = 4294967295\n");
+    root.files().writeFile(root.systemFile("big.ini"),
+                           "[STORAGE]\nClientBufferCacheLimit = 4294967295\n");
     const ToolRun big = root.run({"--json", "settings", "cache", "--storage", "big"});
     ASSERT_EQ(big.status, 0) << big.err;
     EXPECT_EQ(answer(big)["buffer_cache_limit"], 4294967295u);
@@ -202,7 +211,9 @@ TEST(ToolSettings, IdentityIsCreatedOnceAndKept) {
         ASSERT_EQ(second.status, 0) << second.err;
         EXPECT_EQ(answer(second)["identity"], first.out.substr(0, 38)) << again;
     }
-    EXPECT_NE(root.files().readFile(root.systemFile("vksjar.ini")).find("ServerIdentity = " + first.out.substr(0, 38)),
+    EXPECT_NE(root.files()
+                  .readFile(root.systemFile("vksjar.ini"))
+                  .find("ServerIdentity = " + first.out.substr(0, 38)),
               std::string::npos);
 }
 
@@ -220,7 +231,8 @@ TEST(ToolSettings, CookieIsStoredAndReadBack) {
     const ToolRun none = root.run({"cookie"});
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out, "0\n");
-    EXPECT_EQ(none.err, "vkstool: the jar holds no last cookie; the module's first call stores 0\n");
+    EXPECT_EQ(none.err,
+              "vkstool: the jar holds no last cookie; the module's first call stores 0\n");
     EXPECT_EQ(answer(root.run({"--json", "cookie"})),
               Json({{"last_cookie", 0}, {"stored", false}, {"warnings", Json::array()}}));
     EXPECT_FALSE(root.files().exists(root.systemFile("vksjar.ini")));
@@ -228,7 +240,8 @@ TEST(ToolSettings, CookieIsStoredAndReadBack) {
     const ToolRun set = root.run({"cookie", "set", "-5"});
     ASSERT_EQ(set.status, 0) << set.err;
     const ToolRun shown = root.run({"--json", "cookie"});
-    EXPECT_EQ(answer(shown), Json({{"last_cookie", -5}, {"stored", true}, {"warnings", Json::array()}}));
+    EXPECT_EQ(answer(shown),
+              Json({{"last_cookie", -5}, {"stored", true}, {"warnings", Json::array()}}));
     EXPECT_EQ(root.run({"cookie"}).err, "");
     const ToolRun tooBig = root.run({"cookie", "set", "2147483648"});
     EXPECT_EQ(tooBig.status, 2);
@@ -249,7 +262,9 @@ TEST(ToolSettings, UrlOfAMissingSettingsFileIsTheDefaultAndCreatesNothing) {
     const ToolRun run = root.run({"url"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "127.0.0.1:61900\n");
-    EXPECT_EQ(run.err, "vkstool: /c/zq-rt/system/zul.ini does not exist; the module's first call creates it empty\n");
+    EXPECT_EQ(run.err,
+              "vkstool: /c/zq-rt/system/zul.ini does not exist; the module's first call creates it "
+              "empty\n");
     EXPECT_FALSE(root.files().exists(root.systemFile("zul.ini")));
 }
 
@@ -272,4 +287,3 @@ TEST(ToolSettings, NamesThatWouldLeaveTheSystemDirectoryOrTheJarsDialectAreRefus
 
 }  // namespace
 }  // namespace vks_test
-

@@ -72,8 +72,8 @@ void drain(int outFd, int errFd, ToolRun& run) {
     }
 }
 
-ToolRun runWords(std::vector<std::string> words, const std::string& workingDirectory, const std::string& zqrtRoot,
-                 const std::string& standardOutput) {
+ToolRun runWords(std::vector<std::string> words, const std::string& workingDirectory,
+                 const std::string& zqrtRoot, const std::string& standardOutput) {
     std::vector<std::string> variables = environment(zqrtRoot);
     std::vector<char*> argv = pointers(words);
     std::vector<char*> envp = pointers(variables);
@@ -87,9 +87,11 @@ ToolRun runWords(std::vector<std::string> words, const std::string& workingDirec
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     if (!standardOutput.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.c_str(), O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.c_str(), O_WRONLY,
+                                         0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+    if (!workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
 
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -123,6 +125,8 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& wo
     return runWords(words, workingDirectory, zqrtRoot, standardOutput);
 }
 
-ToolRun runHostProgram(const std::vector<std::string>& words) { return runWords(words, "", "", ""); }
+ToolRun runHostProgram(const std::vector<std::string>& words) {
+    return runWords(words, "", "", "");
+}
 
 }  // namespace vks_test

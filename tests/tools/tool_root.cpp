@@ -39,18 +39,22 @@ ToolRoot::~ToolRoot() { removeLocksOfRoot(m_root); }
 
 void ToolRoot::layExampleSystem() const {
     const fs::path system = m_files.hostPath(systemDirectory());
-    fs::copy(VKS_EXAMPLE_SYSTEM_SOURCE, system, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(VKS_EXAMPLE_SYSTEM_SOURCE, system,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     for (const auto& entry : fs::directory_iterator(VKS_EXAMPLE_SYSTEM_BUILT)) {
         if (entry.path().extension() == ".out" || entry.path().extension() == ".vke")
-            fs::copy_file(entry.path(), system / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), system / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
     }
     // The previous installation's dictionary, which Last/vks.vkr names.
-    fs::copy_file(system / "motiondd.out", system / "Last" / "motiondd.out", fs::copy_options::overwrite_existing);
+    fs::copy_file(system / "motiondd.out", system / "Last" / "motiondd.out",
+                  fs::copy_options::overwrite_existing);
     // The products were installed a while ago: a product file of the last
     // few seconds is merged again at every construction until it is older.
     for (const auto& entry : fs::directory_iterator(system)) {
         if (entry.path().extension() == ".vkr")
-            fs::last_write_time(entry.path(), fs::last_write_time(entry.path()) - std::chrono::hours(1));
+            fs::last_write_time(entry.path(),
+                                fs::last_write_time(entry.path()) - std::chrono::hours(1));
     }
 }
 
@@ -59,7 +63,8 @@ void ToolRoot::layRpcModule() const {
                   fs::copy_options::overwrite_existing);
 }
 
-ToolRun ToolRoot::run(std::vector<std::string> arguments, const std::string& workingDirectory) const {
+ToolRun ToolRoot::run(std::vector<std::string> arguments,
+                      const std::string& workingDirectory) const {
     arguments.insert(arguments.begin(), {"--root", m_root});
     return runTool(arguments, workingDirectory);
 }

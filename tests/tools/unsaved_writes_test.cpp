@@ -39,7 +39,9 @@ constexpr int k_Skip = 77;
 
 enum class Blocked { ReadOnly, Full };
 
-void PrintTo(Blocked how, std::ostream* out) { *out << (how == Blocked::ReadOnly ? "read-only" : "full"); }
+void PrintTo(Blocked how, std::ostream* out) {
+    *out << (how == Blocked::ReadOnly ? "read-only" : "full");
+}
 
 using Snapshot = std::map<std::string, std::string>;
 
@@ -89,7 +91,8 @@ struct BlockedRun {
 // Runs the tool in a child whose system directory is blocked; the child
 // hands back what the run wrote and whether every file stayed as it was,
 // through files beside the system directory.
-BlockedRun runBlocked(const ToolRoot& root, Blocked how, const std::vector<std::string>& arguments) {
+BlockedRun runBlocked(const ToolRoot& root, Blocked how,
+                      const std::vector<std::string>& arguments) {
     const fs::path system = root.files().hostPath("/c/zq-rt/system");
     const fs::path handBack = root.files().hostPath("/c/handback");
     fs::create_directories(handBack);
@@ -121,7 +124,8 @@ BlockedRun runBlocked(const ToolRoot& root, Blocked how, const std::vector<std::
 
 std::string notSaved(const std::string& file, Blocked how) {
     return "vkstool: error: /c/zq-rt/system/" + file + " was not written (" +
-           (how == Blocked::ReadOnly ? "Read-only file system" : "No space left on device") + "): nothing was saved";
+           (how == Blocked::ReadOnly ? "Read-only file system" : "No space left on device") +
+           "): nothing was saved";
 }
 
 // The product files settled an hour ago and merged, so that a merge of
@@ -130,7 +134,8 @@ void layMergedSystem(const ToolRoot& root) {
     root.layExampleSystem();
     for (const auto& entry : fs::directory_iterator(root.files().hostPath("/c/zq-rt/system"))) {
         if (entry.path().extension() == ".vkr")
-            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+            fs::last_write_time(entry.path(),
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
     }
     ASSERT_EQ(root.run({"merge"}).status, 0);
 }
@@ -144,38 +149,58 @@ struct UnsavedCase {
     const char* what;
     void (*prepare)(const ToolRoot&);
     std::vector<std::string> arguments;
-    const char* file;  // the file the one error line names
+    const char* file;      // the file the one error line names
     const char* notShown;  // what must not be printed, as it did not happen
 };
 
 const UnsavedCase k_UnsavedCases[] = {
-    {"a reinstalled product", [](const ToolRoot& root) {
+    {"a reinstalled product",
+     [](const ToolRoot& root) {
          layMergedSystem(root);
          touchProduct(root, "io.vkr");
      },
-     {"merge"}, "vks.vkr", nullptr},
-    {"no vks.vkr yet", [](const ToolRoot& root) { root.layExampleSystem(); }, {"merge"}, "vks.vkr", "created"},
-    {"dictionaries awaiting acknowledgement", &layMergedSystem, {"acknowledge"}, "vks.vkr", "acknowledged"},
+     {"merge"},
+     "vks.vkr",
+     nullptr},
+    {"no vks.vkr yet",
+     [](const ToolRoot& root) { root.layExampleSystem(); },
+     {"merge"},
+     "vks.vkr",
+     "created"},
+    {"dictionaries awaiting acknowledgement",
+     &layMergedSystem,
+     {"acknowledge"},
+     "vks.vkr",
+     "acknowledged"},
     {"a new trace level", &layMergedSystem, {"trace", "1"}, "vkstrace.txt", nullptr},
     // The jar exists: a missing settings file is created empty before the
     // module saves it, which even a full disk allows.
-    {"a new cookie", [](const ToolRoot& root) {
+    {"a new cookie",
+     [](const ToolRoot& root) {
          layMergedSystem(root);
          ASSERT_EQ(root.run({"cookie", "set", "3"}).status, 0);
      },
-     {"cookie", "set", "7"}, "vksjar.ini", nullptr},
-    {"a first identity", [](const ToolRoot& root) {
+     {"cookie", "set", "7"},
+     "vksjar.ini",
+     nullptr},
+    {"a first identity",
+     [](const ToolRoot& root) {
          layMergedSystem(root);
          root.layRpcModule();
          ASSERT_EQ(root.run({"cookie", "set", "3"}).status, 0);
      },
-     {"identity", "--create"}, "vksjar.ini", "{"},
-    {"an offline endpoint", [](const ToolRoot& root) {
+     {"identity", "--create"},
+     "vksjar.ini",
+     "{"},
+    {"an offline endpoint",
+     [](const ToolRoot& root) {
          layMergedSystem(root);
          ASSERT_EQ(root.run({"cookie", "set", "3"}).status, 0);
          root.files().writeFile(root.systemFile("line2.ini"), "");
      },
-     {"settings", "client", "--storage", "line2", "--allocate"}, "vksjar.ini", "61901"},
+     {"settings", "client", "--storage", "line2", "--allocate"},
+     "vksjar.ini",
+     "61901"},
 };
 
 class UnsavedWrites : public ::testing::TestWithParam<Blocked> {};
@@ -186,7 +211,8 @@ TEST_P(UnsavedWrites, SayNothingWasSavedInOneLineAndChangeNoFile) {
         ToolRoot root;
         unsaved.prepare(root);
         const BlockedRun blocked = runBlocked(root, GetParam(), unsaved.arguments);
-        if (blocked.skipped) GTEST_SKIP() << "no user and mount namespace for a mount of our own here";
+        if (blocked.skipped)
+            GTEST_SKIP() << "no user and mount namespace for a mount of our own here";
         EXPECT_EQ(blocked.run.status, 1) << blocked.run.err;
         EXPECT_TRUE(blocked.unchanged);
         const std::vector<std::string> errors = lines(blocked.run.err);
@@ -210,16 +236,19 @@ TEST_P(UnsavedWrites, JsonAnswersCarryTheFailure) {
     const Json answer = Json::parse(merge.run.out);
     EXPECT_EQ(answer["created"], false);
     EXPECT_EQ(answer["saved"], false);
-    EXPECT_EQ("vkstool: error: " + answer["error"]["message"].get<std::string>(), notSaved("vks.vkr", GetParam()));
+    EXPECT_EQ("vkstool: error: " + answer["error"]["message"].get<std::string>(),
+              notSaved("vks.vkr", GetParam()));
     EXPECT_EQ(answer["error"]["kind"], "not-saved");
     EXPECT_EQ(answer["error"]["file"], "/c/zq-rt/system/vks.vkr");
     EXPECT_TRUE(answer["warnings"].is_array());
     EXPECT_EQ(lines(merge.run.err).back(), notSaved("vks.vkr", GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocked, UnsavedWrites, ::testing::Values(Blocked::ReadOnly, Blocked::Full),
+INSTANTIATE_TEST_SUITE_P(Blocked, UnsavedWrites,
+                         ::testing::Values(Blocked::ReadOnly, Blocked::Full),
                          [](const ::testing::TestParamInfo<Blocked>& info) {
-                             return info.param == Blocked::ReadOnly ? "ReadOnlyBindMount" : "FullTmpfs";
+                             return info.param == Blocked::ReadOnly ? "ReadOnlyBindMount"
+                                                                    : "FullTmpfs";
                          });
 
 }  // namespace

@@ -42,7 +42,8 @@ using Coded = std::tuple<std::string, std::string, std::string>;
 
 std::vector<Coded> codedFindings(const Json& answer) {
     std::vector<Coded> found;
-    for (const Json& finding : answer["findings"]) found.emplace_back(finding["code"], finding["severity"], finding["file"]);
+    for (const Json& finding : answer["findings"])
+        found.emplace_back(finding["code"], finding["severity"], finding["file"]);
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -73,9 +74,11 @@ std::vector<Fault> faults() {
         {"ComponentNameTheFileCannotHold",
          [](const InstalledSystem& s) { s.addComponent("Registration", ""); },
          {{"component-name-unholdable", "error", k_System + "vks.vkr"}}},
-        {"RpcModuleMissing", [](const InstalledSystem& s) { fs::remove(s.host("zqrpcs.out")); },
+        {"RpcModuleMissing",
+         [](const InstalledSystem& s) { fs::remove(s.host("zqrpcs.out")); },
          {{"rpc-module-missing", "error", k_System + "zqrpcs.out"}}},
-        {"DictionaryThatDoesNotLoad", [](const InstalledSystem& s) { s.rewriteKeepingTime("iodd.out", "not a module"); },
+        {"DictionaryThatDoesNotLoad",
+         [](const InstalledSystem& s) { s.rewriteKeepingTime("iodd.out", "not a module"); },
          {{"dictionary-not-loadable", "error", k_System + "iodd.out"}}},
         // Changed, but in an encoding the reader does not take: a start
         // keeps what it brought and tries it again.
@@ -97,8 +100,9 @@ std::vector<Fault> faults() {
         // "FileName", and its identifier is that of an installed expert.
         {"ProductSectionWithoutItsKeys",
          [](const InstalledSystem& s) {
-             s.write("line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                 "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\n");
+             s.write("line.vkr",
+                     "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
+                     "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\n");
              s.age("line.vkr", std::chrono::hours(1));
          },
          // Each product's merge names the other's component.
@@ -118,18 +122,23 @@ TEST_P(VettingFinds, TheFindingWithItsCode) {
     const ToolRun run = system.root().run({"--json", "check"});
     const Json answer = Json::parse(run.out);
     EXPECT_EQ(codedFindings(answer), GetParam().expected) << answer.dump(2);
-    const bool error = std::any_of(GetParam().expected.begin(), GetParam().expected.end(),
-                                   [](const Coded& coded) { return std::get<1>(coded) == "error"; });
+    const bool error =
+        std::any_of(GetParam().expected.begin(), GetParam().expected.end(),
+                    [](const Coded& coded) { return std::get<1>(coded) == "error"; });
     EXPECT_EQ(run.status, error ? 3 : 0) << run.err;
     // The text names the code beside the severity.
     const ToolRun text = system.root().run({"check"});
     for (const Coded& coded : GetParam().expected) {
-        EXPECT_NE(text.out.find(std::get<1>(coded) + "[" + std::get<0>(coded) + "]: "), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(std::get<1>(coded) + "[" + std::get<0>(coded) + "]: "),
+                  std::string::npos)
+            << text.out;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, VettingFinds, ::testing::ValuesIn(faults()),
-                         [](const ::testing::TestParamInfo<Fault>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return info.param.name;
+                         });
 
 TEST(Vetting, EveryFindingHasAStableCode) {
     InstalledSystem system;
@@ -138,7 +147,8 @@ TEST(Vetting, EveryFindingHasAStableCode) {
     const Json answer = Json::parse(system.root().run({"--json", "check"}).out);
     ASSERT_FALSE(answer["findings"].empty());
     for (const Json& finding : answer["findings"]) {
-        EXPECT_TRUE(std::regex_match(finding["code"].get<std::string>(), std::regex("[a-z]+(-[a-z]+)*")))
+        EXPECT_TRUE(
+            std::regex_match(finding["code"].get<std::string>(), std::regex("[a-z]+(-[a-z]+)*")))
             << finding.dump();
     }
 }
@@ -146,9 +156,11 @@ TEST(Vetting, EveryFindingHasAStableCode) {
 TEST(Vetting, ARecentProductRewrittenUnderItsStampIsMergedAgain) {
     InstalledSystem system;
     // Recent when it is merged, so its digest is recorded beside its stamp.
-    fs::last_write_time(system.host("safety.vkr"), fs::file_time_type::clock::now() + std::chrono::minutes(1));
+    fs::last_write_time(system.host("safety.vkr"),
+                        fs::file_time_type::clock::now() + std::chrono::minutes(1));
     ASSERT_EQ(system.root().run({"merge"}).status, 0);
-    system.rewriteKeepingTime("safety.vkr", system.read("safety.vkr") + "\n[SafetyNote]\nText = again\n");
+    system.rewriteKeepingTime("safety.vkr",
+                              system.read("safety.vkr") + "\n[SafetyNote]\nText = again\n");
 
     const Json dryRun = Json::parse(system.root().run({"--json", "merge", "--dry-run"}).out);
     EXPECT_EQ(productsOf(dryRun).at(k_System + "safety.vkr")["status"], "changed");
@@ -169,13 +181,15 @@ TEST(Vetting, ADamagedProductIsPredictedKeptAndFailsTheMerge) {
     ASSERT_EQ(dryRun.status, 0) << dryRun.err;
     const Json predicted = productsOf(Json::parse(dryRun.out)).at(k_System + "motion.vkr");
     EXPECT_EQ(predicted["status"], "damaged");
-    EXPECT_NE(predicted["reason"].get<std::string>().find("UTF-16"), std::string::npos) << predicted.dump();
+    EXPECT_NE(predicted["reason"].get<std::string>().find("UTF-16"), std::string::npos)
+        << predicted.dump();
     EXPECT_EQ(predicted["components"], Json({"AxisExpert", "DriveResourceExpert", "motiondd"}));
 
     const ToolRun merge = system.root().run({"merge"});
     EXPECT_EQ(merge.status, 1);
     EXPECT_NE(merge.out.find("motion.vkr  damaged"), std::string::npos) << merge.out;
-    EXPECT_NE(merge.err.find("vkstool: error: " + k_System + "motion.vkr: not merged: "), std::string::npos)
+    EXPECT_NE(merge.err.find("vkstool: error: " + k_System + "motion.vkr: not merged: "),
+              std::string::npos)
         << merge.err;
     EXPECT_EQ(system.read("vks.vkr"), before);
 }
@@ -183,26 +197,32 @@ TEST(Vetting, ADamagedProductIsPredictedKeptAndFailsTheMerge) {
 TEST(Vetting, TheDryRunTellsTheMergesWarningsOnStandardError) {
     InstalledSystem system;
     const std::string longName(90, 'K');
-    system.write("long.vkr", "[ZULComponents]\n" + longName + " = " + longName + "\n[" + longName +
-                                 "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = longexperts.vke\n");
+    system.write(
+        "long.vkr",
+        "[ZULComponents]\n" + longName + " = " + longName + "\n[" + longName +
+            "]\nIdentifier = {5B0B6A61-4E0C-4C4B-9B8E-1D2C3B4A5F61}\nFileName = longexperts.vke\n");
     const ToolRun run = system.root().run({"merge", "--dry-run"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find("cannot be recorded"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find("vkstool: warning: Component " + longName + " cannot be recorded in VKRContentsSection\n"),
+    EXPECT_NE(run.err.find("vkstool: warning: Component " + longName +
+                           " cannot be recorded in VKRContentsSection\n"),
               std::string::npos)
         << run.err;
     // And the merge that follows fails for the component it loses.
     const ToolRun merge = system.root().run({"merge"});
     EXPECT_EQ(merge.status, 1);
-    EXPECT_NE(merge.err.find("vkstool: error: " + k_System + "long.vkr: merged without all it registers"),
-              std::string::npos)
+    EXPECT_NE(
+        merge.err.find("vkstool: error: " + k_System + "long.vkr: merged without all it registers"),
+        std::string::npos)
         << merge.err;
 }
 
 TEST(Vetting, ForceMergesAProductWhoseFileKeptItsTime) {
     InstalledSystem system;
-    system.rewriteKeepingTime("safety.vkr", system.read("safety.vkr") + "\n[SafetyNote]\nText = kept time\n");
-    EXPECT_EQ(productsOf(Json::parse(system.root().run({"--json", "merge"}).out)).at(k_System + "safety.vkr")["status"],
+    system.rewriteKeepingTime("safety.vkr",
+                              system.read("safety.vkr") + "\n[SafetyNote]\nText = kept time\n");
+    EXPECT_EQ(productsOf(Json::parse(system.root().run({"--json", "merge"}).out))
+                  .at(k_System + "safety.vkr")["status"],
               "unchanged");
     EXPECT_EQ(system.read("vks.vkr").find("[SafetyNote]"), std::string::npos);
 
@@ -220,14 +240,17 @@ TEST(Vetting, ForceMergesAProductWhoseFileKeptItsTime) {
 TEST(Vetting, APackageIsVettedAloneWithoutASystemDirectory) {
     ToolRoot bare;
     fs::remove_all(bare.files().hostPath(k_System));
-    bare.files().writeFile("/pkg/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                            "Identifier = not-a-guid\nFileName = lineexperts\n");
-    const ToolRun run = bare.run({"--json", "check", "--product", bare.files().hostPath("/pkg/line.vkr")});
+    bare.files().writeFile("/pkg/line.vkr",
+                           "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
+                           "Identifier = not-a-guid\nFileName = lineexperts\n");
+    const ToolRun run =
+        bare.run({"--json", "check", "--product", bare.files().hostPath("/pkg/line.vkr")});
     EXPECT_EQ(run.status, 3) << run.out << run.err;
     const Json answer = Json::parse(run.out);
     EXPECT_EQ(answer["product"]["components"], Json({"LineExpert"}));
     bool notGuid = false;
-    for (const Json& finding : answer["findings"]) notGuid = notGuid || finding["code"] == "identifier-not-guid";
+    for (const Json& finding : answer["findings"])
+        notGuid = notGuid || finding["code"] == "identifier-not-guid";
     EXPECT_TRUE(notGuid) << answer.dump(2);
 }
 
@@ -236,15 +259,19 @@ TEST(Vetting, APackageIsVettedAloneWithoutASystemDirectory) {
 TEST(Vetting, APackageThatReusesAnInstalledIdentifierNamesTheComponent) {
     InstalledSystem system;
     const TempRoot package;
-    package.writeFile("/line.vkr", "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
-                                   "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\nFileName = lineexperts\n");
-    const ToolRun run = system.root().run({"--json", "check", "--product", package.hostPath("/line.vkr")});
+    package.writeFile(
+        "/line.vkr",
+        "[ZULComponents]\nLineExpert = LineExpert\n[LineExpert]\n"
+        "Identifier = {12E25296-66A5-4FA8-B39B-61423E25C04C}\nFileName = lineexperts\n");
+    const ToolRun run =
+        system.root().run({"--json", "check", "--product", package.hostPath("/line.vkr")});
     EXPECT_EQ(run.status, 3) << run.out;
     bool named = false;
     const Json answer = Json::parse(run.out);
     for (const Json& finding : answer["findings"]) {
         named = named || (finding["code"] == "identifier-shared" &&
-                          finding["problem"].get<std::string>().find("DriveResourceExpert") != std::string::npos);
+                          finding["problem"].get<std::string>().find("DriveResourceExpert") !=
+                              std::string::npos);
     }
     EXPECT_TRUE(named) << run.out;
 }

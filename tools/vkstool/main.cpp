@@ -71,8 +71,8 @@ std::string commandPath(const CLI::App& app) {
 
 // The work the command line asks for: a command that names its own roots,
 // the same command on each of several roots, or a command on one root.
-int runChosen(const std::vector<std::string>& roots, const std::string& rootsFile, bool json, bool headers,
-              const std::string& command) {
+int runChosen(const std::vector<std::string>& roots, const std::string& rootsFile, bool json,
+              bool headers, const std::string& command) {
     using namespace vkstool;
     std::vector<std::string> all = roots;
     const bool rootless = static_cast<bool>(chosenRootlessAction());
@@ -91,7 +91,8 @@ int runChosen(const std::vector<std::string>& roots, const std::string& rootsFil
             } else {
                 const std::string top = command.substr(0, command.find(' '));
                 if (!takesSeveralRoots(top))
-                    throw UsageError("only check and components look at several roots; " + top + " takes one --root");
+                    throw UsageError("only check and components look at several roots; " + top +
+                                     " takes one --root");
                 status = runFleet(top, all, out, chosenAction());
             }
             out.finish(command, nullptr);
@@ -109,7 +110,8 @@ int runChosen(const std::vector<std::string>& roots, const std::string& rootsFil
                    std::strerror(errno) + ")");
         return worseStatus(status, k_ExitFailure);
     }
-    return runOnRoot(all.empty() ? std::string() : all.front(), json, headers, command, chosenAction());
+    return runOnRoot(all.empty() ? std::string() : all.front(), json, headers, command,
+                     chosenAction());
 }
 
 // Answers the parser's own exits (--version, --help) and refusals.
@@ -132,7 +134,9 @@ int parserAnswer(CLI::App& app, const CLI::ParseError& error, bool json) {
     }
     const std::string message = usageMessage(app, error);
     printError(message);
-    if (json) writeDocument(stdout, jsonDocument(commandPath(app), Json::object(), errorJson("usage", message)));
+    if (json)
+        writeDocument(stdout,
+                      jsonDocument(commandPath(app), Json::object(), errorJson("usage", message)));
     return k_ExitUsage;
 }
 

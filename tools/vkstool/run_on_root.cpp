@@ -24,11 +24,13 @@ void printError(const std::string& message) {
 
 Json errorJson(const char* kind, const std::string& message) {
     const std::string mark = "error: ";
-    const std::string text = message.compare(0, mark.size(), mark) == 0 ? message.substr(mark.size()) : message;
+    const std::string text =
+        message.compare(0, mark.size(), mark) == 0 ? message.substr(mark.size()) : message;
     return Json{{"kind", kind}, {"message", printable(text)}};
 }
 
-int runOnRoot(const std::string& root, bool json, bool headers, const std::string& command, const Action& action) {
+int runOnRoot(const std::string& root, bool json, bool headers, const std::string& command,
+              const Action& action) {
     Tool tool;
     // Ends the command: the JSON document (with the error, when there is
     // one), then the line that says why it failed.
@@ -57,8 +59,9 @@ int runOnRoot(const std::string& root, bool json, bool headers, const std::strin
         printDiagnostics();
         // An error the module raised means that something asked for was not done.
         const bool failed = errorPrinted();
-        tool.out().finish(command, failed ? errorJson("failure", "the module raised an error (see \"warnings\")")
-                                          : Json(nullptr));
+        tool.out().finish(
+            command, failed ? errorJson("failure", "the module raised an error (see \"warnings\")")
+                            : Json(nullptr));
         if (written && !tool.out().flush()) {
             written = false;
             cause = errno;
@@ -86,7 +89,8 @@ int runOnRoot(const std::string& root, bool json, bool headers, const std::strin
     } catch (const std::exception& error) {
         return finish(k_ExitFailure, errorJson("failure", error.what()), error.what());
     } catch (...) {
-        return finish(k_ExitFailure, errorJson("failure", "unexpected failure"), "unexpected failure");
+        return finish(k_ExitFailure, errorJson("failure", "unexpected failure"),
+                      "unexpected failure");
     }
 }
 

@@ -13,7 +13,8 @@ namespace vkstool {
 
 // Once per process: the module takes its root at its first call.  command
 // is the words that name it ("settings client").
-int runOnRoot(const std::string& root, bool json, bool headers, const std::string& command, const Action& action);
+int runOnRoot(const std::string& root, bool json, bool headers, const std::string& command,
+              const Action& action);
 
 // "vkstool: TEXT" on standard error, after what standard output holds.
 void printError(const std::string& message);

@@ -51,12 +51,16 @@ void Tool::requireSystemDirectory() const {
     const std::string directory = hostSystemDirectory();
     if (!isDirectory(directory)) {
         throw UsageError(m_root.empty()
-                             ? "no system directory " + directory + " (name the board's disk with --root DIR)"
-                             : "no system directory " + std::string(k_SystemDirectoryNoSlash) + " under the root " + m_root);
+                             ? "no system directory " + directory +
+                                   " (name the board's disk with --root DIR)"
+                             : "no system directory " + std::string(k_SystemDirectoryNoSlash) +
+                                   " under the root " + m_root);
     }
 }
 
-bool Tool::hasSystemDirectory() const { return m_missingRoot.empty() && isDirectory(hostSystemDirectory()); }
+bool Tool::hasSystemDirectory() const {
+    return m_missingRoot.empty() && isDirectory(hostSystemDirectory());
+}
 
 Action& chosenAction() {
     static Action s_chosen;

@@ -21,15 +21,15 @@ extern "C" {
  * Fields a call does not have are null, -1 or 0.
  */
 typedef struct zqrtFileCall {
-    const char* call;      /* the table's name of it: "open", "write", "rename", ... */
-    const char* path;      /* the host path it named (rename: the source) */
-    const char* toPath;    /* rename: the host path of the destination */
-    int fd;                /* the descriptor it used, or the one open answered */
-    int flags;             /* open: its flags; access: its mode */
-    size_t count;          /* read, write: the bytes asked for */
-    long long result;      /* the answer (a pointer answer reads as 0 for null, else 1) */
-    int failed;            /* whether the answer says that the call failed */
-    int error;             /* errno when it failed, else 0 */
+    const char* call;   /* the table's name of it: "open", "write", "rename", ... */
+    const char* path;   /* the host path it named (rename: the source) */
+    const char* toPath; /* rename: the host path of the destination */
+    int fd;             /* the descriptor it used, or the one open answered */
+    int flags;          /* open: its flags; access: its mode */
+    size_t count;       /* read, write: the bytes asked for */
+    long long result;   /* the answer (a pointer answer reads as 0 for null, else 1) */
+    int failed;         /* whether the answer says that the call failed */
+    int error;          /* errno when it failed, else 0 */
 } zqrtFileCall;
 
 typedef void (*zqrtFileCallObserver)(const zqrtFileCall* call, void* context);

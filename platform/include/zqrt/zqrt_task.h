@@ -45,8 +45,8 @@ extern "C" {
  * An entry that uses fewer still declares all ten, so that the call is
  * well defined.  What it answers is ignored.
  */
-typedef int (*zqrtTaskEntry)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                             intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+typedef int (*zqrtTaskEntry)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                             intptr_t, intptr_t, intptr_t);
 
 /*
  * A task's control block, as taskTcb hands it out.  The name is cut to fit
@@ -78,9 +78,9 @@ typedef struct TASK_DESC {
  * ENOMEM, or the host's reason the thread could not start.
  */
 TASK_ID taskSpawn(const char* name, int priority, int options, size_t stackSize,
-                  zqrtTaskEntry entry, intptr_t arg1, intptr_t arg2, intptr_t arg3,
-                  intptr_t arg4, intptr_t arg5, intptr_t arg6, intptr_t arg7,
-                  intptr_t arg8, intptr_t arg9, intptr_t arg10);
+                  zqrtTaskEntry entry, intptr_t arg1, intptr_t arg2, intptr_t arg3, intptr_t arg4,
+                  intptr_t arg5, intptr_t arg6, intptr_t arg7, intptr_t arg8, intptr_t arg9,
+                  intptr_t arg10);
 
 /* The calling task's identifier; a thread without one is given one first. */
 TASK_ID taskIdSelf(void);

@@ -23,7 +23,7 @@ struct ModeFlag {
 };
 
 const ModeFlag k_Modes[] = {
-    {BinaryFile::ReadWrite, O_RDWR}, {BinaryFile::Read, O_RDONLY}, {BinaryFile::Write, O_WRONLY},
+    {BinaryFile::ReadWrite, O_RDWR}, {BinaryFile::Read, O_RDONLY},  {BinaryFile::Write, O_WRONLY},
     {BinaryFile::Truncate, O_TRUNC}, {BinaryFile::Create, O_CREAT},
 };
 

@@ -23,11 +23,11 @@ public:
     // writing one file takes ReadWrite: Read | Write gives the flags of the
     // two, read-only or-ed with write-only, which is write-only.
     enum Mode : uint32_t {
-        Read = 1,        // O_RDONLY
-        Write = 2,       // O_WRONLY
-        ReadWrite = 4,   // O_RDWR
-        Truncate = 8,    // O_TRUNC
-        Create = 16,     // O_CREAT
+        Read = 1,       // O_RDONLY
+        Write = 2,      // O_WRONLY
+        ReadWrite = 4,  // O_RDWR
+        Truncate = 8,   // O_TRUNC
+        Create = 16,    // O_CREAT
     };
 
     // Opens the file.  A file it creates gets the permission bits 0666 less

@@ -36,9 +36,8 @@ uint64_t scaleFraction(uint64_t r, uint64_t k, uint64_t f) {
 
 CallQPC::CallQPC(uint64_t frequency) noexcept
     : m_frequency(frequency),
-      m_ticksPerUnit(frequency != 0 && frequency % k_UnitsPerSecond == 0
-                         ? frequency / k_UnitsPerSecond
-                         : 0) {}
+      m_ticksPerUnit(
+          frequency != 0 && frequency % k_UnitsPerSecond == 0 ? frequency / k_UnitsPerSecond : 0) {}
 
 uint64_t CallQPC::toUnits(uint64_t ticks, uint64_t frequency) noexcept {
     if (frequency == 0) return ticks;

@@ -71,8 +71,8 @@ GUID GuidMaker::make() {
     if (!m_started) {
         qpc = CallQPC(m_sources.frequency());
         baseFT = m_sources.realTime();
-        offsetQPC = static_cast<int64_t>(static_cast<uint64_t>(baseFT) -
-                                         qpc.toUnits(m_sources.counter()));
+        offsetQPC =
+            static_cast<int64_t>(static_cast<uint64_t>(baseFT) - qpc.toUnits(m_sources.counter()));
         chooseNode();
         m_started = true;
     }

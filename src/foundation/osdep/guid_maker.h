@@ -27,11 +27,11 @@ namespace osdep {
 
 // Where a maker's time and node come from.
 struct GuidSources {
-    uint64_t (*counter)();         // a counter that never decreases
-    uint64_t (*frequency)();       // its ticks per second
-    int64_t (*realTime)();         // 100-nanosecond units since 1601-01-01 UTC
+    uint64_t (*counter)();    // a counter that never decreases
+    uint64_t (*frequency)();  // its ticks per second
+    int64_t (*realTime)();    // 100-nanosecond units since 1601-01-01 UTC
     STATUS (*ethernetAddress)(int unit, unsigned char* address);  // six bytes
-    void (*yield)();               // gives the processor away
+    void (*yield)();                                              // gives the processor away
 };
 
 // zqTimestamp64, zqTimestampFreq, the real-time clock, sysEnetAddrGet and

@@ -49,9 +49,7 @@ NamedEvent::NamedEvent(const char* name, bool manualReset, bool initiallySet)
     if (m_semaphore == ZQRT_SEM_FAILED) raiseFailure();
 }
 
-NamedEvent::~NamedEvent() {
-    zqrtSemClose(m_semaphore);
-}
+NamedEvent::~NamedEvent() { zqrtSemClose(m_semaphore); }
 
 void NamedEvent::set() {
     if (zqrtSemPost(m_semaphore) != 0) throw PosixError();

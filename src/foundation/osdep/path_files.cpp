@@ -46,9 +46,7 @@ const WCHAR* requirePointer(const WCHAR* path) {
 
 }  // namespace
 
-bool isDirectory(const WCHAR* path) {
-    return path != nullptr && isDirectory(WideString(path));
-}
+bool isDirectory(const WCHAR* path) { return path != nullptr && isDirectory(WideString(path)); }
 
 bool isDirectory(const WideString& path) {
     struct stat info;

@@ -103,9 +103,8 @@ Vector<WideString> findFiles(const WideString& pattern) {
 // entry's path is stat'ed, as lastWriteTime would.
 FileListing listFiles(const WideString& pattern) {
     FileListing listing;
-    listing.complete =
-        forEachMatch(pattern, [&](const WideString& entry, const char* name,
-                                  DirectoryListing& directory) {
+    listing.complete = forEachMatch(
+        pattern, [&](const WideString& entry, const char* name, DirectoryListing& directory) {
             struct stat info;
             const int descriptor = directory.descriptor();
             const bool stated = descriptor >= 0

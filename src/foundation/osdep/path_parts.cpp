@@ -16,7 +16,8 @@ bool splitPathParts(const char* path, PathParts* parts) {
     for (const char* p = rest; *p; ++p) {
         if (*p == '/' || *p == '\\') lastSeparator = p;
     }
-    const size_t directoryLength = lastSeparator ? static_cast<size_t>(lastSeparator - rest) + 1 : 0;
+    const size_t directoryLength = lastSeparator ? static_cast<size_t>(lastSeparator - rest) + 1
+                                                 : 0;
     if (driveLength > k_PathMaxDrive || directoryLength > k_PathMaxDirectory) return false;
     memcpy(parts->drive, path, driveLength);
     parts->drive[driveLength] = '\0';

@@ -44,8 +44,8 @@ WideString currentDirectory() {
     if (strlen(buffer) >= k_WorkingDirectoryBuffer) raiseErrno(ERANGE);
     struct stat named;
     struct stat here;
-    if (zqrtStat(buffer, &named) != 0 || zqrtStat(".", &here) != 0 ||
-        named.st_dev != here.st_dev || named.st_ino != here.st_ino) {
+    if (zqrtStat(buffer, &named) != 0 || zqrtStat(".", &here) != 0 || named.st_dev != here.st_dev ||
+        named.st_ino != here.st_ino) {
         raiseErrno(ENOENT);
     }
     return WideString(static_cast<const char*>(buffer));

@@ -15,8 +15,8 @@ constexpr uint64_t k_MaxTicks = 0x7FFFFFFF;
 int32_t sleepTicks(uint32_t milliseconds) {
     const int rate = sysClkRateGet();
     if (rate <= 0) return 0;
-    const uint64_t ticks =
-        static_cast<uint64_t>(milliseconds) * static_cast<uint64_t>(rate) / k_MillisecondsPerSecond;
+    const uint64_t ticks = static_cast<uint64_t>(milliseconds) * static_cast<uint64_t>(rate) /
+                           k_MillisecondsPerSecond;
     return static_cast<int32_t>(ticks < k_MaxTicks ? ticks : k_MaxTicks);
 }
 

@@ -79,7 +79,8 @@ Attempt tryCreate(const char* name, TemporaryFile* file) {
 
 TemporaryFileFailure createTemporaryFile(const PathParts& parts, TemporaryFile* file) {
     for (uint32_t n = 0; n < k_TemporaryNames; ++n) {
-        if (!temporaryName(parts, n, file->name, sizeof file->name)) return TemporaryFileFailure::CannotCreate;
+        if (!temporaryName(parts, n, file->name, sizeof file->name))
+            return TemporaryFileFailure::CannotCreate;
         Attempt attempt = tryCreate(file->name, file);
         if (attempt == Attempt::Taken && reclaim(file->name)) attempt = tryCreate(file->name, file);
         if (attempt == Attempt::Created) return TemporaryFileFailure::None;

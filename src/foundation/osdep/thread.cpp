@@ -143,9 +143,7 @@ void Thread::setPriority(int32_t priority) {
     if (taskPrioritySet(id, static_cast<int>(system)) != OK) throw PosixError();
 }
 
-bool Thread::isCurrent() const {
-    return task.load(std::memory_order_relaxed) == taskIdSelf();
-}
+bool Thread::isCurrent() const { return task.load(std::memory_order_relaxed) == taskIdSelf(); }
 
 void Thread::yield() { taskDelay(0); }
 

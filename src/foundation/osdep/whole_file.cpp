@@ -86,8 +86,7 @@ bool writeBytes(int fd, void* context) {
 // The new file is what given says, or else what the file it replaces was,
 // or a new file of its directory; a file whose bits or owner could not be
 // set is not used.
-bool replaceFile(const char* path, const char* bytes, size_t size,
-                 const NewFileAttributes* given) {
+bool replaceFile(const char* path, const char* bytes, size_t size, const NewFileAttributes* given) {
     PathParts parts;
     if (!splitPathParts(path, &parts)) return false;
     struct stat old;
@@ -113,7 +112,8 @@ bool replaceFile(const char* path, const char* bytes, size_t size,
     }
     if (!synced) {
         // The file is replaced; only its survival of a power cut is in doubt.
-        VKS_SINK_TRACE(TRACE_WARNING, "Warning: could not sync the directory of a saved settings file");
+        VKS_SINK_TRACE(TRACE_WARNING,
+                       "Warning: could not sync the directory of a saved settings file");
     }
     return true;
 }

@@ -8,9 +8,7 @@
 
 namespace {
 
-const char* sectionName(const void* slot) {
-    return (*static_cast<IniSection* const*>(slot))->name;
-}
+const char* sectionName(const void* slot) { return (*static_cast<IniSection* const*>(slot))->name; }
 
 const char* entryKey(const void* slot) { return static_cast<const IniEntry*>(slot)->key; }
 

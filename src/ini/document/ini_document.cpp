@@ -52,8 +52,9 @@ IniHandle* IniNew(int32_t sorted) {
 
 void IniDispose(IniHandle* handle) {
     if (handle == nullptr) return;
-    iniListForEach(&handle->sections,
-                   [](uint8_t* slot, uint32_t) { iniFreeSection(*reinterpret_cast<IniSection**>(slot)); });
+    iniListForEach(&handle->sections, [](uint8_t* slot, uint32_t) {
+        iniFreeSection(*reinterpret_cast<IniSection**>(slot));
+    });
     iniListFree(&handle->sections);
     iniIndexDrop(&handle->sectionIndex);
     MemBlockFree(&handle->scratch);
@@ -92,8 +93,9 @@ void iniFreeEntryText(IniEntry* entry) {
 }
 
 void iniFreeSection(IniSection* section) {
-    iniListForEach(&section->entries,
-                   [](uint8_t* slot, uint32_t) { iniFreeEntryText(reinterpret_cast<IniEntry*>(slot)); });
+    iniListForEach(&section->entries, [](uint8_t* slot, uint32_t) {
+        iniFreeEntryText(reinterpret_cast<IniEntry*>(slot));
+    });
     iniListFree(&section->entries);
     iniIndexDrop(&section->index);
     if (section->ownsMemory) iniFree(section);
@@ -124,7 +126,8 @@ bool iniKeyMayBeNumbered(const char* key, size_t length) {
     const char* p = key;
     const char* end = key + length;
     while (end - p > 5) {
-        const char* space = static_cast<const char*>(memchr(p, ' ', static_cast<size_t>(end - p) - 5));
+        const char* space =
+            static_cast<const char*>(memchr(p, ' ', static_cast<size_t>(end - p) - 5));
         if (space == nullptr) return false;
         if (memcmp(space + 1, "Line", 4) == 0) return true;
         p = space + 1;

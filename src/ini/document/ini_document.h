@@ -40,7 +40,7 @@ struct IniEntry {
     uint64_t prefix;  // of the key (ini_name.h)
     int32_t line;     // line number in the file read; 0 when made by a set
     uint32_t valueLength : k_IniValueLengthBits;  // strlen(value), or k_IniValueLengthUnknown
-    uint32_t quoted : 1;    // written back between double quotes
+    uint32_t quoted : 1;                          // written back between double quotes
     uint32_t ownsText : 1;  // key is a heap block of its own (holding the value too,
                             // unless a join replaced it); otherwise both are in the arena
     uint32_t plain : 1;     // the key has no white space at either end
@@ -49,7 +49,8 @@ struct IniEntry {
 // Every change of an entry's value goes through this: the text and its length.
 inline void iniSetEntryValue(IniEntry* entry, char* value, size_t length) {
     entry->value = value;
-    entry->valueLength = length < k_IniValueLengthUnknown ? static_cast<uint32_t>(length) : k_IniValueLengthUnknown;
+    entry->valueLength = length < k_IniValueLengthUnknown ? static_cast<uint32_t>(length)
+                                                          : k_IniValueLengthUnknown;
 }
 
 // The length of an entry's value, without measuring it.
@@ -58,15 +59,15 @@ inline size_t iniEntryValueLength(const IniEntry& entry) {
 }
 
 struct IniSection {
-    char* name;            // without surrounding white space, unless a set gave it
-    IniList entries;       // of IniEntry, in document order or sorted
-    uint64_t prefix[2];    // of the name (ini_name.h)
-    int32_t line;          // line number of the header; 0 when made by a set
-    uint8_t sorted;        // entries are sorted and searched by binary search
-    uint8_t ownsMemory;    // the record and its name are one heap block;
-                           // otherwise both are in the arena
-    uint8_t plain;         // the name has no white space at either end
-    uint32_t sortedEpoch;  // the handle's case epoch when the entries were last sorted
+    char* name;              // without surrounding white space, unless a set gave it
+    IniList entries;         // of IniEntry, in document order or sorted
+    uint64_t prefix[2];      // of the name (ini_name.h)
+    int32_t line;            // line number of the header; 0 when made by a set
+    uint8_t sorted;          // entries are sorted and searched by binary search
+    uint8_t ownsMemory;      // the record and its name are one heap block;
+                             // otherwise both are in the arena
+    uint8_t plain;           // the name has no white space at either end
+    uint32_t sortedEpoch;    // the handle's case epoch when the entries were last sorted
     mutable IniIndex index;  // of the entries, a cache (ini_index.h)
 };
 
@@ -84,38 +85,44 @@ inline void iniNameSection(IniSection* section, size_t nameLength) {
 }
 
 // The comparisons of the case-insensitive mode, exactly IniCompareNoCase's.
-__attribute__((always_inline)) inline int iniCompareQueryToEntry(const IniQuery& query, const IniEntry& entry) {
+__attribute__((always_inline)) inline int iniCompareQueryToEntry(const IniQuery& query,
+                                                                 const IniEntry& entry) {
     if (!query.plain || !entry.plain) return iniCompareNoCase(query.text, entry.key);
     const int order = iniComparePrefixes(query.prefix[0], entry.prefix);
     if (order != 0 || query.length < k_IniPrefixBytes) return order;
     return iniCompareUpperFrom(query.trimmed + k_IniPrefixBytes, entry.key + k_IniPrefixBytes);
 }
 
-__attribute__((always_inline)) inline int iniCompareQueryToSection(const IniQuery& query, const IniSection& section) {
+__attribute__((always_inline)) inline int iniCompareQueryToSection(const IniQuery& query,
+                                                                   const IniSection& section) {
     if (!query.plain || !section.plain) return iniCompareNoCase(query.text, section.name);
     int order = iniComparePrefixes(query.prefix[0], section.prefix[0]);
     if (order != 0 || query.length < k_IniPrefixBytes) return order;
     order = iniComparePrefixes(query.prefix[1], section.prefix[1]);
     if (order != 0 || query.length < 2 * k_IniPrefixBytes) return order;
-    return iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes);
+    return iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes,
+                               section.name + 2 * k_IniPrefixBytes);
 }
 
 // Whether a query names an element, which is all a probe of a hash index
 // asks: the same answer as a comparison of 0, with the prefixes compared
 // for equality only.  Equal prefixes of a query shorter than them mean the
 // name ends where the query does, since no name holds a zero byte.
-__attribute__((always_inline)) inline bool iniQueryNamesEntry(const IniQuery& query, const IniEntry& entry) {
+__attribute__((always_inline)) inline bool iniQueryNamesEntry(const IniQuery& query,
+                                                              const IniEntry& entry) {
     if (!query.plain || !entry.plain) return iniCompareNoCase(query.text, entry.key) == 0;
     if (query.prefix[0] != entry.prefix) return false;
     return query.length < k_IniPrefixBytes ||
            iniCompareUpperFrom(query.trimmed + k_IniPrefixBytes, entry.key + k_IniPrefixBytes) == 0;
 }
 
-__attribute__((always_inline)) inline bool iniQueryNamesSection(const IniQuery& query, const IniSection& section) {
+__attribute__((always_inline)) inline bool iniQueryNamesSection(const IniQuery& query,
+                                                                const IniSection& section) {
     if (!query.plain || !section.plain) return iniCompareNoCase(query.text, section.name) == 0;
     if (query.prefix[0] != section.prefix[0] || query.prefix[1] != section.prefix[1]) return false;
     return query.length < 2 * k_IniPrefixBytes ||
-           iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes, section.name + 2 * k_IniPrefixBytes) == 0;
+           iniCompareUpperFrom(query.trimmed + 2 * k_IniPrefixBytes,
+                               section.name + 2 * k_IniPrefixBytes) == 0;
 }
 
 inline int iniCompareEntryKeys(const IniEntry& a, const IniEntry& b) {
@@ -135,13 +142,13 @@ inline int iniCompareSectionNames(const IniSection& a, const IniSection& b) {
 }
 
 struct IniStructForwardReferenceTag {
-    IniList sections;             // of IniSection*
-    IniSection* currentSection;   // where the last successful set went, or null
+    IniList sections;            // of IniSection*
+    IniSection* currentSection;  // where the last successful set went, or null
     uint8_t sorted;
     int32_t uniqueEntries;
     int32_t caseSensitive;
     int32_t lastEntryLine;
-    MemBlock scratch;             // where pointer-returning getters copy values
+    MemBlock scratch;  // where pointer-returning getters copy values
     int32_t lineWidth;
     char lineBreakCharacter;
     int32_t writeByteOrderMark;
@@ -160,7 +167,7 @@ struct IniStructForwardReferenceTag {
     // Counts the changes of the case mode, so that a list sorted in another
     // mode is known not to be sorted in this one.
     uint32_t caseEpoch;
-    uint32_t sectionsSortedEpoch;  // the case epoch when the sections were last sorted
+    uint32_t sectionsSortedEpoch;   // the case epoch when the sections were last sorted
     mutable IniIndex sectionIndex;  // of the sections, a cache (ini_index.h)
 };
 
@@ -181,7 +188,8 @@ inline IniSection* iniSectionAt(const IniHandle* handle, uint32_t index) {
 }
 
 inline IniSection* iniSectionAtSpot(const IniHandle* handle, IniSpot spot) {
-    if (handle->sections.blocks == nullptr) return listArray<IniSection*>(&handle->sections)[spot.offset];
+    if (handle->sections.blocks == nullptr)
+        return listArray<IniSection*>(&handle->sections)[spot.offset];
     return *reinterpret_cast<IniSection**>(iniListSlot(&handle->sections, spot));
 }
 
@@ -193,7 +201,8 @@ inline IniEntry* iniEntryAt(const IniSection* section, uint32_t index) {
 }
 
 inline IniEntry* iniEntryAtSpot(const IniSection* section, IniSpot spot) {
-    if (section->entries.blocks == nullptr) return listArray<IniEntry>(&section->entries) + spot.offset;
+    if (section->entries.blocks == nullptr)
+        return listArray<IniEntry>(&section->entries) + spot.offset;
     return reinterpret_cast<IniEntry*>(iniListSlot(&section->entries, spot));
 }
 

@@ -143,8 +143,8 @@ int32_t IniWriteFile(IniHandle* handle, const char* path) {
     DocumentContent content = {handle, 0};
     time_t writtenTime = 0;
     bool synced = false;
-    const ReplaceFailure failure = replaceThroughTemporaryFile(path, parts, attributes, writeContent,
-                                                               &content, &writtenTime, &synced);
+    const ReplaceFailure failure = replaceThroughTemporaryFile(
+        path, parts, attributes, writeContent, &content, &writtenTime, &synced);
     if (failure != ReplaceFailure::None) return resultOf(failure, handle, content);
     if (!synced) {
         // The file is replaced; only its survival of a power cut is in doubt.

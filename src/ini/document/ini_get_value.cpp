@@ -53,8 +53,8 @@ bool holdsEscape(const IniEntry& entry) {
 
 }  // namespace
 
-int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char* key, const char** text,
-                       bool unescape) {
+int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char* key,
+                       const char** text, bool unescape) {
     if (handle == nullptr || text == nullptr) return IniErrInvalid;
     *text = nullptr;
     const IniEntry* entry = findEntry(handle, section, key);
@@ -89,8 +89,8 @@ int32_t getStringCopy(IniHandle* handle, const IniSection* section, const char* 
 
 }  // namespace
 
-int32_t iniGetStringBufferIn(IniHandle* handle, const IniSection* section, const char* key, char* buffer,
-                             uint32_t size, bool unescape) {
+int32_t iniGetStringBufferIn(IniHandle* handle, const IniSection* section, const char* key,
+                             char* buffer, uint32_t size, bool unescape) {
     if (handle == nullptr) return IniErrInvalid;
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     const IniEntry* entry = findEntry(handle, section, key);
@@ -120,7 +120,8 @@ const char* typedText(IniHandle* handle, const IniSection* section, const char* 
 }
 
 template <typename Value, typename Parse>
-int32_t getTyped(IniHandle* handle, const IniSection* section, const char* key, Value* value, Parse parse) {
+int32_t getTyped(IniHandle* handle, const IniSection* section, const char* key, Value* value,
+                 Parse parse) {
     if (handle == nullptr || value == nullptr) return IniErrInvalid;
     const char* text = typedText(handle, section, key);
     if (text == nullptr) return 0;
@@ -139,7 +140,8 @@ const IniSection* sectionNamed(const IniHandle* handle, const char* section) {
 
 }  // namespace
 
-int32_t iniGetUInt32In(IniHandle* handle, const IniSection* section, const char* key, uint32_t* value) {
+int32_t iniGetUInt32In(IniHandle* handle, const IniSection* section, const char* key,
+                       uint32_t* value) {
     return getTyped(handle, section, key, value, iniParseUInt32);
 }
 
@@ -156,8 +158,7 @@ int32_t IniGetStringCopy(IniHandle* handle, const char* section, const char* key
     return getStringCopy(handle, sectionNamed(handle, section), key, text, true);
 }
 
-int32_t IniGetRawStringCopy(IniHandle* handle, const char* section, const char* key,
-                            char** text) {
+int32_t IniGetRawStringCopy(IniHandle* handle, const char* section, const char* key, char** text) {
     return getStringCopy(handle, sectionNamed(handle, section), key, text, false);
 }
 
@@ -166,8 +167,8 @@ int32_t IniGetStringBuffer(IniHandle* handle, const char* section, const char* k
     return iniGetStringBufferIn(handle, sectionNamed(handle, section), key, buffer, size, true);
 }
 
-int32_t IniGetRawStringBuffer(IniHandle* handle, const char* section, const char* key,
-                              char* buffer, uint32_t size) {
+int32_t IniGetRawStringBuffer(IniHandle* handle, const char* section, const char* key, char* buffer,
+                              uint32_t size) {
     return iniGetStringBufferIn(handle, sectionNamed(handle, section), key, buffer, size, false);
 }
 

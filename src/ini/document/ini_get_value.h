@@ -10,10 +10,11 @@
 
 #include "ini/ini.h"
 
-int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char* key, const char** text,
-                       bool unescape);
-int32_t iniGetStringBufferIn(IniHandle* handle, const IniSection* section, const char* key, char* buffer,
-                             uint32_t size, bool unescape);
-int32_t iniGetUInt32In(IniHandle* handle, const IniSection* section, const char* key, uint32_t* value);
+int32_t iniGetStringIn(IniHandle* handle, const IniSection* section, const char* key,
+                       const char** text, bool unescape);
+int32_t iniGetStringBufferIn(IniHandle* handle, const IniSection* section, const char* key,
+                             char* buffer, uint32_t size, bool unescape);
+int32_t iniGetUInt32In(IniHandle* handle, const IniSection* section, const char* key,
+                       uint32_t* value);
 
 #endif  // VKSUTILS_INI_DOCUMENT_INI_GET_VALUE_H

@@ -57,7 +57,8 @@ bool holdsRun(const IniSection* section) {
     bool found = false;
     iniListForEach(&section->entries, [&](uint8_t* slot, uint32_t) {
         size_t ignored = 0;
-        if (!found && iniKeyNumber(reinterpret_cast<IniEntry*>(slot)->key, &ignored) == 1) found = true;
+        if (!found && iniKeyNumber(reinterpret_cast<IniEntry*>(slot)->key, &ignored) == 1)
+            found = true;
     });
     return found;
 }
@@ -88,7 +89,8 @@ int32_t joinSection(IniHandle* handle, IniSection* section) {
         IniEntry first = entries[index];
         if (length > 1) {
             size_t total = 0;
-            for (uint32_t k = index; k < index + length; ++k) total += iniEntryValueLength(entries[k]);
+            for (uint32_t k = index; k < index + length; ++k)
+                total += iniEntryValueLength(entries[k]);
             char* value = static_cast<char*>(iniArenaAlloc(&handle->arena, total + 1));
             if (value == nullptr) {
                 result = IniErrNoMemory;

@@ -15,12 +15,15 @@
 namespace {
 
 // Inlined into the probes of every search.
-__attribute__((always_inline)) inline int sectionSearch(const IniQuery& query, bool exact, const uint8_t* slot) {
+__attribute__((always_inline)) inline int sectionSearch(const IniQuery& query, bool exact,
+                                                        const uint8_t* slot) {
     const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
-    return exact ? iniCompareBytes(query.text, section->name) : iniCompareQueryToSection(query, *section);
+    return exact ? iniCompareBytes(query.text, section->name)
+                 : iniCompareQueryToSection(query, *section);
 }
 
-__attribute__((always_inline)) inline int entrySearch(const IniQuery& query, bool exact, const uint8_t* slot) {
+__attribute__((always_inline)) inline int entrySearch(const IniQuery& query, bool exact,
+                                                      const uint8_t* slot) {
     const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
     return exact ? iniCompareBytes(query.text, entry->key) : iniCompareQueryToEntry(query, *entry);
 }
@@ -32,24 +35,27 @@ __attribute__((always_inline)) inline int entrySearch(const IniQuery& query, boo
 // taken blocks or the case mode has changed; an element put where the search
 // of all positions said leaves it in doubt.
 template <typename Element, typename Compare>
-bool blocksTrusted(const IniHandle* handle, const IniList* list, const IniQuery& query, Element element,
-                   Compare compare) {
+bool blocksTrusted(const IniHandle* handle, const IniList* list, const IniQuery& query,
+                   Element element, Compare compare) {
     IniBlocks* blocks = list->blocks;
     if (blocks == nullptr) return false;
     const bool exact = handle->caseSensitive != 0;
     if (blocks->order == k_IniOrderUnknown || blocks->orderEpoch != handle->caseEpoch) {
-        const bool ordered =
-            iniListInOrder(list, element, [&](const auto& a, const auto& b) { return compare(exact, a, b); }, !exact);
+        const bool ordered = iniListInOrder(
+            list, element, [&](const auto& a, const auto& b) { return compare(exact, a, b); },
+            !exact);
         blocks->order = ordered ? k_IniOrderTrusted : k_IniOrderDoubtful;
         blocks->orderEpoch = handle->caseEpoch;
     }
     // A query with white space at its ends compares inconsistently too.
-    return blocks->order == k_IniOrderTrusted && (exact || (query.plain && query.trimmed == query.text));
+    return blocks->order == k_IniOrderTrusted &&
+           (exact || (query.plain && query.trimmed == query.text));
 }
 
 // Building an index, kept out of the lookups that use one.
 template <typename Names>
-__attribute__((noinline)) bool buildIndex(IniIndex* index, const IniList* list, bool exact, Names names) {
+__attribute__((noinline)) bool buildIndex(IniIndex* index, const IniList* list, bool exact,
+                                          Names names) {
     return iniIndexBuild(index, iniListCount(list), iniListCodeLimit(list), exact, names);
 }
 
@@ -59,12 +65,13 @@ __attribute__((noinline)) bool buildIndex(IniIndex* index, const IniList* list, 
 // built, and only plain names in it when the case is ignored.  Null when the
 // list is to be searched.
 template <typename Names>
-inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted, bool sortedNow, bool exact,
-                                   Names names) {
+inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool sorted,
+                                   bool sortedNow, bool exact, Names names) {
     if (sorted && !sortedNow) return nullptr;
     if (index->slots != nullptr && (index->exact != 0) != exact) iniIndexDrop(index);
     if (index->slots == nullptr) {
-        if (!iniIndexWanted(index, iniListCount(list)) || !buildIndex(index, list, exact, names)) return nullptr;
+        if (!iniIndexWanted(index, iniListCount(list)) || !buildIndex(index, list, exact, names))
+            return nullptr;
     }
     if (sorted && (index->repeats || (!exact && !index->allPlain))) return nullptr;
     return index;
@@ -72,7 +79,8 @@ inline const IniIndex* usableIndex(IniIndex* index, const IniList* list, bool so
 
 auto sectionNames(const IniList* list) {
     return [list](auto visit) {
-        iniListForEach(list, [&](uint8_t* slot, uint32_t code) { visit(code, sectionIn(slot).name); });
+        iniListForEach(list,
+                       [&](uint8_t* slot, uint32_t code) { visit(code, sectionIn(slot).name); });
     };
 }
 
@@ -87,7 +95,8 @@ auto entryNames(const IniList* list) {
 // An element that went behind the last one enters the index, which is built
 // anew when it is full.
 template <typename Names>
-void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const char* name, Names names) {
+void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const char* name,
+                   Names names) {
     if (index->slots == nullptr) return;
     const uint32_t count = iniListCount(list);
     if (iniIndexAdd(index, count, iniListCode(list, spot), name)) return;
@@ -100,14 +109,17 @@ void indexAppended(IniIndex* index, const IniList* list, IniSpot spot, const cha
 
 // names(slot) says whether the element in slot bears the name looked up.
 template <typename Names>
-__attribute__((always_inline)) inline uint8_t* findInIndex(const IniIndex* index, const IniList* list,
-                                                           size_t size, uint32_t hash, Names names,
+__attribute__((always_inline)) inline uint8_t* findInIndex(const IniIndex* index,
+                                                           const IniList* list, size_t size,
+                                                           uint32_t hash, Names names,
                                                            IniSpot* spot) {
     uint8_t* const flat = list->blocks == nullptr ? listSlots(list) : nullptr;
     auto slotOf = [&](uint32_t code) {
-        return flat != nullptr ? flat + code * size : iniListSlot(list, iniListSpotOfCode(list, code));
+        return flat != nullptr ? flat + code * size
+                               : iniListSlot(list, iniListSpotOfCode(list, code));
     };
-    const int32_t code = iniIndexFind(index, hash, [&](uint32_t candidate) { return names(slotOf(candidate)); });
+    const int32_t code =
+        iniIndexFind(index, hash, [&](uint32_t candidate) { return names(slotOf(candidate)); });
     if (code < 0) return nullptr;
     if (spot != nullptr) *spot = iniListSpotOfCode(list, static_cast<uint32_t>(code));
     return slotOf(static_cast<uint32_t>(code));
@@ -115,11 +127,13 @@ __attribute__((always_inline)) inline uint8_t* findInIndex(const IniIndex* index
 
 // A search of a blocked list, kept out of the lookups of flat lists.
 template <typename Element, typename Compare, typename Search>
-__attribute__((noinline)) uint8_t* findInBlocks(const IniHandle* handle, const IniList* list, bool sorted,
-                                                const IniQuery& query, Element element, Compare compareElements,
-                                                Search search, IniSpot* spot) {
+__attribute__((noinline)) uint8_t* findInBlocks(const IniHandle* handle, const IniList* list,
+                                                bool sorted, const IniQuery& query, Element element,
+                                                Compare compareElements, Search search,
+                                                IniSpot* spot) {
     const IniListSearch result =
-        sorted ? iniListBinarySearch(list, blocksTrusted(handle, list, query, element, compareElements), search)
+        sorted ? iniListBinarySearch(
+                     list, blocksTrusted(handle, list, query, element, compareElements), search)
                : iniListLinearFind(list, search);
     if (!result.found) return nullptr;
     if (spot != nullptr) *spot = result.spot;
@@ -128,15 +142,19 @@ __attribute__((noinline)) uint8_t* findInBlocks(const IniHandle* handle, const I
 
 // The search of a flat list, as the list operations define it.
 template <typename Search>
-__attribute__((always_inline)) inline uint8_t* findInFlat(const IniList* list, bool sorted, size_t size, Search search, IniSpot* spot) {
-    const int32_t found = sorted ? listBinarySearch(list, search).found : listLinearFind(list, 0, search);
+__attribute__((always_inline)) inline uint8_t* findInFlat(const IniList* list, bool sorted,
+                                                          size_t size, Search search,
+                                                          IniSpot* spot) {
+    const int32_t found = sorted ? listBinarySearch(list, search).found
+                                 : listLinearFind(list, 0, search);
     if (found < 0) return nullptr;
     if (spot != nullptr) *spot = {0, static_cast<uint32_t>(found)};
     return listSlots(list) + static_cast<size_t>(found) * size;
 }
 
 // The lookups behind every find that the short lists below do not answer.
-__attribute__((noinline)) uint8_t* locateSectionInGeneral(const IniHandle* handle, const char* name, IniSpot* spot) {
+__attribute__((noinline)) uint8_t* locateSectionInGeneral(const IniHandle* handle, const char* name,
+                                                          IniSpot* spot) {
     const bool exact = handle->caseSensitive != 0;
     const IniList* list = &handle->sections;
     const IniIndex* index = usableIndex(&handle->sectionIndex, list, handle->sorted != 0,
@@ -149,21 +167,24 @@ __attribute__((noinline)) uint8_t* locateSectionInGeneral(const IniHandle* handl
             const IniSection* section = *reinterpret_cast<IniSection* const*>(slot);
             return exact ? strcmp(name, section->name) == 0 : iniQueryNamesSection(query, *section);
         };
-        return findInIndex(index, list, sizeof(IniSection*), exact ? iniHashName(name, true) : iniQueryHash(query), names,
-                           spot);
+        return findInIndex(index, list, sizeof(IniSection*),
+                           exact ? iniHashName(name, true) : iniQueryHash(query), names, spot);
     }
     if (list->blocks != nullptr) {
-        return findInBlocks(handle, list, handle->sorted != 0, query, sectionIn, compareSections, compare, spot);
+        return findInBlocks(handle, list, handle->sorted != 0, query, sectionIn, compareSections,
+                            compare, spot);
     }
     return findInFlat(list, handle->sorted != 0, sizeof(IniSection*), compare, spot);
 }
 
-__attribute__((noinline)) uint8_t* locateEntryInGeneral(const IniHandle* handle, const IniSection* section,
-                                                       const char* key, IniSpot* spot) {
+__attribute__((noinline)) uint8_t* locateEntryInGeneral(const IniHandle* handle,
+                                                        const IniSection* section, const char* key,
+                                                        IniSpot* spot) {
     const bool exact = handle->caseSensitive != 0;
     const IniList* list = &section->entries;
     const IniIndex* index = usableIndex(&section->index, list, section->sorted != 0,
-                                        section->sortedEpoch == handle->caseEpoch, exact, entryNames(list));
+                                        section->sortedEpoch == handle->caseEpoch, exact,
+                                        entryNames(list));
     const IniQuery query = iniMakeQuery(key);
     auto compare = [&](const uint8_t* slot) { return entrySearch(query, exact, slot); };
     if (index != nullptr) {
@@ -171,11 +192,12 @@ __attribute__((noinline)) uint8_t* locateEntryInGeneral(const IniHandle* handle,
             const IniEntry* entry = reinterpret_cast<const IniEntry*>(slot);
             return exact ? strcmp(key, entry->key) == 0 : iniQueryNamesEntry(query, *entry);
         };
-        return findInIndex(index, list, sizeof(IniEntry), exact ? iniHashName(key, true) : iniQueryHash(query), names,
-                           spot);
+        return findInIndex(index, list, sizeof(IniEntry),
+                           exact ? iniHashName(key, true) : iniQueryHash(query), names, spot);
     }
     if (list->blocks != nullptr) {
-        return findInBlocks(handle, list, section->sorted != 0, query, entryIn, compareEntries, compare, spot);
+        return findInBlocks(handle, list, section->sorted != 0, query, entryIn, compareEntries,
+                            compare, spot);
     }
     return findInFlat(list, section->sorted != 0, sizeof(IniEntry), compare, spot);
 }
@@ -189,7 +211,8 @@ __attribute__((noinline)) int compareNotPlain(const char* query, const char* nam
 // Whether a lookup in a list is the common one that lookupShortSorted serves:
 // the case ignored, the list flat, sorted in this mode and too short for an
 // index, so that there is none to ask.
-inline bool shortSorted(const IniList* list, const IniIndex& index, bool sorted, bool sortedNow, bool exact) {
+inline bool shortSorted(const IniList* list, const IniIndex& index, bool sorted, bool sortedNow,
+                        bool exact) {
     return !exact && sorted && sortedNow && list->blocks == nullptr && index.slots == nullptr &&
            iniListCount(list) < k_IniMinIndexed;
 }
@@ -204,8 +227,8 @@ inline bool caseBlindIndexAnswers(const IniIndex& index, bool sorted, bool sorte
 // The binary search of such a list, which is what the general lookup does
 // there, with nothing else around it.
 template <typename Compare>
-__attribute__((always_inline)) inline uint8_t* lookupShortSorted(const IniList* list, size_t size, Compare compare,
-                                                                 IniSpot* spot) {
+__attribute__((always_inline)) inline uint8_t* lookupShortSorted(const IniList* list, size_t size,
+                                                                 Compare compare, IniSpot* spot) {
     const int32_t found = listBinarySearch(list, compare).found;
     if (found < 0) return nullptr;
     if (spot != nullptr) *spot = {0, static_cast<uint32_t>(found)};
@@ -217,54 +240,67 @@ __attribute__((always_inline)) inline uint8_t* lookupShortSorted(const IniList* 
 // right here; anything else by the general lookup.  names(query, slot) and
 // compare(query, slot) are the index's and the search's question of an element.
 template <typename Names, typename Compare, typename General>
-__attribute__((always_inline)) inline uint8_t* locateIn(const IniList* list, const IniIndex& index, bool sorted,
-                                                        bool sortedNow, bool exact, const char* name, size_t size,
-                                                        Names names, Compare compare, General general, IniSpot* spot) {
+__attribute__((always_inline)) inline uint8_t* locateIn(const IniList* list, const IniIndex& index,
+                                                        bool sorted, bool sortedNow, bool exact,
+                                                        const char* name, size_t size, Names names,
+                                                        Compare compare, General general,
+                                                        IniSpot* spot) {
     if (caseBlindIndexAnswers(index, sorted, sortedNow, exact)) {
         const IniQuery query = iniMakeQuery(name);
-        return findInIndex(&index, list, size, iniQueryHash(query),
-                           [&](const uint8_t* slot) { return names(query, slot); }, spot);
+        return findInIndex(
+            &index, list, size, iniQueryHash(query),
+            [&](const uint8_t* slot) { return names(query, slot); }, spot);
     }
     if (!shortSorted(list, index, sorted, sortedNow, exact)) return general();
     const IniQuery query = iniMakeQuery(name);
     return lookupShortSorted(
-        list, size, [&](const uint8_t* slot) __attribute__((always_inline)) { return compare(query, slot); }, spot);
+        list, size,
+        [&](const uint8_t* slot) __attribute__((always_inline)) { return compare(query, slot); },
+        spot);
 }
 
-__attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* handle, const char* name,
-                                                             IniSpot* spot) {
+__attribute__((always_inline)) inline uint8_t* locateSection(const IniHandle* handle,
+                                                             const char* name, IniSpot* spot) {
     if (name == nullptr) return nullptr;
-    auto names = [](const IniQuery& query, const uint8_t* slot) { return iniQueryNamesSection(query, **reinterpret_cast<IniSection* const*>(slot)); };
+    auto names = [](const IniQuery& query, const uint8_t* slot) {
+        return iniQueryNamesSection(query, **reinterpret_cast<IniSection* const*>(slot));
+    };
     auto compare = [](const IniQuery& query, const uint8_t* slot) __attribute__((always_inline)) {
         const IniSection& section = **reinterpret_cast<IniSection* const*>(slot);
         if (!query.plain || !section.plain) return compareNotPlain(query.text, section.name);
         return iniCompareQueryToSection(query, section);
     };
-    return locateIn(&handle->sections, handle->sectionIndex, handle->sorted != 0,
-                    handle->sectionsSortedEpoch == handle->caseEpoch, handle->caseSensitive != 0, name,
-                    sizeof(IniSection*), names, compare, [&] { return locateSectionInGeneral(handle, name, spot); },
-                    spot);
+    return locateIn(
+        &handle->sections, handle->sectionIndex, handle->sorted != 0,
+        handle->sectionsSortedEpoch == handle->caseEpoch, handle->caseSensitive != 0, name,
+        sizeof(IniSection*), names, compare,
+        [&] { return locateSectionInGeneral(handle, name, spot); }, spot);
 }
 
-__attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* handle, const IniSection* section,
+__attribute__((always_inline)) inline uint8_t* locateEntry(const IniHandle* handle,
+                                                           const IniSection* section,
                                                            const char* key, IniSpot* spot) {
     if (key == nullptr) return nullptr;
-    auto names = [](const IniQuery& query, const uint8_t* slot) { return iniQueryNamesEntry(query, *reinterpret_cast<const IniEntry*>(slot)); };
+    auto names = [](const IniQuery& query, const uint8_t* slot) {
+        return iniQueryNamesEntry(query, *reinterpret_cast<const IniEntry*>(slot));
+    };
     auto compare = [](const IniQuery& query, const uint8_t* slot) __attribute__((always_inline)) {
         const IniEntry& entry = *reinterpret_cast<const IniEntry*>(slot);
         if (!query.plain || !entry.plain) return compareNotPlain(query.text, entry.key);
         return iniCompareQueryToEntry(query, entry);
     };
-    return locateIn(&section->entries, section->index, section->sorted != 0, section->sortedEpoch == handle->caseEpoch,
-                    handle->caseSensitive != 0, key, sizeof(IniEntry), names, compare,
-                    [&] { return locateEntryInGeneral(handle, section, key, spot); }, spot);
+    return locateIn(
+        &section->entries, section->index, section->sorted != 0,
+        section->sortedEpoch == handle->caseEpoch, handle->caseSensitive != 0, key,
+        sizeof(IniEntry), names, compare,
+        [&] { return locateEntryInGeneral(handle, section, key, spot); }, spot);
 }
 
 }  // namespace
 
 void iniAppendedSection(const IniHandle* handle, IniSpot spot) {
-    indexAppended(&handle->sectionIndex, &handle->sections, spot, iniSectionAtSpot(handle, spot)->name,
-                  sectionNames(&handle->sections));
+    indexAppended(&handle->sectionIndex, &handle->sections, spot,
+                  iniSectionAtSpot(handle, spot)->name, sectionNames(&handle->sections));
 }
 
 void iniAppendedEntry(const IniSection* section, IniSpot spot) {
@@ -281,7 +317,8 @@ IniSection* iniFindSection(const IniHandle* handle, const char* name) {
     return slot != nullptr ? *reinterpret_cast<IniSection* const*>(slot) : nullptr;
 }
 
-bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key, IniSpot* spot) {
+bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key,
+                    IniSpot* spot) {
     return locateEntry(handle, section, key, spot) != nullptr;
 }
 
@@ -307,8 +344,8 @@ namespace {
 // or its insertion point.  An insertion at the spot the search of all
 // positions gave may leave a blocked list out of order.
 template <typename Element, typename Compare, typename Search>
-IniSpot sortedSpot(const IniHandle* handle, const IniList* list, const IniQuery& query, Element element,
-                   Compare compareElements, Search search) {
+IniSpot sortedSpot(const IniHandle* handle, const IniList* list, const IniQuery& query,
+                   Element element, Compare compareElements, Search search) {
     const bool trusted = blocksTrusted(handle, list, query, element, compareElements);
     if (list->blocks != nullptr && !trusted) list->blocks->order = k_IniOrderDoubtful;
     return iniListBinarySearch(list, trusted, search).spot;
@@ -329,4 +366,3 @@ IniSpot iniSortedEntrySpot(const IniHandle* handle, const IniSection* section, c
     return sortedSpot(handle, &section->entries, query, entryIn, compareEntries,
                       [&](const uint8_t* slot) { return entrySearch(query, exact, slot); });
 }
-

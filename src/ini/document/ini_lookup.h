@@ -16,7 +16,8 @@ void iniAppendedSection(const IniHandle* handle, IniSpot spot);
 bool iniLocateSection(const IniHandle* handle, const char* name, IniSpot* spot);
 IniSection* iniFindSection(const IniHandle* handle, const char* name);
 // The same for an entry of a section, by the section's own sorted flag.
-bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key, IniSpot* spot);
+bool iniLocateEntry(const IniHandle* handle, const IniSection* section, const char* key,
+                    IniSpot* spot);
 IniEntry* iniFindEntry(const IniHandle* handle, const IniSection* section, const char* key);
 // The same lookups as 0-based positions, or -1.
 int32_t iniFindSectionIndex(const IniHandle* handle, const char* name);

@@ -79,7 +79,8 @@ int32_t textStart(const unsigned char* bytes, size_t length) {
                         (bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0xFE && bytes[3] == 0xFF))) {
         return -1;
     }
-    if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    if (length >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
         return -1;
     }
     if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return 3;
@@ -107,7 +108,8 @@ int32_t readWhole(int fd, size_t expected, FileBytes* bytes) {
                 iniFree(block);
                 return IniErrNoMemory;
             }
-            char* grown = static_cast<char*>(iniRealloc(block, k_IniArenaChunkHeader + capacity * 2 + k_Slack));
+            char* grown = static_cast<char*>(
+                iniRealloc(block, k_IniArenaChunkHeader + capacity * 2 + k_Slack));
             if (grown == nullptr) {
                 iniFree(block);
                 return IniErrNoMemory;

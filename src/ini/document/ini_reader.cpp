@@ -19,7 +19,8 @@ constexpr int32_t k_FirstLineCapacity = 256;
 
 int32_t addSection(IniDocumentBuilder* builder, const IniParsedLine& parsed, int32_t lineNumber) {
     IniHandle* handle = builder->handle;
-    IniSection* section = static_cast<IniSection*>(iniArenaAlloc(&handle->arena, sizeof(IniSection)));
+    IniSection* section =
+        static_cast<IniSection*>(iniArenaAlloc(&handle->arena, sizeof(IniSection)));
     if (section == nullptr) return IniErrNoMemory;
     if (builder->inPlace) {
         parsed.name[parsed.nameLength] = '\0';

@@ -18,7 +18,8 @@ int32_t IniSectionGetString(IniSectionHandle section, const char* key, const cha
     return iniGetStringIn(section.document, section.section, key, text, true);
 }
 
-int32_t IniSectionGetStringBuffer(IniSectionHandle section, const char* key, char* buffer, uint32_t size) {
+int32_t IniSectionGetStringBuffer(IniSectionHandle section, const char* key, char* buffer,
+                                  uint32_t size) {
     return iniGetStringBufferIn(section.document, section.section, key, buffer, size, true);
 }
 

@@ -153,8 +153,7 @@ int32_t IniSetString(IniHandle* handle, const char* section, const char* key, co
     return IniSetStringEx(handle, section, key, text, 1, 1);
 }
 
-int32_t IniSetRawString(IniHandle* handle, const char* section, const char* key,
-                        const char* text) {
+int32_t IniSetRawString(IniHandle* handle, const char* section, const char* key, const char* text) {
     return IniSetStringEx(handle, section, key, text, 1, 0);
 }
 

@@ -24,7 +24,8 @@ struct SortKey {
 // there is no memory for the keys.
 bool sortByKeys(IniEntry* entries, uint32_t count) {
     SortKey* keys = static_cast<SortKey*>(iniMalloc(static_cast<size_t>(count) * sizeof(SortKey)));
-    IniEntry* sorted = static_cast<IniEntry*>(iniMalloc(static_cast<size_t>(count) * sizeof(IniEntry)));
+    IniEntry* sorted =
+        static_cast<IniEntry*>(iniMalloc(static_cast<size_t>(count) * sizeof(IniEntry)));
     if (keys == nullptr || sorted == nullptr) {
         iniFree(keys);
         iniFree(sorted);
@@ -65,8 +66,9 @@ bool sortBlocked(IniList* list, Element element, Compare compare) {
 
 void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
     const bool exact = handle->caseSensitive != 0;
-    if (sortBlocked(&section->entries, entryIn,
-                    [exact](const IniEntry& a, const IniEntry& b) { return compareEntries(exact, a, b); })) {
+    if (sortBlocked(&section->entries, entryIn, [exact](const IniEntry& a, const IniEntry& b) {
+            return compareEntries(exact, a, b);
+        })) {
         iniTouchEntries(section);
         section->sorted = 1;
         section->sortedEpoch = handle->caseEpoch;
@@ -75,12 +77,12 @@ void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
     IniEntry* entries = listArray<IniEntry>(&section->entries);
     const uint32_t count = iniEntryCount(section);
     if (handle->caseSensitive) {
-        listMergeSort(entries, count, [](const IniEntry& a, const IniEntry& b) {
-            return strcmp(a.key, b.key);
-        });
+        listMergeSort(entries, count,
+                      [](const IniEntry& a, const IniEntry& b) { return strcmp(a.key, b.key); });
     } else {
         uint32_t ordered = 1;
-        while (ordered < count && iniCompareEntryKeys(entries[ordered - 1], entries[ordered]) <= 0) {
+        while (ordered < count &&
+               iniCompareEntryKeys(entries[ordered - 1], entries[ordered]) <= 0) {
             ++ordered;
         }
         if (ordered < count && !sortByKeys(entries, count)) {
@@ -97,7 +99,9 @@ void iniSortSectionEntries(const IniHandle* handle, IniSection* section) {
 void iniSortSectionList(IniHandle* handle) {
     const bool exact = handle->caseSensitive != 0;
     if (sortBlocked(&handle->sections, sectionIn,
-                    [exact](const IniSection& a, const IniSection& b) { return compareSections(exact, a, b); })) {
+                    [exact](const IniSection& a, const IniSection& b) {
+                        return compareSections(exact, a, b);
+                    })) {
         iniTouchSections(handle);
         handle->sorted = 1;
         handle->sectionsSortedEpoch = handle->caseEpoch;
@@ -121,8 +125,9 @@ void iniSortSectionList(IniHandle* handle) {
 
 void IniSortAll(IniHandle* handle) {
     if (handle == nullptr) return;
-    iniListForEach(&handle->sections,
-                   [handle](uint8_t* slot, uint32_t) { iniSortSectionEntries(handle, &sectionIn(slot)); });
+    iniListForEach(&handle->sections, [handle](uint8_t* slot, uint32_t) {
+        iniSortSectionEntries(handle, &sectionIn(slot));
+    });
     iniSortSectionList(handle);
 }
 

@@ -83,8 +83,8 @@ int32_t writeEntry(const IniHandle* handle, const IniEntry& entry, LineBuffer& l
                           (quoted ? 2 : 0);
     const int64_t width = handle->lineWidth == -1 ? whole : handle->lineWidth;
 
-    const int64_t piece =
-        width - static_cast<int64_t>(keyLength) - (quoted ? k_QuotedPieceOverhead : k_PieceOverhead);
+    const int64_t piece = width - static_cast<int64_t>(keyLength) -
+                          (quoted ? k_QuotedPieceOverhead : k_PieceOverhead);
     if (whole <= width || (piece < 1 && handle->longKeysWhole != 0)) {
         if (!line.reserve(static_cast<size_t>(whole) + 1)) return IniErrNoMemory;
         line.clear();
@@ -179,7 +179,8 @@ int32_t iniWriteLines(const IniHandle* handle, IniLineFunction output, void* sin
         const uint32_t runs = iniListRunCount(&section->entries);
         for (uint32_t run = 0; run < runs; ++run) {
             uint32_t count = 0;
-            const IniEntry* entries = reinterpret_cast<const IniEntry*>(iniListRun(&section->entries, run, &count));
+            const IniEntry* entries =
+                reinterpret_cast<const IniEntry*>(iniListRun(&section->entries, run, &count));
             for (uint32_t e = 0; e < count; ++e) {
                 if (e + k_PrefetchAhead < count) {
                     __builtin_prefetch(entries[e + k_PrefetchAhead].key);

@@ -17,11 +17,11 @@
 struct LineFile {
     LineFileReadFunction read;
     void* source;
-    uint32_t size;            // bytes in the buffer
-    uint32_t position;        // the next byte to look at
-    int32_t lastTerminator;   // the terminator that ended the previous line, or -1
-    int32_t lineCount;        // completed lines
-    bool inLine;              // part of the current line has been delivered already
+    uint32_t size;           // bytes in the buffer
+    uint32_t position;       // the next byte to look at
+    int32_t lastTerminator;  // the terminator that ended the previous line, or -1
+    int32_t lineCount;       // completed lines
+    bool inLine;             // part of the current line has been delivered already
     char buffer[k_LineFileBufferSize];
 };
 
@@ -40,7 +40,8 @@ int32_t readLine(LineFile* file, char* buffer, int32_t capacity, int32_t* endOfI
     for (;;) {
         if (file->position == file->size) {
             uint32_t got = 0;
-            const int32_t answer = file->read(file->source, k_LineFileBufferSize, &got, file->buffer);
+            const int32_t answer =
+                file->read(file->source, k_LineFileBufferSize, &got, file->buffer);
             if (answer < 0) {
                 buffer[stored] = '\0';
                 return answer;

@@ -28,12 +28,12 @@ struct IniIndex {
     // stay below 65534, which keeps the tables of most lists in the cache,
     // else 32 bits.
     void* slots;
-    uint32_t mask;      // slots - 1, a power of two less one
-    uint8_t wide;       // 32-bit slots
-    uint32_t lookups;   // searches since the list last changed
-    uint8_t exact;      // built for the case-sensitive mode
-    uint8_t allPlain;   // every name in the list is plain
-    uint8_t repeats;    // two neighbours in list order bear one name
+    uint32_t mask;     // slots - 1, a power of two less one
+    uint8_t wide;      // 32-bit slots
+    uint32_t lookups;  // searches since the list last changed
+    uint8_t exact;     // built for the case-sensitive mode
+    uint8_t allPlain;  // every name in the list is plain
+    uint8_t repeats;   // two neighbours in list order bear one name
 };
 
 inline void iniIndexInit(IniIndex* index) {
@@ -121,7 +121,8 @@ bool iniIndexBuild(IniIndex* index, uint32_t count, uint32_t codeLimit, bool exa
 bool iniIndexAdd(IniIndex* index, uint32_t count, uint32_t code, const char* name);
 
 template <typename Slot, typename Equal>
-__attribute__((always_inline)) inline int32_t iniIndexProbe(const IniIndex* index, uint32_t hash, Equal equal) {
+__attribute__((always_inline)) inline int32_t iniIndexProbe(const IniIndex* index, uint32_t hash,
+                                                            Equal equal) {
     const Slot* slots = static_cast<const Slot*>(index->slots);
     for (uint32_t slot = hash & index->mask;; slot = (slot + 1) & index->mask) {
         const uint32_t entry = slots[slot];
@@ -133,7 +134,8 @@ __attribute__((always_inline)) inline int32_t iniIndexProbe(const IniIndex* inde
 // The code of the first element for which equal(code) holds among those of
 // the query's hash, or -1.
 template <typename Equal>
-__attribute__((always_inline)) inline int32_t iniIndexFind(const IniIndex* index, uint32_t hash, Equal equal) {
+__attribute__((always_inline)) inline int32_t iniIndexFind(const IniIndex* index, uint32_t hash,
+                                                           Equal equal) {
     return index->wide ? iniIndexProbe<uint32_t>(index, hash, equal)
                        : iniIndexProbe<uint16_t>(index, hash, equal);
 }

@@ -22,8 +22,8 @@ int32_t listReserve(ListMemBlock* list, uint32_t extra) {
     if (data == nullptr) {
         // Growing by exactly what is asked may still fit where doubling did not.
         capacity = needed;
-        data = static_cast<uint8_t*>(
-            iniRealloc(list->block.data, k_ListHeaderSize + capacity * size));
+        data =
+            static_cast<uint8_t*>(iniRealloc(list->block.data, k_ListHeaderSize + capacity * size));
         if (data == nullptr) return IniErrNoMemory;
     }
     list->block.data = data;

@@ -31,9 +31,7 @@ inline uint32_t listCount(const ListMemBlock* list) {
     return list->block.data ? listHeader(list)->count : 0;
 }
 
-inline uint8_t* listSlots(const ListMemBlock* list) {
-    return list->block.data + k_ListHeaderSize;
-}
+inline uint8_t* listSlots(const ListMemBlock* list) { return list->block.data + k_ListHeaderSize; }
 
 template <typename T>
 inline T* listArray(const ListMemBlock* list) {
@@ -76,7 +74,9 @@ struct ListSearchResult {
 // middle, plus one when the last answer was positive.  A slot accessor that
 // remembers where it went tells where the element found is.
 template <typename SlotAt, typename Compare>
-__attribute__((always_inline)) inline ListSearchResult listSearchPositions(uint32_t count, SlotAt slotAt, Compare compare) {
+__attribute__((always_inline)) inline ListSearchResult listSearchPositions(uint32_t count,
+                                                                           SlotAt slotAt,
+                                                                           Compare compare) {
     ListSearchResult result = {-1, 0};
     if (count == 0) return result;
     int64_t lower = 0;
@@ -101,13 +101,16 @@ __attribute__((always_inline)) inline ListSearchResult listSearchPositions(uint3
 
 // The binary search over the whole of a flat list.
 template <typename Compare>
-__attribute__((always_inline)) inline ListSearchResult listBinarySearch(const ListMemBlock* list, Compare compare) {
+__attribute__((always_inline)) inline ListSearchResult listBinarySearch(const ListMemBlock* list,
+                                                                        Compare compare) {
     const uint32_t count = listCount(list);
     if (count == 0) return {-1, 0};
     const uint32_t size = listHeader(list)->elementSize;
     const uint8_t* slots = listSlots(list);
     return listSearchPositions(
-        count, [slots, size](uint32_t position) { return slots + static_cast<size_t>(position) * size; }, compare);
+        count,
+        [slots, size](uint32_t position) { return slots + static_cast<size_t>(position) * size; },
+        compare);
 }
 
 // The 0-based index of the first element from index start on for which

@@ -19,7 +19,9 @@ constexpr uint32_t k_MostShift = 10;
 
 uint32_t shiftFor(uint32_t elementSize) {
     uint32_t shift = k_FewestShift;
-    while (shift < k_MostShift && (static_cast<uint64_t>(elementSize) << (shift + 1)) <= k_BlockBytes) ++shift;
+    while (shift < k_MostShift &&
+           (static_cast<uint64_t>(elementSize) << (shift + 1)) <= k_BlockBytes)
+        ++shift;
     return shift;
 }
 
@@ -29,7 +31,9 @@ inline size_t blockBytes(const IniBlocks* blocks) {
     return static_cast<size_t>(blocks->elementSize) << blocks->shift;
 }
 
-uint8_t* newBlock(const IniBlocks* blocks) { return static_cast<uint8_t*>(iniMalloc(blockBytes(blocks))); }
+uint8_t* newBlock(const IniBlocks* blocks) {
+    return static_cast<uint8_t*>(iniMalloc(blockBytes(blocks)));
+}
 
 // The tree: tree[i] holds the counts of the blocks from i - lowbit(i) to
 // i - 1 (0-based), so that a prefix sum and a descent take log2(blocks)
@@ -58,7 +62,8 @@ void rebuildTree(IniBlocks* blocks) {
 // The tree after one more block at the end.
 void growTree(IniBlocks* blocks) {
     const uint32_t n = blocks->blockCount;
-    blocks->tree[n] = blocks->counts[n - 1] + countBefore(blocks, n - 1) - countBefore(blocks, n - lowBit(n));
+    blocks->tree[n] = blocks->counts[n - 1] + countBefore(blocks, n - 1) -
+                      countBefore(blocks, n - lowBit(n));
     if (blocks->topStep <= n / 2) blocks->topStep *= 2;
     blocks->hintValid = 0;
 }
@@ -206,7 +211,8 @@ int32_t insertIntoBlocks(IniBlocks* blocks, IniSpot spot, const void* element) {
             // Split: the upper half goes to a new block behind.
             if (!addBlock(blocks, block + 1)) return IniErrNoMemory;
             const uint32_t half = capacity / 2;
-            memcpy(blocks->blocks[block + 1], blocks->blocks[block] + half * size, (capacity - half) * size);
+            memcpy(blocks->blocks[block + 1], blocks->blocks[block] + half * size,
+                   (capacity - half) * size);
             blocks->counts[block] = half;
             blocks->counts[block + 1] = capacity - half;
             if (offset > half) {
@@ -217,7 +223,8 @@ int32_t insertIntoBlocks(IniBlocks* blocks, IniSpot spot, const void* element) {
         }
     }
     uint8_t* slots = blocks->blocks[block];
-    memmove(slots + (offset + 1) * size, slots + offset * size, (blocks->counts[block] - offset) * size);
+    memmove(slots + (offset + 1) * size, slots + offset * size,
+            (blocks->counts[block] - offset) * size);
     memcpy(slots + offset * size, element, size);
     ++blocks->counts[block];
     ++blocks->count;
@@ -248,7 +255,8 @@ void removeFromBlocks(IniBlocks* blocks, IniSpot spot) {
     // that the blocks stay at least a quarter full on average.
     const uint32_t half = perBlock(blocks) / 2;
     uint32_t left = UINT32_MAX;
-    if (block + 1 < blocks->blockCount && blocks->counts[block] + blocks->counts[block + 1] <= half) {
+    if (block + 1 < blocks->blockCount &&
+        blocks->counts[block] + blocks->counts[block + 1] <= half) {
         left = block;
     } else if (block > 0 && blocks->counts[block - 1] + blocks->counts[block] <= half) {
         left = block - 1;
@@ -314,7 +322,8 @@ uint32_t iniListPosition(const IniList* list, IniSpot spot) {
 int32_t iniListReserve(IniList* list) {
     IniBlocks* blocks = list->blocks;
     if (blocks == nullptr) return listReserve(list, 1);
-    if (blocks->spare == nullptr && (blocks->spare = newBlock(blocks)) == nullptr) return IniErrNoMemory;
+    if (blocks->spare == nullptr && (blocks->spare = newBlock(blocks)) == nullptr)
+        return IniErrNoMemory;
     return growDirectory(blocks, blocks->blockCount + 1) ? 0 : IniErrNoMemory;
 }
 
@@ -350,7 +359,8 @@ void iniListRemove(IniList* list, IniSpot spot) {
     if (list->blocks == nullptr) {
         const uint32_t count = listCount(list);
         const uint32_t size = listHeader(list)->elementSize;
-        if (spot.offset + 1 < count && count > (UINT32_C(1) << shiftFor(size)) && takeBlocks(list) == 0) {
+        if (spot.offset + 1 < count && count > (UINT32_C(1) << shiftFor(size)) &&
+            takeBlocks(list) == 0) {
             removeFromBlocks(list->blocks, iniListSpotAt(list, spot.offset));
             return;
         }

@@ -36,30 +36,30 @@ struct IniSpot {
 
 // What a search may take for granted about a blocked sorted list.
 enum : uint8_t {
-    k_IniOrderUnknown = 0,  // not judged since the list took blocks or the case mode changed
-    k_IniOrderTrusted = 1,  // sorted, and compared consistently: a search by blocks finds
-                            // what the binary search over all positions would
-    k_IniOrderDoubtful = 2, // searched position by position, as a flat list is
+    k_IniOrderUnknown = 0,   // not judged since the list took blocks or the case mode changed
+    k_IniOrderTrusted = 1,   // sorted, and compared consistently: a search by blocks finds
+                             // what the binary search over all positions would
+    k_IniOrderDoubtful = 2,  // searched position by position, as a flat list is
 };
 
 struct IniBlocks {
-    uint8_t** blocks;      // blockCount arrays of perBlock elements
-    uint32_t* counts;      // the elements in each block; none is empty but a sole block
-    uint32_t* tree;        // the Fenwick tree of counts, tree[1..blockCount]
+    uint8_t** blocks;  // blockCount arrays of perBlock elements
+    uint32_t* counts;  // the elements in each block; none is empty but a sole block
+    uint32_t* tree;    // the Fenwick tree of counts, tree[1..blockCount]
     uint32_t blockCount;
-    uint32_t room;         // blocks the three arrays above have room for
-    uint32_t count;        // elements in all blocks
+    uint32_t room;   // blocks the three arrays above have room for
+    uint32_t count;  // elements in all blocks
     uint32_t elementSize;
-    uint32_t shift;        // perBlock is 1 << shift
-    uint32_t topStep;      // the largest power of two not above blockCount
-    uint8_t* spare;        // a free block: an insertion after a reserve needs no allocation
+    uint32_t shift;    // perBlock is 1 << shift
+    uint32_t topStep;  // the largest power of two not above blockCount
+    uint8_t* spare;    // a free block: an insertion after a reserve needs no allocation
     // The block of the last position asked for and its first position, so
     // that a walk by position finds each element without the tree.
     uint32_t hintBlock;
     uint32_t hintStart;
     uint8_t hintValid;
-    uint8_t order;         // k_IniOrder...
-    uint32_t orderEpoch;   // the document's case epoch when the order was judged
+    uint8_t order;        // k_IniOrder...
+    uint32_t orderEpoch;  // the document's case epoch when the order was judged
 };
 
 // Where a search ended: the element found, or the spot a new element goes to.
@@ -112,7 +112,8 @@ inline uint8_t* iniListSlot(const IniList* list, IniSpot spot) {
     if (list->blocks == nullptr) {
         return listSlots(list) + static_cast<size_t>(spot.offset) * listHeader(list)->elementSize;
     }
-    return list->blocks->blocks[spot.block] + static_cast<size_t>(spot.offset) * list->blocks->elementSize;
+    return list->blocks->blocks[spot.block] +
+           static_cast<size_t>(spot.offset) * list->blocks->elementSize;
 }
 
 // The spot of the last element of a list that is not empty.
@@ -136,7 +137,8 @@ inline uint32_t iniListCodeLimit(const IniList* list) {
 }
 
 inline uint32_t iniListCode(const IniList* list, IniSpot spot) {
-    return list->blocks == nullptr ? spot.offset : (spot.block << list->blocks->shift) | spot.offset;
+    return list->blocks == nullptr ? spot.offset
+                                   : (spot.block << list->blocks->shift) | spot.offset;
 }
 
 inline IniSpot iniListSpotOfCode(const IniList* list, uint32_t code) {
@@ -218,7 +220,9 @@ void iniListSortInPlace(IniList* list, Less less) {
 
 namespace ini_list_detail {
 
-inline uint32_t blockCountAt(const IniBlocks* blocks, uint32_t block) { return blocks->counts[block]; }
+inline uint32_t blockCountAt(const IniBlocks* blocks, uint32_t block) {
+    return blocks->counts[block];
+}
 
 inline uint8_t* blockSlot(const IniBlocks* blocks, uint32_t block, uint32_t offset) {
     return blocks->blocks[block] + static_cast<size_t>(offset) * blocks->elementSize;
@@ -231,7 +235,9 @@ IniListSearch searchPositions(const IniList* list, Compare compare) {
     const uint32_t count = blocks->count;
     IniSpot spot = {0, 0};
     const ListSearchResult found = listSearchPositions(
-        count, [blocks, &spot](uint32_t position) { return iniBlocksLocate(blocks, position, &spot); }, compare);
+        count,
+        [blocks, &spot](uint32_t position) { return iniBlocksLocate(blocks, position, &spot); },
+        compare);
     // The search ends at the probe that found the element, so spot is its.
     if (found.found >= 0) return {true, spot};
     if (count == 0) return {false, {0, 0}};
@@ -283,7 +289,8 @@ IniListSearch searchBlocks(const IniList* list, Compare compare) {
     if (compare(blockSlot(blocks, at.block, at.offset)) != 0) return result;
     IniSpot next = {at.block, at.offset + 1};
     if (next.offset == blockCountAt(blocks, next.block)) next = {next.block + 1, 0};
-    if (next.block < blocks->blockCount && compare(blockSlot(blocks, next.block, next.offset)) == 0) {
+    if (next.block < blocks->blockCount &&
+        compare(blockSlot(blocks, next.block, next.offset)) == 0) {
         return searchPositions(list, compare);
     }
     result.found = true;

@@ -206,8 +206,7 @@ void ListMemBlockSort(ListMemBlock* list, ListMemBlockCompareFunction compare) {
     }
     uint8_t* slots = listSlots(list);
     // Sort pointers to the slots, then lay the elements out in that order.
-    const uint8_t** order =
-        static_cast<const uint8_t**>(iniMalloc(count * sizeof(const uint8_t*)));
+    const uint8_t** order = static_cast<const uint8_t**>(iniMalloc(count * sizeof(const uint8_t*)));
     uint8_t* sorted = static_cast<uint8_t*>(iniMalloc(count * size));
     if (order == nullptr || sorted == nullptr) {
         iniFree(order);

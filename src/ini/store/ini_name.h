@@ -72,7 +72,8 @@ inline uint32_t iniHashBytes(const unsigned char* text, size_t length, bool exac
     const size_t head = length < 2 * k_IniPrefixBytes ? length : 2 * k_IniPrefixBytes;
     for (size_t i = 0; i < head; ++i) {
         const unsigned c = exact ? text[i] : zq::vyn::cLocaleUpper(text[i]);
-        words[i / k_IniPrefixBytes] |= static_cast<uint64_t>(c) << (8 * (k_IniPrefixBytes - 1 - i % k_IniPrefixBytes));
+        words[i / k_IniPrefixBytes] |= static_cast<uint64_t>(c)
+                                       << (8 * (k_IniPrefixBytes - 1 - i % k_IniPrefixBytes));
     }
     uint32_t hash = iniMixHash(words[0], words[1], length);
     for (size_t i = head; i < length; ++i) {
@@ -110,7 +111,9 @@ inline Word iniLoadWordBigEndian(const unsigned char* bytes) {
     return word;
 }
 
-inline uint64_t iniLoadBigEndian(const unsigned char* bytes) { return iniLoadWordBigEndian<uint64_t>(bytes); }
+inline uint64_t iniLoadBigEndian(const unsigned char* bytes) {
+    return iniLoadWordBigEndian<uint64_t>(bytes);
+}
 
 // The length bytes (fewer than eight) at bytes as the top of a zero-padded
 // big-endian word, reading none behind them: two overlapping four-byte loads
@@ -119,10 +122,12 @@ inline uint64_t iniLoadBigEndian(const unsigned char* bytes) { return iniLoadWor
 inline uint64_t iniLoadShortBigEndian(const unsigned char* bytes, size_t length) {
     if (length >= 4) {
         return (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes)) << 32) |
-               (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes + length - 4)) << (8 * (k_IniPrefixBytes - length)));
+               (static_cast<uint64_t>(iniLoadWordBigEndian<uint32_t>(bytes + length - 4))
+                << (8 * (k_IniPrefixBytes - length)));
     }
     if (length == 0) return 0;
-    return (static_cast<uint64_t>(bytes[0]) << 56) | (static_cast<uint64_t>(bytes[length / 2]) << (56 - 8 * (length / 2))) |
+    return (static_cast<uint64_t>(bytes[0]) << 56) |
+           (static_cast<uint64_t>(bytes[length / 2]) << (56 - 8 * (length / 2))) |
            (static_cast<uint64_t>(bytes[length - 1]) << (56 - 8 * (length - 1)));
 }
 
@@ -145,7 +150,9 @@ __attribute__((always_inline)) inline IniQuery iniMakeQuery(const char* text) {
         // The last eight bytes end at the terminator; the bytes from 8 on
         // are their low (length - 8) bytes, moved to the top.
         const size_t rest = length - k_IniPrefixBytes;
-        if (rest != 0) words[1] = iniLoadBigEndian(p + length - k_IniPrefixBytes) << (8 * (k_IniPrefixBytes - rest));
+        if (rest != 0)
+            words[1] = iniLoadBigEndian(p + length - k_IniPrefixBytes)
+                       << (8 * (k_IniPrefixBytes - rest));
     } else {
         words[0] = iniLoadShortBigEndian(p, length);
     }

@@ -81,7 +81,8 @@ TEST_F(JarCrash, SaversKilledAtRandomMomentsLeaveAWholeJar) {
         ASSERT_TRUE(ready.readByte()) << when;
         sleepMicroseconds(pause(random));
         ASSERT_EQ(kill(child, SIGKILL), 0);
-        EXPECT_EQ(vks_test::exitCodeWithin(child, vks_test::k_processBoundMs), -1) << when << ": killed, not ended";
+        EXPECT_EQ(vks_test::exitCodeWithin(child, vks_test::k_processBoundMs), -1)
+            << when << ": killed, not ended";
 
         expectWholeJar(identity, when);
         // A dead writer leaves at most the one temporary file it was writing.

@@ -51,8 +51,8 @@ int runRounds(int process, int thread, std::vector<Record>& records) {
         Record record = {};
         if (vksGetServerIdentity(&record.identity) != S_OK) return 1;
         WCHAR* endpoint = nullptr;
-        if (vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr,
-                                 nullptr) != S_OK) {
+        if (vksGetClientSettings(3, 0, 1, u"Demo", nullptr, nullptr, &endpoint, nullptr, nullptr) !=
+            S_OK) {
             return 2;
         }
         record.endpoint = vksI32FromString(endpoint);
@@ -117,7 +117,8 @@ TEST_F(JarSharing, ProcessesAndThreadsLoseNoUpdate) {
     std::vector<Record> records;
     const int failed = runProcess(0, records);
     const std::string bytes = results.readToEnd();
-    for (pid_t child : children) EXPECT_EQ(vks_test::exitCodeWithin(child, vks_test::k_testBoundMs), 0) << "child " << child;
+    for (pid_t child : children)
+        EXPECT_EQ(vks_test::exitCodeWithin(child, vks_test::k_testBoundMs), 0) << "child " << child;
     ASSERT_EQ(failed, 0) << "the test's own threads";
     ASSERT_EQ(bytes.size() % sizeof(Record), 0u);
     const size_t childRecords = bytes.size() / sizeof(Record);
@@ -142,9 +143,9 @@ TEST_F(JarSharing, ProcessesAndThreadsLoseNoUpdate) {
     vks_test::JarSections jar;
     const std::string text = read(k_Jar);
     ASSERT_TRUE(vks_test::parseJar(text, jar)) << text;
-    EXPECT_EQ(jar["OfflineStorageSection"],
-              (std::map<std::string, std::string>{
-                  {"NextEndpt", std::to_string(61901 + k_Allocations)}}));
+    EXPECT_EQ(
+        jar["OfflineStorageSection"],
+        (std::map<std::string, std::string>{{"NextEndpt", std::to_string(61901 + k_Allocations)}}));
     WCHAR* identityText = vksGuidToString(identity);
     EXPECT_EQ(jar["ServerSection"]["ServerIdentity"],
               vks_test::narrow(vks_test::take(identityText)));

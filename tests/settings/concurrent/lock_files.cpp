@@ -103,8 +103,8 @@ bool parseReport(const std::string& text, FullReport& report) {
     std::istringstream in(text);
     std::string result, withRoom;
     if (!std::getline(in, result) || !std::getline(in, report.semaphoreFiles) ||
-        !std::getline(in, report.systemFilesBefore) ||
-        !std::getline(in, report.systemFilesAfter) || !std::getline(in, withRoom)) {
+        !std::getline(in, report.systemFilesBefore) || !std::getline(in, report.systemFilesAfter) ||
+        !std::getline(in, withRoom)) {
         return false;
     }
     report.result = static_cast<HRESULT>(std::stol(result));
@@ -191,8 +191,7 @@ TEST_F(LockFiles, AFullLockDirectoryFailsTheCallWithOneLineAndLeavesNoFile) {
             vks_test::Pipe out;
             ASSERT_TRUE(out.valid());
             fflush(nullptr);
-            ChildProcess child(
-                [&](ChildProcess&) { return callWithoutRoom(way, locked, out); });
+            ChildProcess child([&](ChildProcess&) { return callWithoutRoom(way, locked, out); });
             ASSERT_TRUE(child.started());
             out.closeWrite();
             std::string text;
@@ -266,8 +265,7 @@ TEST_F(LockFiles, NoStateOtherProcessesLeaveHoldsACallUp) {
              return nullptr;
          }},
         {"a holder that was killed", false, holderKilled},
-        {"a holder that was killed, whose tag this process is offered first", true,
-         holderKilled},
+        {"a holder that was killed, whose tag this process is offered first", true, holderKilled},
         {"a live process that owns the tag this process is offered first", true,
          [](const char* lockName) {
              auto owner = std::make_unique<ChildProcess>(

@@ -180,8 +180,8 @@ TEST_F(MemoryExhaustion, EveryCallFailsCleanly) {
     EXPECT_EQ(vksGetServerIdentity(&again), S_OK);
     EXPECT_EQ(memcmp(&again, &identity, sizeof again), 0);
     int32_t cookie = 0;
-    EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, &cookie, nullptr, nullptr, 0, nullptr),
+    EXPECT_EQ(vksGetServerSettings(3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   &cookie, nullptr, nullptr, 0, nullptr),
               S_OK);
     EXPECT_EQ(cookie, 3);
     // No save that failed half way left its temporary file.

@@ -76,7 +76,8 @@ bool send(int fd, const Record& record) {
 
 // One thread's rounds; a failing call sends its step and ends them.
 void runRounds(Shared& shared, int fd, int slot, int life, int thread) {
-    const std::u16string server = wide("Soak_" + std::to_string(slot) + "_" + std::to_string(thread));
+    const std::u16string server =
+        wide("Soak_" + std::to_string(slot) + "_" + std::to_string(thread));
     for (int round = 0; round < k_Rounds && !shared.stop.load(); ++round) {
         Record record = {};
         int step = 0;
@@ -96,10 +97,11 @@ void runRounds(Shared& shared, int fd, int slot, int life, int thread) {
                 step = 4;
             }
         }
-        if (step == 0 && (round + thread) % 4 == 0 && shared.endpointTickets.fetch_add(1) < k_Endpoints) {
-            const std::u16string storage = wide("Store_" + std::to_string(slot) + "_" +
-                                                std::to_string(life) + "_" + std::to_string(thread) +
-                                                "_" + std::to_string(round));
+        if (step == 0 && (round + thread) % 4 == 0 &&
+            shared.endpointTickets.fetch_add(1) < k_Endpoints) {
+            const std::u16string storage =
+                wide("Store_" + std::to_string(slot) + "_" + std::to_string(life) + "_" +
+                     std::to_string(thread) + "_" + std::to_string(round));
             WCHAR* endpoint = nullptr;
             if (vksGetClientSettings(3, 0, 1, storage.c_str(), nullptr, nullptr, &endpoint, nullptr,
                                      nullptr) != S_OK) {
@@ -156,8 +158,9 @@ TEST_F(KilledProcessesSoak, EveryCallAnswersAndNothingIsLostOrHandedOutTwice) {
     ASSERT_TRUE(results.valid());
     // VKS_SOAK_SEED repeats a run.
     const char* seedText = getenv("VKS_SOAK_SEED");
-    const unsigned seed = seedText != nullptr ? static_cast<unsigned>(strtoul(seedText, nullptr, 10))
-                                              : static_cast<unsigned>(time(nullptr));
+    const unsigned seed = seedText != nullptr
+                              ? static_cast<unsigned>(strtoul(seedText, nullptr, 10))
+                              : static_cast<unsigned>(time(nullptr));
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
@@ -175,7 +178,8 @@ TEST_F(KilledProcessesSoak, EveryCallAnswersAndNothingIsLostOrHandedOutTwice) {
     std::vector<Record> records;
     // Takes in the records that come within the given time.
     auto drain = [&](int milliseconds) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(milliseconds);
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
@@ -185,7 +189,8 @@ TEST_F(KilledProcessesSoak, EveryCallAnswersAndNothingIsLostOrHandedOutTwice) {
                 return;
             }
             Record record;
-            if (::read(results.readEnd(), &record, sizeof record) != static_cast<ssize_t>(sizeof record)) {
+            if (::read(results.readEnd(), &record, sizeof record) !=
+                static_cast<ssize_t>(sizeof record)) {
                 return;
             }
             records.push_back(record);
@@ -271,12 +276,13 @@ TEST_F(KilledProcessesSoak, EveryCallAnswersAndNothingIsLostOrHandedOutTwice) {
     }
     for (int slot = 0; slot < k_Processes; ++slot) {
         for (int thread = 0; thread < k_Threads; ++thread) {
-            const std::string server = "Soak_" + std::to_string(slot) + "_" + std::to_string(thread);
+            const std::string server = "Soak_" + std::to_string(slot) + "_" +
+                                       std::to_string(thread);
             EXPECT_EQ(jar.count(server), 1u) << server;
         }
     }
-    std::cout << "soak: " << records.size() << " answers, " << endpoints.size()
-              << " endpoints, " << kills << " kills, " << leftBehind
+    std::cout << "soak: " << records.size() << " answers, " << endpoints.size() << " endpoints, "
+              << kills << " kills, " << leftBehind
               << " temporary files left by killed writers, seed " << seed << "\n";
 }
 

@@ -74,9 +74,7 @@ void AllocationFault::resume() { t_fault.paused = false; }
 void* operator new(size_t bytes) { return allocateOrThrow(bytes); }
 void* operator new[](size_t bytes) { return allocateOrThrow(bytes); }
 void* operator new(size_t bytes, const std::nothrow_t&) noexcept { return allocateOrNull(bytes); }
-void* operator new[](size_t bytes, const std::nothrow_t&) noexcept {
-    return allocateOrNull(bytes);
-}
+void* operator new[](size_t bytes, const std::nothrow_t&) noexcept { return allocateOrNull(bytes); }
 void operator delete(void* block) noexcept { free(block); }
 void operator delete[](void* block) noexcept { free(block); }
 void operator delete(void* block, size_t) noexcept { free(block); }

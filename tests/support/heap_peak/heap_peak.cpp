@@ -30,8 +30,7 @@ void onAllocate(const volatile void*, size_t size) {
 
 // Called before the block is given back, while its size can still be asked.
 void onFree(const volatile void* block) {
-    s_live.fetch_sub(static_cast<int64_t>(
-        __sanitizer_get_allocated_size(block)));
+    s_live.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(block)));
 }
 
 const int s_hooked = __sanitizer_install_malloc_and_free_hooks(onAllocate, onFree);

@@ -50,7 +50,8 @@ int checkProduct(Tool& tool, const CheckOptions& options) {
     const bool alone = !tool.hasSystemDirectory();
     const DryRunProduct product = dryRunProduct(k_SystemDirectoryNoSlash, options.product, alone);
     Findings findings;
-    if (product.status != "new" && product.status != "changed") addProductFindings(product, findings);
+    if (product.status != "new" && product.status != "changed")
+        addProductFindings(product, findings);
     for (const std::string& warning : product.warnings) {
         if (product.status == "new" || product.status == "changed")
             findings.add(Severity::Warning, finding::k_MergeWarning, options.product, {}, warning,
@@ -58,17 +59,20 @@ int checkProduct(Tool& tool, const CheckOptions& options) {
     }
     if (product.merged) {
         const std::vector<std::string>& own = product.components;
-        checkComponents(product.merged->handle(), product.file, tool.hostSystemDirectory(),
-                        [&own](const std::string& name) {
-                            return std::any_of(own.begin(), own.end(),
-                                               [&name](const std::string& mine) { return sameName(mine, name); });
-                        },
-                        findings);
+        checkComponents(
+            product.merged->handle(), product.file, tool.hostSystemDirectory(),
+            [&own](const std::string& name) {
+                return std::any_of(own.begin(), own.end(), [&name](const std::string& mine) {
+                    return sameName(mine, name);
+                });
+            },
+            findings);
     }
     Answer answer;
     answer.json["product"] = productJson(product);
     answer.json["alone"] = alone;
-    answer.line("as " + product.file + " (" + product.status + (alone ? ", alone" : "") + "), a merge records: " +
+    answer.line("as " + product.file + " (" + product.status + (alone ? ", alone" : "") +
+                "), a merge records: " +
                 (product.components.empty() ? "no component" : namesJoined(product.components)));
     findings.addTo(answer);
     tool.answer(answer);
@@ -118,8 +122,9 @@ std::string diagnosticLine(const std::string& line) {
 void runMergeDryRun(Tool& tool) {
     tool.requireSystemDirectory();
     if (isSpecialFile(tool.hostSystemDirectory() + "/vks.vkr"))
-        throw ToolFailure("error: " + std::string(k_SystemDirectory) + "vks.vkr is no regular file: a start can neither read "
-                                                           "nor replace it");
+        throw ToolFailure("error: " + std::string(k_SystemDirectory) +
+                          "vks.vkr is no regular file: a start can neither read "
+                          "nor replace it");
     const DryRun run = dryRunMerge(k_SystemDirectoryNoSlash);
     std::vector<std::string> warnings = run.warnings;
     Findings findings;
@@ -140,13 +145,15 @@ void runMergeDryRun(Tool& tool) {
                        {"merge_warnings", warnings},
                        {"findings", findings.json()}};
     answer.line("dry run: nothing is written");
-    if (!run.existed) answer.line("vks.vkr does not exist: a merge creates it with the store's defaults");
+    if (!run.existed)
+        answer.line("vks.vkr does not exist: a merge creates it with the store's defaults");
     std::vector<Row> rows;
     for (const DryRunProduct& product : run.products)
         rows.push_back({product.file, product.status, namesJoined(product.components)});
     answer.table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
     for (const DryRunProduct& product : run.products) {
-        if (!product.reason.empty()) answer.line(product.file + " is not merged: " + product.reason);
+        if (!product.reason.empty())
+            answer.line(product.file + " is not merged: " + product.reason);
     }
     answer.line(run.awaitingAcknowledgement.empty()
                     ? "no dictionary would await acknowledgement"
@@ -167,14 +174,17 @@ void addCheckCommand(CLI::App& app) {
             if (status != 0) throw QuietExit{status};
         });
     CLI::Option* failOn =
-        check->add_option("--fail-on", options->failOn,
-                          "exit with status 3 when a finding of this severity or a graver one was found:\n"
-                          "error (the default), warning or note")
+        check
+            ->add_option(
+                "--fail-on", options->failOn,
+                "exit with status 3 when a finding of this severity or a graver one was found:\n"
+                "error (the default), warning or note")
             ->check(CLI::IsMember(k_SeverityNames))
             ->type_name("SEVERITY");
     check->add_flag("--strict", options->strict, "the same as --fail-on warning")->excludes(failOn);
-    check->add_option("--product", options->product,
-                      "vet this product file (a host path) as a merge would take it, instead")
+    check
+        ->add_option("--product", options->product,
+                     "vet this product file (a host path) as a merge would take it, instead")
         ->type_name("FILE.vkr");
 }
 

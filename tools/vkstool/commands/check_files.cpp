@@ -30,7 +30,8 @@ std::vector<std::string> directoryNames(const std::string& hostDirectory) {
 }
 
 bool nameEndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The number a text holds as a whole, if it does.
@@ -57,15 +58,17 @@ void checkJarEndpoints(const std::string& file, const IniMgrSections& jar, Findi
                 findings.add(Severity::Warning, finding::k_EndpointOutOfRange, file, where,
                              "the next endpoint \"" + entry.value + "\" is outside " + first + "-" +
                                  std::to_string(keys::k_LastOfflineEndpoint),
-                             "the store starts again at " + first + "; set it to an endpoint no storage holds");
+                             "the store starts again at " + first +
+                                 "; set it to an endpoint no storage holds");
             }
             continue;
         }
         auto [known, fresh] = holders.emplace(entry.value, key);
         if (!fresh) {
-            findings.add(Severity::Error, finding::k_EndpointShared, file, where,
-                         "the storage holds endpoint " + entry.value + ", as " + known->second + " does",
-                         "give one of them an endpoint of its own");
+            findings.add(
+                Severity::Error, finding::k_EndpointShared, file, where,
+                "the storage holds endpoint " + entry.value + ", as " + known->second + " does",
+                "give one of them an endpoint of its own");
         }
     }
 }
@@ -81,14 +84,15 @@ void checkSettingsFiles(const std::string& hostSystemDirectory, const std::strin
         const FileRead read = iniMgrReadPlain(file.c_str(), sections);
         const bool jar = name == keys::k_JarFileNameNarrow;
         if (read == FileRead::ReadInPart) {
-            findings.add(Severity::Error, finding::k_SettingsReadInPart, file, {}, "the file was read in part: its text holds a fault",
+            findings.add(Severity::Error, finding::k_SettingsReadInPart, file, {},
+                         "the file was read in part: its text holds a fault",
                          std::string("the store keeps it as ") + name + ".bad and " +
                              (jar ? "starts a new jar (a new identity and cookie)"
                                   : "goes on with defaults for what it could not read") +
                              "; mend the file or restore it");
         } else if (read == FileRead::Failed || read == FileRead::NotRegular) {
-            findings.add(Severity::Error, finding::k_SettingsUnreadable, file, {}, "the file cannot be read",
-                         "make it a readable regular file");
+            findings.add(Severity::Error, finding::k_SettingsUnreadable, file, {},
+                         "the file cannot be read", "make it a readable regular file");
         }
         if (jar) checkJarEndpoints(file, sections, findings);
     }
@@ -105,7 +109,8 @@ void checkLeftovers(const std::string& hostSystemDirectory, const std::string& s
                          "compare it with " + name.substr(0, name.size() - 4) +
                              ", take back what was lost, then delete the copy");
         } else if (std::regex_match(name, temporary)) {
-            findings.add(Severity::Warning, finding::k_TemporaryFile, file, {}, "a temporary file of a writer that was stopped",
+            findings.add(Severity::Warning, finding::k_TemporaryFile, file, {},
+                         "a temporary file of a writer that was stopped",
                          "delete it once the store is stopped");
         }
     }

@@ -58,8 +58,8 @@ Json Findings::json() const {
 
 void Findings::addTo(Answer& answer) const {
     for (const Finding& finding : m_found) {
-        answer.line(std::string(severityName(finding.severity)) + "[" + finding.code + "]: " + finding.file +
-                    placeText(finding.place) + ": " + finding.problem);
+        answer.line(std::string(severityName(finding.severity)) + "[" + finding.code +
+                    "]: " + finding.file + placeText(finding.place) + ": " + finding.problem);
         answer.line("    " + finding.action);
     }
     if (m_found.empty()) answer.line("nothing to report");

@@ -75,8 +75,9 @@ bool isSpecialFile(const std::string& hostPath);
 // takes, judged against all the others, and their files not looked for (a
 // package vetted before it is copied brings them).
 using ComponentFilter = std::function<bool(const std::string&)>;
-void checkComponents(IniHandle* document, const std::string& file, const std::string& hostSystemDirectory,
-                     const ComponentFilter& only, Findings& findings);
+void checkComponents(IniHandle* document, const std::string& file,
+                     const std::string& hostSystemDirectory, const ComponentFilter& only,
+                     Findings& findings);
 
 // What a merge does with one product file, as findings: pending, gone,
 // damaged, skipped or unreadable, its warnings and its stamp's rules.

@@ -81,7 +81,8 @@ void checkDictionaryLoads(const std::string& boardPath, const std::string& hostS
                           const Place& where, Findings& findings) {
     const std::string directory = std::string(k_SystemDirectory);
     if (boardPath.compare(0, directory.size(), directory) != 0) return;
-    const std::string reason = whyModuleDoesNotLoad(hostSystemDirectory + "/" + boardPath.substr(directory.size()));
+    const std::string reason =
+        whyModuleDoesNotLoad(hostSystemDirectory + "/" + boardPath.substr(directory.size()));
     if (reason.empty()) return;
     findings.add(Severity::Error, finding::k_DictionaryNotLoadable, boardPath, where,
                  "the dictionary's module does not load: " + reason,
@@ -89,14 +90,16 @@ void checkDictionaryLoads(const std::string& boardPath, const std::string& hostS
 }
 
 std::string readFailure(int32_t result) {
-    return result == IniErrUnsupportedEncoding ? "it begins with a UTF-16 or UTF-32 mark, which is not read"
-                                               : "a read error stopped the reading part way";
+    return result == IniErrUnsupportedEncoding
+               ? "it begins with a UTF-16 or UTF-32 mark, which is not read"
+               : "a read error stopped the reading part way";
 }
 
 }  // namespace
 
-void checkComponents(IniHandle* document, const std::string& file, const std::string& hostSystemDirectory,
-                     const ComponentFilter& only, Findings& findings) {
+void checkComponents(IniHandle* document, const std::string& file,
+                     const std::string& hostSystemDirectory, const ComponentFilter& only,
+                     Findings& findings) {
     const std::vector<std::string> components = sectionKeys(document, layout::k_ComponentsSection);
     bool storeDictionary = false;
     std::map<std::string, std::string> owners;  // identifier bytes -> component
@@ -104,7 +107,8 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
     // The others own their identifiers first, for the components judged.
     for (const std::string& name : components) {
         if (!only || only(name)) continue;
-        if (const std::optional<std::string> identifier = sectionValue(document, name.c_str(), layout::k_IdentifierKey)) {
+        if (const std::optional<std::string> identifier =
+                sectionValue(document, name.c_str(), layout::k_IdentifierKey)) {
             const GUID guid = identifierFromText(identifier->c_str());
             if (!isZeroGuid(guid)) owners.emplace(guidKey(guid), name);
         }
@@ -113,9 +117,11 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
         if (only && !only(name)) continue;
         // A name written by an earlier merge that the file cannot hold
         // as a component's: what follows it is not the component's own.
-        const vks_registration::ComponentNameFault fault = vks_registration::componentNameFault(name.c_str());
+        const vks_registration::ComponentNameFault fault =
+            vks_registration::componentNameFault(name.c_str());
         if (fault != vks_registration::ComponentNameFault::None) {
-            findings.add(Severity::Error, finding::k_ComponentNameUnholdable, file, Place{layout::k_ComponentsSection, name},
+            findings.add(Severity::Error, finding::k_ComponentNameUnholdable, file,
+                         Place{layout::k_ComponentsSection, name},
                          std::string("the component's name cannot be held by the file: its name ") +
                              vks_registration::componentNameFaultText(fault),
                          "rename the component in its product file, then remove the entry");
@@ -125,43 +131,52 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
         const Place where{name, ""};
         const Place identifierKey{name, layout::k_IdentifierKey};
         if (IniSectionExists(document, name.c_str()) != 1) {
-            findings.add(Severity::Error, finding::k_ComponentWithoutSection, file, Place{layout::k_ComponentsSection, name},
-                         "the component has no section", "reinstall the product that brings it, or remove the entry");
+            findings.add(Severity::Error, finding::k_ComponentWithoutSection, file,
+                         Place{layout::k_ComponentsSection, name}, "the component has no section",
+                         "reinstall the product that brings it, or remove the entry");
             continue;
         }
-        const std::optional<std::string> identifier = sectionValue(document, name.c_str(), layout::k_IdentifierKey);
-        const std::optional<std::string> fileName = sectionValue(document, name.c_str(), layout::k_FileNameKey);
+        const std::optional<std::string> identifier =
+            sectionValue(document, name.c_str(), layout::k_IdentifierKey);
+        const std::optional<std::string> fileName =
+            sectionValue(document, name.c_str(), layout::k_FileNameKey);
         if (!identifier) {
-            findings.add(Severity::Error, finding::k_IdentifierMissing, file, where, "the section has no Identifier",
-                         "reinstall the product that brings it");
+            findings.add(Severity::Error, finding::k_IdentifierMissing, file, where,
+                         "the section has no Identifier", "reinstall the product that brings it");
         } else {
             const GUID guid = identifierFromText(identifier->c_str());
             if (isZeroGuid(guid)) {
-                findings.add(Severity::Error, finding::k_IdentifierNotGuid, file, identifierKey,
-                             "the identifier \"" + *identifier + "\" does not parse",
-                             "write it as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} in the product file");
+                findings.add(
+                    Severity::Error, finding::k_IdentifierNotGuid, file, identifierKey,
+                    "the identifier \"" + *identifier + "\" does not parse",
+                    "write it as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} in the product file");
             } else {
                 auto [known, fresh] = owners.emplace(guidKey(guid), name);
                 if (!fresh) {
                     const std::optional<std::string> first = products.of(known->second);
                     const std::optional<std::string> second = products.of(name);
                     const bool twoProducts = first && second && !sameName(*first, *second);
-                    findings.add(Severity::Error, finding::k_IdentifierShared, file, identifierKey,
-                                 "the identifier is also registered by " + known->second +
-                                     (twoProducts ? " (of " + *first + "; this one of " + *second + ")" : ""),
-                                 "give each component an identifier of its own");
+                    findings.add(
+                        Severity::Error, finding::k_IdentifierShared, file, identifierKey,
+                        "the identifier is also registered by " + known->second +
+                            (twoProducts ? " (of " + *first + "; this one of " + *second + ")"
+                                         : ""),
+                        "give each component an identifier of its own");
                 }
             }
         }
         if (!fileName) {
-            findings.add(Severity::Error, finding::k_FileNameMissing, file, where, "the section has no FileName",
-                         "reinstall the product that brings it");
+            findings.add(Severity::Error, finding::k_FileNameMissing, file, where,
+                         "the section has no FileName", "reinstall the product that brings it");
         } else if (!only) {
             // A package vetted before it is copied brings its modules with it.
-            const bool dictionary = sectionValue(document, name.c_str(), layout::k_SchemaVersionKey).has_value();
+            const bool dictionary =
+                sectionValue(document, name.c_str(), layout::k_SchemaVersionKey).has_value();
             if (!componentFileExists(*fileName)) {
-                findings.add(Severity::Error, finding::k_ComponentFileMissing, fileName->c_str(), where,
-                             std::string(dictionary ? "the dictionary's" : "the expert's") + " file does not exist",
+                findings.add(Severity::Error, finding::k_ComponentFileMissing, fileName->c_str(),
+                             where,
+                             std::string(dictionary ? "the dictionary's" : "the expert's") +
+                                 " file does not exist",
                              "copy the file into place, or reinstall the product");
             } else if (dictionary) {
                 checkDictionaryLoads(*fileName, hostSystemDirectory, where, findings);
@@ -169,8 +184,11 @@ void checkComponents(IniHandle* document, const std::string& file, const std::st
         }
     }
     if (!storeDictionary && !only) {
-        findings.add(Severity::Error, finding::k_StoreDictionaryMissing, file, Place{layout::k_ComponentsSection, "vksdd"}, "the store's own dictionary is not registered",
-                     "move vks.vkr aside and run vkstool merge, which lays the store's defaults again");
+        findings.add(
+            Severity::Error, finding::k_StoreDictionaryMissing, file,
+            Place{layout::k_ComponentsSection, "vksdd"},
+            "the store's own dictionary is not registered",
+            "move vks.vkr aside and run vkstool merge, which lays the store's defaults again");
     }
 }
 
@@ -187,12 +205,15 @@ std::string pendingProblem(const DryRunProduct& product) {
 void addMergeFindings(const DryRun& run, const std::string& file, Findings& findings) {
     for (const DryRunProduct& product : run.products) addProductFindings(product, findings);
     for (const std::string& warning : run.warnings) {
-        findings.add(Severity::Warning, finding::k_MergeWarning, file, {}, warning, "see the merge's warning");
+        findings.add(Severity::Warning, finding::k_MergeWarning, file, {}, warning,
+                     "see the merge's warning");
     }
     for (const std::string& name : run.awaitingAcknowledgement) {
-        findings.add(Severity::Note, finding::k_AwaitsAcknowledgement, file, Place{name, layout::k_FragmentRegisteredKey},
+        findings.add(Severity::Note, finding::k_AwaitsAcknowledgement, file,
+                     Place{name, layout::k_FragmentRegisteredKey},
                      "the dictionary awaits acknowledgement",
-                     "the store acknowledges it once it registered the schema fragment (vkstool acknowledge)");
+                     "the store acknowledges it once it registered the schema fragment (vkstool "
+                     "acknowledge)");
     }
 }
 
@@ -217,15 +238,17 @@ void addProductFindings(const DryRunProduct& product, Findings& findings) {
     }
     if (product.futureDate) {
         findings.add(Severity::Warning, finding::k_StampInFuture, product.file, {},
-                     "the file is dated ahead of the clock: until the clock passes its date, a start reads it "
+                     "the file is dated ahead of the clock: until the clock passes its date, a "
+                     "start reads it "
                      "whole at every construction",
                      "set the controller's clock, or touch the file once the clock is right");
     }
     if (product.awaitsSettledStamp) {
-        findings.add(Severity::Note, finding::k_DigestAwaitsSettledStamp, product.file, {},
-                     "the file is too recent for its stamp: its digest decides whether it changed until the "
-                     "stamp settles",
-                     "nothing to do: the next start after a few seconds settles it");
+        findings.add(
+            Severity::Note, finding::k_DigestAwaitsSettledStamp, product.file, {},
+            "the file is too recent for its stamp: its digest decides whether it changed until the "
+            "stamp settles",
+            "nothing to do: the next start after a few seconds settles it");
     }
     if (product.status == "damaged") {
         findings.add(Severity::Error, finding::k_ProductDamaged, product.file, {},
@@ -238,12 +261,15 @@ void addProductFindings(const DryRunProduct& product, Findings& findings) {
                      "rename the product file: no line break, \"=\", \"[\" or \"]\" in its path");
     } else if (product.status == "unreadable") {
         findings.add(Severity::Error, finding::k_ProductUnreadable, product.file, {},
-                     "the product file is not read: " + product.reason, "name a readable regular file");
+                     "the product file is not read: " + product.reason,
+                     "name a readable regular file");
     } else if (product.status == "new" || product.status == "changed") {
-        findings.add(Severity::Note, finding::k_ProductPending, product.file, {}, pendingProblem(product),
+        findings.add(Severity::Note, finding::k_ProductPending, product.file, {},
+                     pendingProblem(product),
                      "vkstool merge --dry-run shows what the merge does; vkstool merge makes it");
     } else if (product.status == "gone") {
-        findings.add(Severity::Note, finding::k_ProductGone, product.file, {}, pendingProblem(product),
+        findings.add(Severity::Note, finding::k_ProductGone, product.file, {},
+                     pendingProblem(product),
                      "vkstool merge --dry-run shows what the merge does; vkstool merge makes it");
     }
 }
@@ -253,9 +279,10 @@ void checkRegistration(const std::string& systemDirectory, const std::string& ho
     const std::string file = systemDirectory + "/" + layout::k_RegistrationFileName;
     const std::string rpcModule = systemDirectory + "/" + k_RpcModuleName;
     if (!isRegularFile(hostSystemDirectory + "/" + k_RpcModuleName)) {
-        findings.add(Severity::Error, finding::k_RpcModuleMissing, rpcModule, {},
-                     "the RPC module is missing (or no regular file): the store cannot make identifiers",
-                     "install the platform's zqrpcs.out into the system directory");
+        findings.add(
+            Severity::Error, finding::k_RpcModuleMissing, rpcModule, {},
+            "the RPC module is missing (or no regular file): the store cannot make identifiers",
+            "install the platform's zqrpcs.out into the system directory");
     }
     if (isSpecialFile(hostSystemDirectory + "/" + layout::k_RegistrationFileName)) {
         findings.add(Severity::Error, finding::k_NotARegularFile, file, {},
@@ -265,14 +292,16 @@ void checkRegistration(const std::string& systemDirectory, const std::string& ho
     }
     DryRun run = dryRunMerge(systemDirectory);
     if (run.readResult == IniErrOpenRead) {
-        findings.add(Severity::Note, finding::k_RegistrationMissing, file, {}, "there is no registration file",
+        findings.add(Severity::Note, finding::k_RegistrationMissing, file, {},
+                     "there is no registration file",
                      "a start creates it with the store's defaults (vkstool merge does it now)");
     } else {
         if (IniWasReadInPart(run.readResult)) {
-            findings.add(Severity::Error, finding::k_RegistrationReadInPart, file, {},
-                         "the file was read in part: " + readFailure(run.readResult),
-                         "a start keeps it as vks.vkr.bad and goes on with what it read; restore the file "
-                         "from a backup or reinstall the products");
+            findings.add(
+                Severity::Error, finding::k_RegistrationReadInPart, file, {},
+                "the file was read in part: " + readFailure(run.readResult),
+                "a start keeps it as vks.vkr.bad and goes on with what it read; restore the file "
+                "from a backup or reinstall the products");
         } else if (run.readResult < 0) {
             findings.add(Severity::Error, finding::k_RegistrationUnreadable, file, {},
                          "the file cannot be read (result " + std::to_string(run.readResult) + ")",

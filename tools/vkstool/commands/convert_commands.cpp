@@ -91,8 +91,8 @@ void convertType(Tool& tool, const std::string& input) {
 void addConversion(CLI::App& group, const std::string& name, const std::string& description,
                    void (*convert)(Tool&, const std::string&)) {
     auto input = std::make_shared<std::string>();
-    CLI::App* command =
-        addCommand(group, name, description, [input, convert](Tool& tool) { convert(tool, *input); });
+    CLI::App* command = addCommand(group, name, description,
+                                   [input, convert](Tool& tool) { convert(tool, *input); });
     command->add_option("TEXT", *input, "the text to read")->required();
 }
 
@@ -107,11 +107,12 @@ void addConvertCommands(CLI::App& app) {
     addConversion(*convert, "u32", "an unsigned 32-bit number (decimal; a minus sign wraps)",
                   convertU32);
     addConversion(*convert, "f64", "a double (15 significant digits back)", convertF64);
-    addConversion(*convert, "bool", "a boolean: true, t, yes, y in any case are True, all else False",
-                  convertBool);
-    addConversion(*convert, "type",
-                  "an attribute type by its name (i32, string, ref, guid array, ...),\nwith all its names",
-                  convertType);
+    addConversion(*convert, "bool",
+                  "a boolean: true, t, yes, y in any case are True, all else False", convertBool);
+    addConversion(
+        *convert, "type",
+        "an attribute type by its name (i32, string, ref, guid array, ...),\nwith all its names",
+        convertType);
 }
 
 }  // namespace vkstool

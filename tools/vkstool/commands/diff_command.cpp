@@ -43,7 +43,8 @@ std::set<std::string> keysOf(const Json& left, const Json& right) {
 }
 
 // Each key whose value differs, as one row.
-void compareValues(const char* what, const Json& left, const Json& right, std::vector<Difference>& found) {
+void compareValues(const char* what, const Json& left, const Json& right,
+                   std::vector<Difference>& found) {
     for (const std::string& key : keysOf(left, right)) {
         const Json a = member(left, key);
         const Json b = member(right, key);
@@ -52,17 +53,21 @@ void compareValues(const char* what, const Json& left, const Json& right, std::v
 }
 
 void compareComponents(const Json& left, const Json& right, std::vector<Difference>& found) {
-    static const std::pair<const char*, const char*> k_Fields[] = {
-        {"kind", "kind"}, {"identifier", "identifier"}, {"file", "file"}, {"schema_version", "schema"}};
+    static const std::pair<const char*, const char*> k_Fields[] = {{"kind", "kind"},
+                                                                   {"identifier", "identifier"},
+                                                                   {"file", "file"},
+                                                                   {"schema_version", "schema"}};
     for (const std::string& name : keysOf(left, right)) {
         const Json a = member(left, name);
         const Json b = member(right, name);
         if (a.is_null() || b.is_null()) {
-            found.push_back({"component", name, a.is_null() ? a : a["kind"], b.is_null() ? b : b["kind"]});
+            found.push_back(
+                {"component", name, a.is_null() ? a : a["kind"], b.is_null() ? b : b["kind"]});
             continue;
         }
         for (const auto& [field, what] : k_Fields) {
-            if (member(a, field) != member(b, field)) found.push_back({what, name, member(a, field), member(b, field)});
+            if (member(a, field) != member(b, field))
+                found.push_back({what, name, member(a, field), member(b, field)});
         }
     }
 }
@@ -71,7 +76,8 @@ void compareDigests(const Json& left, const Json& right, std::vector<Difference>
     // A dictionary on one side only is a component row already.
     for (const auto& item : left.items()) {
         const Json other = member(right, item.key());
-        if (!other.is_null() && other != item.value()) found.push_back({"digest", item.key(), item.value(), other});
+        if (!other.is_null() && other != item.value())
+            found.push_back({"digest", item.key(), item.value(), other});
     }
 }
 
@@ -79,7 +85,8 @@ std::vector<Difference> differences(const Json& left, const Json& right) {
     std::vector<Difference> found;
     compareValues("product", left["products"], right["products"], found);
     if (left["store_schema_version"] != right["store_schema_version"])
-        found.push_back({"schema", "vks.vkr", left["store_schema_version"], right["store_schema_version"]});
+        found.push_back(
+            {"schema", "vks.vkr", left["store_schema_version"], right["store_schema_version"]});
     compareComponents(left["components"], right["components"], found);
     compareDigests(left["digests"], right["digests"], found);
     compareValues("setting", left["settings"], right["settings"], found);
@@ -93,15 +100,16 @@ std::vector<Json> statesOf(const std::vector<std::string>& roots) {
         answer.json = rootState(tool);
         tool.answer(answer);
     };
-    const std::vector<RootRun> runs =
-        runPerRoot(roots, [&look](const std::string& root) { return answerInJson(root, "diff", look); }, 2);
+    const std::vector<RootRun> runs = runPerRoot(
+        roots, [&look](const std::string& root) { return answerInJson(root, "diff", look); }, 2);
     std::vector<Json> states;
     for (const RootRun& run : runs) forwardDiagnostics(run);
     for (const RootRun& run : runs) {
         Json state = Json::parse(run.out, nullptr, false);
         if (run.crashed() || run.status != k_ExitSuccess || !state.is_object()) {
-            const std::string why = run.crashed() ? "its look ended by signal " + std::to_string(run.signal)
-                                                  : lastDiagnostic(run);
+            const std::string why = run.crashed()
+                                        ? "its look ended by signal " + std::to_string(run.signal)
+                                        : lastDiagnostic(run);
             const std::string text = "error: the root " + run.root + " could not be looked at" +
                                      (why.empty() ? std::string() : ": " + why);
             if (run.status == k_ExitUsage) throw UsageError(text);
@@ -122,10 +130,12 @@ int runDiff(const std::vector<std::string>& roots, Output& out) {
                             {"name", difference.name},
                             {"left", difference.left},
                             {"right", difference.right}});
-        rows.push_back({difference.what, difference.name, cell(difference.left), cell(difference.right)});
+        rows.push_back(
+            {difference.what, difference.name, cell(difference.left), cell(difference.right)});
     }
     Answer answer;
-    answer.json = Json{{"left", roots[0]}, {"right", roots[1]}, {"same", found.empty()}, {"differences", list}};
+    answer.json = Json{
+        {"left", roots[0]}, {"right", roots[1]}, {"same", found.empty()}, {"differences", list}};
     answer.table({"WHAT", "NAME", "LEFT", "RIGHT"}, rows, "the two roots agree");
     out.render(answer);
     return k_ExitSuccess;

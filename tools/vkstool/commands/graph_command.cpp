@@ -55,14 +55,16 @@ std::vector<std::string> bindingClasses(const std::string& text) {
     std::string::size_type start = 0;
     while (start <= text.size()) {
         const std::string::size_type colon = text.find(':', start);
-        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        parts.push_back(
+            text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
     std::vector<std::string> classes;
     for (size_t at = 0; at + 1 < parts.size();) {
         const unsigned long count = std::strtoul(parts[at + 1].c_str(), nullptr, 10);
-        for (size_t i = 0; i < count && at + 2 + i < parts.size(); ++i) classes.push_back(parts[at + 2 + i]);
+        for (size_t i = 0; i < count && at + 2 + i < parts.size(); ++i)
+            classes.push_back(parts[at + 2 + i]);
         at += 2 + count;
     }
     return classes;
@@ -87,7 +89,8 @@ Graph graphOf(IniHandle* document) {
     std::set<std::string> classes;
     for (const layout::ContentsEntry& entry : layout::walkContents(document)) {
         const std::string product = productBaseName(entry.path);
-        if (products.insert(product).second) graph.nodes.push_back({"product " + product, "product", product});
+        if (products.insert(product).second)
+            graph.nodes.push_back({"product " + product, "product", product});
         const std::string component = entry.name;
         const char* schema = nullptr;
         const bool dictionary =
@@ -95,9 +98,12 @@ Graph graphOf(IniHandle* document) {
         graph.nodes.push_back({component, dictionary ? "dictionary" : "expert", component});
         graph.edges.emplace_back("product " + product, component);
         const char* text = nullptr;
-        if (IniGetString(document, component.c_str(), layout::k_BindingClassesKey, &text) != 1 || !text) continue;
+        if (IniGetString(document, component.c_str(), layout::k_BindingClassesKey, &text) != 1 ||
+            !text)
+            continue;
         for (const std::string& bindingClass : bindingClasses(text)) {
-            if (classes.insert(bindingClass).second) graph.nodes.push_back({bindingClass, "binding-class", bindingClass});
+            if (classes.insert(bindingClass).second)
+                graph.nodes.push_back({bindingClass, "binding-class", bindingClass});
             graph.edges.emplace_back(component, bindingClass);
         }
     }
@@ -121,13 +127,15 @@ std::string dotText(const Graph& graph) {
         if (node.label != node.id) dot += "label=" + dotQuoted(node.label) + ", ";
         dot += "shape=" + shapeOf(node) + "];\n";
     }
-    for (const auto& [from, to] : graph.edges) dot += "  " + dotQuoted(from) + " -> " + dotQuoted(to) + ";\n";
+    for (const auto& [from, to] : graph.edges)
+        dot += "  " + dotQuoted(from) + " -> " + dotQuoted(to) + ";\n";
     return dot + "}\n";
 }
 
 Json graphJson(const Graph& graph) {
     Json nodes = Json::array();
-    for (const GraphNode& node : graph.nodes) nodes.push_back(Json{{"id", node.id}, {"kind", node.kind}, {"label", node.label}});
+    for (const GraphNode& node : graph.nodes)
+        nodes.push_back(Json{{"id", node.id}, {"kind", node.kind}, {"label", node.label}});
     Json edges = Json::array();
     for (const auto& [from, to] : graph.edges) edges.push_back(Json{{"from", from}, {"to", to}});
     return Json{{"nodes", nodes}, {"edges", edges}};
@@ -163,7 +171,8 @@ std::string readAll(int fd) {
 std::optional<std::string> drawn(const std::string& dot, const std::string& format) {
     int input[2];
     int output[2];
-    if (pipe(input) != 0) throw ToolFailure(std::string("cannot start dot: ") + std::strerror(errno));
+    if (pipe(input) != 0)
+        throw ToolFailure(std::string("cannot start dot: ") + std::strerror(errno));
     if (pipe(output) != 0) {
         close(input[0]);
         close(input[1]);
@@ -197,7 +206,8 @@ std::optional<std::string> drawn(const std::string& dot, const std::string& form
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == k_DotMissing) return std::nullopt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw ToolFailure("dot could not draw the graph");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw ToolFailure("dot could not draw the graph");
     return picture;
 }
 
@@ -205,9 +215,11 @@ void runGraph(Tool& tool, const std::string& format) {
     tool.requireSystemDirectory();
     // A script is given the graph itself; a picture is for a person.
     if (tool.out().json() && format != "dot")
-        throw UsageError("--json answers the graph's nodes and edges: --format " + format + " draws a picture");
+        throw UsageError("--json answers the graph's nodes and edges: --format " + format +
+                         " draws a picture");
     int32_t result = 0;
-    const std::unique_ptr<layout::RegistrationDocument> document = readRegistrationCopy(k_SystemDirectoryNoSlash, result);
+    const std::unique_ptr<layout::RegistrationDocument> document =
+        readRegistrationCopy(k_SystemDirectoryNoSlash, result);
     const Graph graph = graphOf(document->handle());
     const std::string dot = dotText(graph);
     Answer answer;
@@ -228,11 +240,14 @@ void runGraph(Tool& tool, const std::string& format) {
 
 void addGraphCommand(CLI::App& app) {
     auto format = std::make_shared<std::string>("dot");
-    CLI::App* graph = addCommand(app, "graph",
-                                 "the products, their components and the binding classes each expert\n"
-                                 "serves, as a picture, from vks.vkr as it is.",
-                                 [format](Tool& tool) { runGraph(tool, *format); });
-    graph->add_option("--format", *format, "dot (the text, the default), svg or png (drawn by Graphviz)")
+    CLI::App* graph =
+        addCommand(app, "graph",
+                   "the products, their components and the binding classes each expert\n"
+                   "serves, as a picture, from vks.vkr as it is.",
+                   [format](Tool& tool) { runGraph(tool, *format); });
+    graph
+        ->add_option("--format", *format,
+                     "dot (the text, the default), svg or png (drawn by Graphviz)")
         ->check(CLI::IsMember({"dot", "svg", "png"}))
         ->type_name("FORMAT");
 }

@@ -57,10 +57,10 @@ void addGuidCommands(CLI::App& app) {
     CLI::App* guid = addGroup(app, "guid", "create GUIDs and show them in their text forms");
 
     auto count = std::make_shared<int>(1);
-    CLI::App* create = addCommand(*guid, "new",
-                                  std::string("create new GUIDs through the platform's RPC module (") +
-                                      k_RpcModulePath + ")",
-                                  [count](Tool& tool) { newGuids(tool, *count); });
+    CLI::App* create = addCommand(
+        *guid, "new",
+        std::string("create new GUIDs through the platform's RPC module (") + k_RpcModulePath + ")",
+        [count](Tool& tool) { newGuids(tool, *count); });
     create->add_option("--count,-n", *count, "how many to create")->check(CLI::Range(1, 1000));
 
     auto parseText = std::make_shared<std::string>();
@@ -70,8 +70,9 @@ void addGuidCommands(CLI::App& app) {
     parse->add_option("TEXT", *parseText, "the GUID text")->required();
 
     auto structInput = std::make_shared<std::string>();
-    CLI::App* initializer = addCommand(*guid, "struct", "show a GUID as a C initialiser",
-                                       [structInput](Tool& tool) { showStruct(tool, *structInput); });
+    CLI::App* initializer =
+        addCommand(*guid, "struct", "show a GUID as a C initialiser",
+                   [structInput](Tool& tool) { showStruct(tool, *structInput); });
     initializer->add_option("TEXT", *structInput, "the GUID text")->required();
 }
 

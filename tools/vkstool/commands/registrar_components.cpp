@@ -22,9 +22,9 @@ namespace {
 // product file.
 bool interpreted(const std::string& key) {
     using namespace vks_registration;
-    for (const char* known : {k_IdentifierKey, k_FileNameKey, k_SchemaVersionKey, k_PrefixKey,
-                              k_FragmentRegisteredKey, k_LastInstalledSchemaVersionKey, k_PnPKey,
-                              k_BindingClassesKey}) {
+    for (const char* known :
+         {k_IdentifierKey, k_FileNameKey, k_SchemaVersionKey, k_PrefixKey, k_FragmentRegisteredKey,
+          k_LastInstalledSchemaVersionKey, k_PnPKey, k_BindingClassesKey}) {
         if (sameName(key, known)) return true;
     }
     return false;
@@ -48,8 +48,9 @@ void listComponents(Tool& tool, const ComponentQuery& query) {
     }
     Answer answer;
     answer.json = Json{{"components", list}, {"registration_file", next.lagJson()}};
-    answer.table(componentHeaders(query), rows,
-                 next.allComponents().empty() ? "no components are registered" : "no component matches");
+    answer.table(
+        componentHeaders(query), rows,
+        next.allComponents().empty() ? "no components are registered" : "no component matches");
     tool.answer(noteLag(answer, next));
 }
 
@@ -98,9 +99,10 @@ void showComponent(Tool& tool, const std::string& idOrName) {
     if (component.type == vksDataDictionary) {
         fields.emplace_back("schema version", std::to_string(component.schemaVersion));
         fields.emplace_back("prefix", component.prefix);
-        fields.emplace_back("fragment registered",
-                            fmt::format("{}{}", component.fragmentRegistered,
-                                        component.awaitsAcknowledgement() ? " (awaits acknowledgement)" : ""));
+        fields.emplace_back(
+            "fragment registered",
+            fmt::format("{}{}", component.fragmentRegistered,
+                        component.awaitsAcknowledgement() ? " (awaits acknowledgement)" : ""));
         fields.emplace_back("last installed schema",
                             component.lastInstalledSchemaVersion == 0xFFFFFFFFu
                                 ? std::string("none")

@@ -22,7 +22,8 @@ void loadDictionaries(Tool& tool) {
     Registrar registrar;
     const std::vector<Component> dictionaries = registrar.components(vksDataDictionary);
     HRESULT result = S_OK;
-    const std::string trace = catchModuleOutput([&result]() { result = vksLoadDataDictionaries(); });
+    const std::string trace =
+        catchModuleOutput([&result]() { result = vksLoadDataDictionaries(); });
     check(result, "vksLoadDataDictionaries");
 
     std::vector<Row> rows;
@@ -30,16 +31,21 @@ void loadDictionaries(Tool& tool) {
     std::vector<std::string> failures;
     for (const Component& dictionary : dictionaries) {
         std::string reason = whyModuleDoesNotLoad(tool.hostPath(dictionary.file));
-        const bool traced = trace.find("failed to load dictionary \"" + dictionary.file + "\"") != std::string::npos;
+        const bool traced = trace.find("failed to load dictionary \"" + dictionary.file + "\"") !=
+                            std::string::npos;
         if (reason.empty() && traced) reason = "the module could not load it";
-        rows.push_back({dictionary.name, dictionary.file, reason.empty() ? "loaded" : "failed: " + reason});
+        rows.push_back(
+            {dictionary.name, dictionary.file, reason.empty() ? "loaded" : "failed: " + reason});
         list.push_back(Json{{"name", dictionary.name},
                             {"file", dictionary.file},
                             {"loaded", reason.empty()},
                             {"reason", reason.empty() ? Json(nullptr) : Json(reason)}});
         // The tool's own line with the reason stands for the module's.
-        if (!reason.empty()) forgetLinesAbout("failed to load dictionary \"" + dictionary.file + "\"");
-        if (!reason.empty()) failures.push_back(fmt::format("the dictionary {} ({}) did not load: {}", dictionary.name, dictionary.file, reason));
+        if (!reason.empty())
+            forgetLinesAbout("failed to load dictionary \"" + dictionary.file + "\"");
+        if (!reason.empty())
+            failures.push_back(fmt::format("the dictionary {} ({}) did not load: {}",
+                                           dictionary.name, dictionary.file, reason));
     }
     // One line for each dictionary that did not load; the last one ends
     // the command.

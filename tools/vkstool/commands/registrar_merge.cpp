@@ -43,13 +43,15 @@ struct ProductReport {
 // module builds its registrar in memory even when it cannot keep the file,
 // and its trace lines may name the file for other reasons (an unreadable
 // file kept as ".bad" and replaced), so only the file read back decides.
-std::optional<std::string> unsavedCause(const RegistrationView& before, const RegistrationView& after,
+std::optional<std::string> unsavedCause(const RegistrationView& before,
+                                        const RegistrationView& after,
                                         const std::vector<ProductReport>& reports) {
     // The removal of a gone product is written with the merge, as is a
     // new or changed product.
     bool changes = !before.existed();
     for (const ProductReport& report : reports)
-        changes = changes || report.status == "new" || report.status == "changed" || report.status == "gone";
+        changes = changes || report.status == "new" || report.status == "changed" ||
+                  report.status == "gone";
     if (!changes) return std::nullopt;
     const char* stamps = vks_registration::k_RegistrationSection;
     bool onDisk = after.existed();
@@ -61,10 +63,12 @@ std::optional<std::string> unsavedCause(const RegistrationView& before, const Re
         // A damaged product file is not merged and gets no new stamp, so
         // only a stamp other than its own shows that the old file is still
         // there.
-        onDisk = onDisk && (!stored || vks_registration::storedStampMatches(stored->c_str(), report.stamp));
+        onDisk = onDisk &&
+                 (!stored || vks_registration::storedStampMatches(stored->c_str(), report.stamp));
     }
     if (onDisk) return std::nullopt;
-    return refusalCause(after.existed() ? "the file on disk does not hold the merge" : "no file was created");
+    return refusalCause(after.existed() ? "the file on disk does not hold the merge"
+                                        : "no file was created");
 }
 
 // The board path of a product named by --force: a bare name is one of the
@@ -79,20 +83,24 @@ std::string forcedProductPath(const std::string& named) {
 std::vector<std::string> forgetStamps(const std::vector<std::string>& forced) {
     std::vector<std::string> paths;
     if (forced.empty()) return paths;
-    vks_registration::RegistrationDocument document(zq::vyn::WideString(k_RegistrationFile.c_str()));
+    vks_registration::RegistrationDocument document(
+        zq::vyn::WideString(k_RegistrationFile.c_str()));
     document.read();
     bool dropped = false;
     for (const std::string& named : forced) {
         const std::string path = forcedProductPath(named);
-        const bool stamped =
-            IniEntryExists(document.handle(), vks_registration::k_RegistrationSection, path.c_str()) == 1;
-        if (!stamped) throw UsageError("--force " + named + ": " + path + " has no stamp in vks.vkr to drop");
+        const bool stamped = IniEntryExists(document.handle(),
+                                            vks_registration::k_RegistrationSection,
+                                            path.c_str()) == 1;
+        if (!stamped)
+            throw UsageError("--force " + named + ": " + path + " has no stamp in vks.vkr to drop");
         IniRemoveEntry(document.handle(), vks_registration::k_RegistrationSection, path.c_str());
         IniRemoveEntry(document.handle(), vks_registration::k_DigestSection, path.c_str());
         paths.push_back(path);
         dropped = true;
     }
-    if (dropped && !document.write()) reportNotSaved(k_RegistrationFile, refusalCause("the stamps were not dropped"));
+    if (dropped && !document.write())
+        reportNotSaved(k_RegistrationFile, refusalCause("the stamps were not dropped"));
     return paths;
 }
 
@@ -100,7 +108,8 @@ std::vector<std::string> forgetStamps(const std::vector<std::string>& forced) {
 std::string notTakenReason(const DryRunProduct& product) {
     if (!product.reason.empty()) return "not merged: " + product.reason;
     if (product.warnings.empty()) return "";
-    return "merged without all it registers as written (" + std::to_string(product.warnings.size()) +
+    return "merged without all it registers as written (" +
+           std::to_string(product.warnings.size()) +
            (product.warnings.size() == 1 ? " warning" : " warnings") + " above)";
 }
 
@@ -119,11 +128,13 @@ void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     for (const DryRunProduct& product : predicted.products) {
         const bool gone = product.status == "gone";
         // A forced product had its stamp: merged again, it changed.
-        const bool wasForced = std::any_of(forgotten.begin(), forgotten.end(),
-                                           [&](const std::string& path) { return sameName(path, product.file); });
-        reports.push_back({product.file, wasForced && product.status == "new" ? "changed" : product.status,
-                           gone ? before.componentsOf(product.file) : after.componentsOf(product.file),
-                           product.stamp});
+        const bool wasForced =
+            std::any_of(forgotten.begin(), forgotten.end(),
+                        [&](const std::string& path) { return sameName(path, product.file); });
+        reports.push_back(
+            {product.file, wasForced && product.status == "new" ? "changed" : product.status,
+             gone ? before.componentsOf(product.file) : after.componentsOf(product.file),
+             product.stamp});
         const std::string reason = notTakenReason(product);
         if (!reason.empty()) notTaken.emplace_back(product.file, reason);
     }
@@ -138,7 +149,8 @@ void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
     Json list = Json::array();
     std::vector<Row> rows;
     for (const ProductReport& report : reports) {
-        Json entry{{"file", report.file}, {"status", report.status}, {"components", report.components}};
+        Json entry{
+            {"file", report.file}, {"status", report.status}, {"components", report.components}};
         for (const auto& [file, reason] : notTaken) {
             if (file == report.file) entry["reason"] = reason;
         }
@@ -151,16 +163,19 @@ void reportMerge(Tool& tool, const std::vector<std::string>& forced) {
                        {"products", list},
                        {"awaiting_acknowledgement", waiting}};
     if (unsaved) markNotSaved(answer.json, k_RegistrationFile);
-    if (!before.existed() && !unsaved) answer.line("vks.vkr did not exist: created with the store's defaults");
+    if (!before.existed() && !unsaved)
+        answer.line("vks.vkr did not exist: created with the store's defaults");
     answer.table({"PRODUCT", "STATUS", "COMPONENTS"}, rows, "no product registration files");
-    answer.line(waiting.empty() ? "no dictionary awaits acknowledgement" : "awaiting acknowledgement: " + joined(waiting));
+    answer.line(waiting.empty() ? "no dictionary awaits acknowledgement"
+                                : "awaiting acknowledgement: " + joined(waiting));
     // A line for each product not taken whole; the last one ends the
     // command.
     for (size_t i = 0; i + 1 < notTaken.size(); ++i)
         answer.note("error: " + notTaken[i].first + ": " + notTaken[i].second);
     tool.answer(answer);
     if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);
-    if (!notTaken.empty()) throw ToolFailure("error: " + notTaken.back().first + ": " + notTaken.back().second);
+    if (!notTaken.empty())
+        throw ToolFailure("error: " + notTaken.back().first + ": " + notTaken.back().second);
 }
 
 }  // namespace
@@ -174,8 +189,8 @@ void acknowledge(Tool& tool) {
     for (const Component& dictionary : registrar.components(vksDataDictionary)) {
         if (dictionary.awaitsAcknowledgement()) waiting.push_back(dictionary.name);
     }
-    Held<IvksDidevurRegistrarEx> extended(
-        registrar.query<IvksDidevurRegistrarEx>(IID_IvksDidevurRegistrarEx, "QueryInterface(IvksDidevurRegistrarEx)"));
+    Held<IvksDidevurRegistrarEx> extended(registrar.query<IvksDidevurRegistrarEx>(
+        IID_IvksDidevurRegistrarEx, "QueryInterface(IvksDidevurRegistrarEx)"));
     beginSave();
     check(extended->ResetDDUpdatedFlags(), "ResetDDUpdatedFlags");
     // The module clears the flags in memory even when it cannot keep the
@@ -188,13 +203,16 @@ void acknowledge(Tool& tool) {
         onDisk = onDisk && (!flag || *flag == "0");
     }
     const std::optional<std::string> unsaved =
-        onDisk ? std::nullopt : std::optional<std::string>(refusalCause("the file on disk still holds the flags"));
+        onDisk ? std::nullopt
+               : std::optional<std::string>(refusalCause("the file on disk still holds the flags"));
     Answer answer;
-    answer.json = Json{{"acknowledged", unsaved ? std::vector<std::string>() : waiting}, {"saved", true}};
+    answer.json =
+        Json{{"acknowledged", unsaved ? std::vector<std::string>() : waiting}, {"saved", true}};
     if (unsaved) {
         markNotSaved(answer.json, k_RegistrationFile);
     } else {
-        answer.line(waiting.empty() ? "no dictionary awaited acknowledgement" : "acknowledged: " + joined(waiting));
+        answer.line(waiting.empty() ? "no dictionary awaited acknowledgement"
+                                    : "acknowledged: " + joined(waiting));
     }
     tool.answer(answer);
     if (unsaved) reportNotSaved(k_RegistrationFile, *unsaved);

@@ -24,7 +24,8 @@ std::vector<std::string> previousDictionaries(IvksDowngradeRegistrar* downgrade)
     return list;
 }
 
-void report(Tool& tool, const char* key, const std::vector<std::string>& paths, const std::string& empty) {
+void report(Tool& tool, const char* key, const std::vector<std::string>& paths,
+            const std::string& empty) {
     Answer answer;
     answer.json = Json{{key, paths}};
     if (paths.empty()) answer.line(empty);

@@ -30,9 +30,9 @@ std::string askResource(const ResourceOptions& options, int limit) {
     const std::u16string file = widen(options.file);
     const std::u16string name = widen(options.name);
     char* text = nullptr;
-    const HRESULT result = vksGetStringResource(
-        options.joined ? options.separator.c_str() : nullptr, file.c_str(), name.c_str(), &text,
-        limit);
+    const HRESULT result =
+        vksGetStringResource(options.joined ? options.separator.c_str() : nullptr, file.c_str(),
+                             name.c_str(), &text, limit);
     // The reader answers E_FAIL for both: no component of that file, or none
     // of them holds the resource.
     if (result == E_FAIL) {
@@ -58,12 +58,13 @@ void stringResource(Tool& tool, const ResourceOptions& options) {
         fullLength = askResource(options, k_LongestResource).size();
     const bool cut = fullLength > value.size();
     Answer answer;
-    answer.json = Json{{"file", options.file}, {"name", options.name}, {"text", value}, {"cut", cut}};
+    answer.json =
+        Json{{"file", options.file}, {"name", options.name}, {"text", value}, {"cut", cut}};
     answer.line(value);
     if (cut) {
         answer.json["full_length"] = fullLength;
-        answer.note(fmt::format("the text was cut at --limit {} ({} of its {} bytes shown)", options.limit,
-                                value.size(), fullLength));
+        answer.note(fmt::format("the text was cut at --limit {} ({} of its {} bytes shown)",
+                                options.limit, value.size(), fullLength));
     }
     tool.answer(answer);
 }
@@ -78,12 +79,17 @@ void addResourceCommand(CLI::App& app) {
         "--separator only the first such component is asked; with it, every component of\n"
         "the file that holds the resource, joined by the separator",
         [options](Tool& tool) { stringResource(tool, *options); });
-    resource->add_option("FILE", options->file, "the component's file, by path or by name")->required();
-    resource->add_option("NAME", options->name, "the resource's name, such as DisplayName")->required();
-    resource->add_option("--separator", options->separator, "join the texts of all components of the file")
+    resource->add_option("FILE", options->file, "the component's file, by path or by name")
+        ->required();
+    resource->add_option("NAME", options->name, "the resource's name, such as DisplayName")
+        ->required();
+    resource
+        ->add_option("--separator", options->separator,
+                     "join the texts of all components of the file")
         ->type_name("S")
         ->each([options](const std::string&) { options->joined = true; });
-    resource->add_option("--limit", options->limit, "the longest text, in bytes, terminator included")
+    resource
+        ->add_option("--limit", options->limit, "the longest text, in bytes, terminator included")
         ->check(CLI::Range(2, 1 << 20));
 }
 

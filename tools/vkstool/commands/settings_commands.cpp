@@ -51,8 +51,8 @@ std::string asText(const Json& value) {
 // Prints what the module produced; outputs it left untouched show as absent.
 // A failure result is reported after the answers, which are still useful: a
 // settings index other than 3 has no built-in endpoints, say.
-void report(Tool& tool, const std::string& file, const std::vector<Answer>& answers,
-            HRESULT result, const char* call, const std::vector<std::string>& notes = {}) {
+void report(Tool& tool, const std::string& file, const std::vector<Answer>& answers, HRESULT result,
+            const char* call, const std::vector<std::string>& notes = {}) {
     vkstool::Answer shown;
     shown.json = Json{{"file", file}};
     std::vector<Field> fields{{"settings file", file}};
@@ -82,7 +82,8 @@ struct ServerOptions {
 const char* k_CreatedEmptyNote = " does not exist; the module's first call creates it empty";
 const char* k_NoCookieNote = "the jar holds no last cookie; the module's first call stores 0";
 
-vkstool::Answer& noteMissingSettingsFile(vkstool::Answer& answer, const PlainSettings& file, const std::string& name) {
+vkstool::Answer& noteMissingSettingsFile(vkstool::Answer& answer, const PlainSettings& file,
+                                         const std::string& name) {
     return file.read() == FileRead::Missing ? answer.note(name + k_CreatedEmptyNote) : answer;
 }
 
@@ -117,9 +118,11 @@ void serverSettings(Tool& tool, const ServerOptions& options) {
     if (produced) {
         answers[1].value = Json(keys::readRemoteServerEnabled(settings, options.index) != 0);
         // The endpoints' answers follow remote enabled in the module's order.
-        for (size_t i = 0; i < sizeof keys::k_ServerEndpoints / sizeof keys::k_ServerEndpoints[0]; ++i) {
+        for (size_t i = 0; i < sizeof keys::k_ServerEndpoints / sizeof keys::k_ServerEndpoints[0];
+             ++i) {
             char value[keys::k_ValueBufferSize];
-            if (keys::readEndpointValue(settings, *keys::k_ServerEndpoints[i], options.index, value, sizeof value)) {
+            if (keys::readEndpointValue(settings, *keys::k_ServerEndpoints[i], options.index, value,
+                                        sizeof value)) {
                 answers[2 + i].value = Json(value);
             } else {
                 result = E_FAIL;
@@ -132,7 +135,8 @@ void serverSettings(Tool& tool, const ServerOptions& options) {
         answers[10].value = Json(cookie);
     }
     std::vector<std::string> notes;
-    if (produced && settings.read() == FileRead::Missing) notes.push_back(path + k_CreatedEmptyNote);
+    if (produced && settings.read() == FileRead::Missing)
+        notes.push_back(path + k_CreatedEmptyNote);
     if (produced && !cookieStored) notes.push_back(k_NoCookieNote);
     report(tool, path, answers, result, "vksGetServerSettings", notes);
 }
@@ -155,10 +159,10 @@ void clientSettings(Tool& tool, const ClientOptions& options) {
     const std::optional<std::string> counter =
         storedEntry(jarFilePath(), keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
     beginSave();
-    const HRESULT result = vksGetClientSettings(
-        options.index, options.remote ? 1 : 0, options.storage.empty() ? 0 : 1,
-        options.storage.empty() ? nullptr : storage.c_str(), &texts[0], &texts[1], &texts[2],
-        &texts[3], &texts[4]);
+    const HRESULT result =
+        vksGetClientSettings(options.index, options.remote ? 1 : 0, options.storage.empty() ? 0 : 1,
+                             options.storage.empty() ? nullptr : storage.c_str(), &texts[0],
+                             &texts[1], &texts[2], &texts[3], &texts[4]);
     const std::vector<Answer> answers = {
         {"index", "index", Json(options.index)},
         {"remote", "remote", Json(options.remote)},
@@ -173,13 +177,16 @@ void clientSettings(Tool& tool, const ClientOptions& options) {
     // advances the jar's counter past the endpoint it handed out; and it
     // creates the settings file when it is missing.
     if (FAILED(result) && offline)
-        requireUnsavedNamed(tool, jarFilePath(), keys::k_OfflineStorageSection, keys::k_NextEndpointKey, counter);
+        requireUnsavedNamed(tool, jarFilePath(), keys::k_OfflineStorageSection,
+                            keys::k_NextEndpointKey, counter);
     if (SUCCEEDED(result) && offline && answers[5].value) {
         const std::string endpoint = answers[5].value->get<std::string>();
-        if (PlainSettings(jarFilePath()).entry(keys::k_OfflineStorageSection, options.storage) != endpoint) {
-            const int32_t next = keys::followingOfflineEndpoint(static_cast<int32_t>(std::strtol(endpoint.c_str(), nullptr, 10)));
-            requireStoredEntry(jarFilePath(), keys::k_OfflineStorageSection, keys::k_NextEndpointKey,
-                               std::to_string(next));
+        if (PlainSettings(jarFilePath()).entry(keys::k_OfflineStorageSection, options.storage) !=
+            endpoint) {
+            const int32_t next = keys::followingOfflineEndpoint(
+                static_cast<int32_t>(std::strtol(endpoint.c_str(), nullptr, 10)));
+            requireStoredEntry(jarFilePath(), keys::k_OfflineStorageSection,
+                               keys::k_NextEndpointKey, std::to_string(next));
         }
     }
     if (result != VKS_E_INI_LOAD_FAILED) requireFileThere(settingsFilePath(options.storage));
@@ -192,9 +199,9 @@ void cacheSettings(Tool& tool, const std::string& storageName, bool storageGiven
     const std::u16string storage = widen(storageName);
     int32_t values[4] = {};
     beginSave();
-    const HRESULT result = vksGetClientCacheSettings(&values[0], &values[1], &values[2], &values[3],
-                                                     storageName.empty() ? 0 : 1,
-                                                     storageName.empty() ? nullptr : storage.c_str());
+    const HRESULT result = vksGetClientCacheSettings(
+        &values[0], &values[1], &values[2], &values[3], storageName.empty() ? 0 : 1,
+        storageName.empty() ? nullptr : storage.c_str());
     const bool produced = SUCCEEDED(result);
     // The limits are read as unsigned numbers and handed out as their bits.
     auto value = [produced](int32_t bits) {
@@ -222,9 +229,11 @@ void identity(Tool& tool, bool create) {
     const std::string text = guidText(guid);
     // A new identity that the jar does not hold would not be the next
     // call's: it is not reported as made.
-    if (SUCCEEDED(result)) requireStoredEntry(jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey, text);
+    if (SUCCEEDED(result))
+        requireStoredEntry(jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey, text);
     if (FAILED(result))
-        requireUnsavedNamed(tool, jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey, before);
+        requireUnsavedNamed(tool, jarFilePath(), keys::k_ServerSection, keys::k_ServerIdentityKey,
+                            before);
     checkGuidSource(result, "vksGetServerIdentity");
     vkstool::Answer answer;
     answer.json = Json{{"identity", text}, {"stored", true}};
@@ -249,9 +258,11 @@ void setCookie(Tool& tool, int32_t cookie) {
     beginSave();
     const HRESULT result = vksSetServerCookie(cookie);
     if (SUCCEEDED(result))
-        requireStoredEntry(jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey, std::to_string(cookie));
+        requireStoredEntry(jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey,
+                           std::to_string(cookie));
     if (FAILED(result) && before != std::to_string(cookie))
-        requireUnsavedNamed(tool, jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey, before);
+        requireUnsavedNamed(tool, jarFilePath(), keys::k_CookieSection, keys::k_LastServerCookieKey,
+                            before);
     check(result, "vksSetServerCookie");
     vkstool::Answer answer;
     answer.json = Json{{"last_cookie", cookie}};
@@ -266,7 +277,8 @@ void localUrl(Tool& tool) {
     PlainSettings settings(path);
     if (!settings.loads()) check(VKS_E_INI_LOAD_FAILED, "vksGetLocalConfigurationURL");
     char url[keys::k_ValueBufferSize + 16];
-    if (!keys::localConfigurationUrl(settings, url, sizeof url)) check(E_FAIL, "vksGetLocalConfigurationURL");
+    if (!keys::localConfigurationUrl(settings, url, sizeof url))
+        check(E_FAIL, "vksGetLocalConfigurationURL");
     vkstool::Answer answer;
     answer.json = Json{{"url", url}};
     tool.answer(noteMissingSettingsFile(answer.line(url), settings, path));
@@ -277,8 +289,8 @@ const char* k_CreatesEmptyFile = "A settings file that does not exist is created
 }  // namespace
 
 void addSettingsCommands(CLI::App& app) {
-    CLI::App* settings = addGroup(app, "settings",
-                                  "the storage service's settings, from zul.ini or a named settings file");
+    CLI::App* settings = addGroup(
+        app, "settings", "the storage service's settings, from zul.ini or a named settings file");
 
     auto server = std::make_shared<ServerOptions>();
     CLI::App* serverCommand = addCommand(
@@ -288,28 +300,33 @@ void addSettingsCommands(CLI::App& app) {
         "error says what the module's call would store (a cookie of 0 in a jar without\n"
         "one, an empty settings file where there is none).",
         [server](Tool& tool) { serverSettings(tool, *server); });
-    serverCommand->add_option("--index", server->index, "settings index (only 3 has built-in endpoints)");
-    serverCommand->add_option("--file", server->file, "read NAME.ini instead of zul.ini (NAME or NAME.ini)")
+    serverCommand->add_option("--index", server->index,
+                              "settings index (only 3 has built-in endpoints)");
+    serverCommand
+        ->add_option("--file", server->file, "read NAME.ini instead of zul.ini (NAME or NAME.ini)")
         ->type_name("NAME")
         ->each([server](const std::string&) { server->fileGiven = true; });
 
     auto client = std::make_shared<ClientOptions>();
-    CLI::App* clientCommand = addCommand(
-        *settings, "client",
-        "what a client would be given: the settings file's entries and, with --storage\n"
-        "NAME (which also names the settings file NAME.ini), the storage's offline\n"
-        "endpoint held in the jar or the next one a call would allocate.  Changes\n"
-        "nothing unless --allocate is given.",
-        [client](Tool& tool) { clientSettings(tool, *client); });
-    clientCommand->add_option("--index", client->index, "settings index (only 3 has built-in endpoints)");
-    clientCommand->add_flag("--remote", client->remote, "the remote endpoints instead of the local ones");
+    CLI::App* clientCommand =
+        addCommand(*settings, "client",
+                   "what a client would be given: the settings file's entries and, with --storage\n"
+                   "NAME (which also names the settings file NAME.ini), the storage's offline\n"
+                   "endpoint held in the jar or the next one a call would allocate.  Changes\n"
+                   "nothing unless --allocate is given.",
+                   [client](Tool& tool) { clientSettings(tool, *client); });
+    clientCommand->add_option("--index", client->index,
+                              "settings index (only 3 has built-in endpoints)");
+    clientCommand->add_flag("--remote", client->remote,
+                            "the remote endpoints instead of the local ones");
     clientCommand->add_option("--storage", client->storage, "an offline storage's name")
         ->type_name("NAME")
         ->each([client](const std::string&) { client->storageGiven = true; });
-    clientCommand->add_flag("--allocate", client->allocate,
-                            "ask the module as a client does: a storage without an endpoint in\n"
-                            "the jar is allocated the next one, a missing settings file is created\n"
-                            "empty, and the files' locks are taken");
+    clientCommand->add_flag(
+        "--allocate", client->allocate,
+        "ask the module as a client does: a storage without an endpoint in\n"
+        "the jar is allocated the next one, a missing settings file is created\n"
+        "empty, and the files' locks are taken");
     // What --allocate leaves out is the default now; the flag stays for
     // scripts that give it.
     clientCommand->add_flag("--peek", "only look (the default)")->group("");
@@ -319,8 +336,11 @@ void addSettingsCommands(CLI::App& app) {
     CLI::App* cacheCommand = addCommand(
         *settings, "cache",
         std::string("how large a client's object and buffer caches may grow.  With --storage the\n"
-                    "storage's name names the settings file (NAME.ini).\n") + k_CreatesEmptyFile,
-        [cacheStorage, cacheStorageGiven](Tool& tool) { cacheSettings(tool, *cacheStorage, *cacheStorageGiven); });
+                    "storage's name names the settings file (NAME.ini).\n") +
+            k_CreatesEmptyFile,
+        [cacheStorage, cacheStorageGiven](Tool& tool) {
+            cacheSettings(tool, *cacheStorage, *cacheStorageGiven);
+        });
     cacheCommand->add_option("--storage", *cacheStorage, "a storage's name")
         ->type_name("NAME")
         ->each([cacheStorageGiven](const std::string&) { *cacheStorageGiven = true; });
@@ -331,12 +351,14 @@ void addSettingsCommands(CLI::App& app) {
         "the storage server's persistent identity as the jar (vksjar.ini) holds it, or\n"
         "that the first call will make one; --create makes and stores it as that call does",
         [create](Tool& tool) { identity(tool, *create); });
-    identityCommand->add_flag("--create", *create, "make and store the identity when there is none");
+    identityCommand->add_flag("--create", *create,
+                              "make and store the identity when there is none");
 
-    CLI::App* cookie = addCommand(app, "cookie",
-                                  "the storage server's last cookie, from the jar.  Changes nothing: a\n"
-                                  "jar without one shows 0, which the module's first call stores",
-                                  [](Tool& tool) { showCookie(tool); });
+    CLI::App* cookie =
+        addCommand(app, "cookie",
+                   "the storage server's last cookie, from the jar.  Changes nothing: a\n"
+                   "jar without one shows 0, which the module's first call stores",
+                   [](Tool& tool) { showCookie(tool); });
     auto value = std::make_shared<int32_t>(0);
     CLI::App* setCommand = addCommand(*cookie, "set", "store a new last cookie in the jar",
                                       [value](Tool& tool) { setCookie(tool, *value); });

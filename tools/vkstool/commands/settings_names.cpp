@@ -14,7 +14,8 @@ void checkSettingsName(const std::string& name, const std::string& what) {
         if (c == '/' || c == '\\')
             throw UsageError("the " + what + " \"" + name + "\" must name no directory");
         if (c <= ' ' || c == 0x7F)
-            throw UsageError("the " + what + " \"" + name + "\" must hold no white space or control characters");
+            throw UsageError("the " + what + " \"" + name +
+                             "\" must hold no white space or control characters");
     }
 }
 

@@ -29,7 +29,8 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
     const FileRead jarRead = jar.read();
 
     std::optional<std::string> endpoint;
-    std::optional<std::string> next = jar.entry(keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
+    std::optional<std::string> next =
+        jar.entry(keys::k_OfflineStorageSection, keys::k_NextEndpointKey);
     if (!storage.empty()) endpoint = jar.entry(keys::k_OfflineStorageSection, storage);
 
     Json entries = Json::object();
@@ -43,11 +44,12 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
     }
     if (!storage.empty()) {
         fields.emplace_back("offline endpoint",
-                            endpoint ? *endpoint
-                                     : "(none: a local client call would be handed " +
-                                           (next ? std::string(keys::k_NextEndpointKey) + " " + *next
-                                                 : std::to_string(keys::k_FirstOfflineEndpoint)) +
-                                           ")");
+                            endpoint
+                                ? *endpoint
+                                : "(none: a local client call would be handed " +
+                                      (next ? std::string(keys::k_NextEndpointKey) + " " + *next
+                                            : std::to_string(keys::k_FirstOfflineEndpoint)) +
+                                      ")");
     }
     Answer answer;
     answer.json = Json{{"file", file},
@@ -64,11 +66,15 @@ void peekClientSettings(Tool& tool, const std::string& storage) {
 void peekIdentity(Tool& tool) {
     tool.requireSystemDirectory();
     const PlainSettings jar(jarFilePath());
-    const std::optional<std::string> stored = jar.entry(keys::k_ServerSection, keys::k_ServerIdentityKey);
+    const std::optional<std::string> stored =
+        jar.entry(keys::k_ServerSection, keys::k_ServerIdentityKey);
     Answer answer;
-    answer.json = Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}};
-    tool.answer(answer.line(stored ? *stored
-                                   : "no identity is stored yet: the first call makes one (`vkstool identity --create`)"));
+    answer.json =
+        Json{{"identity", stored ? Json(*stored) : Json(nullptr)}, {"stored", stored.has_value()}};
+    tool.answer(answer.line(
+        stored
+            ? *stored
+            : "no identity is stored yet: the first call makes one (`vkstool identity --create`)"));
 }
 
 }  // namespace vkstool

@@ -36,8 +36,9 @@ uint32_t parseCategories(const std::string& text) {
         used = 0;
     }
     if (text.empty() || used != text.size() || value > 0xFF || text[0] == '-') {
-        throw UsageError("not a set of trace categories: \"" + text +
-                         "\" (a number from 0 to 255, or 0x00 to 0xFF; bit n switches on category n)");
+        throw UsageError(
+            "not a set of trace categories: \"" + text +
+            "\" (a number from 0 to 255, or 0x00 to 0xFF; bit n switches on category n)");
     }
     return static_cast<uint32_t>(value);
 }
@@ -82,8 +83,10 @@ void addTraceCommand(CLI::App& app) {
         "show or set what the module traces: writes \"vkstrace.txt\" in the system directory,\n"
         "read by the module once per load (the next command, or the next start of the store)",
         [level, categories](Tool& tool) { runTrace(tool, *level, *categories); });
-    trace->add_option("LEVEL", *level, "0 off, 1 error, 2 warning, 3 detail (or the name); none shows the current");
-    trace->add_option("CATEGORIES", *categories, "detail categories, 0 to 255 (bit n is category n); default 0");
+    trace->add_option("LEVEL", *level,
+                      "0 off, 1 error, 2 warning, 3 detail (or the name); none shows the current");
+    trace->add_option("CATEGORIES", *categories,
+                      "detail categories, 0 to 255 (bit n is category n); default 0");
 }
 
 }  // namespace vkstool

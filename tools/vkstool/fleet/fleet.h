@@ -48,8 +48,8 @@ int answerInJson(const std::string& root, const std::string& command, const Acti
 // on `out` and answers the exit status.
 using RootlessAction = std::function<int(Output& out)>;
 RootlessAction& chosenRootlessAction();
-CLI::App* addRootlessCommand(CLI::App& parent, const std::string& name, const std::string& description,
-                             RootlessAction action);
+CLI::App* addRootlessCommand(CLI::App& parent, const std::string& name,
+                             const std::string& description, RootlessAction action);
 
 void addDiffCommand(CLI::App& app);
 

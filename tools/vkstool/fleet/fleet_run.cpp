@@ -52,17 +52,19 @@ std::string findingsSummary(const Json& findings) {
         else ++notes;
     }
     if (errors + warnings + notes == 0) return "nothing to report";
-    return plural(errors, "error", "errors") + ", " + plural(warnings, "warning", "warnings") + ", " +
-           plural(notes, "note", "notes");
+    return plural(errors, "error", "errors") + ", " + plural(warnings, "warning", "warnings") +
+           ", " + plural(notes, "note", "notes");
 }
 
 std::string answerSummary(const Json& answer) {
     std::string summary;
     if (answer.contains("findings")) summary = findingsSummary(answer["findings"]);
-    if (answer.contains("components")) summary = plural(answer["components"].size(), "component", "components");
+    if (answer.contains("components"))
+        summary = plural(answer["components"].size(), "component", "components");
     const Json lag = answer.value("registration_file", Json::object());
     if (lag.is_object() && lag.value("behind", 0) > 0)
-        summary += "; vks.vkr is " + plural(lag.value("behind", 0), "product", "products") + " behind";
+        summary += "; vks.vkr is " + plural(lag.value("behind", 0), "product", "products") +
+                   " behind";
     return summary;
 }
 
@@ -84,10 +86,18 @@ RootSummary summarize(const RootRun& run) {
     summary.answer = Json::parse(run.out, nullptr, false);
     if (summary.answer.is_discarded()) summary.answer = nullptr;
     switch (summary.status) {
-        case k_ExitSuccess: summary.state = "ok"; break;
-        case k_ExitFindings: summary.state = "findings"; break;
-        case k_ExitUsage: summary.state = "usage"; break;
-        default: summary.state = "failed"; break;
+        case k_ExitSuccess:
+            summary.state = "ok";
+            break;
+        case k_ExitFindings:
+            summary.state = "findings";
+            break;
+        case k_ExitUsage:
+            summary.state = "usage";
+            break;
+        default:
+            summary.state = "failed";
+            break;
     }
     if (summary.answer.is_object()) summary.summary = answerSummary(summary.answer);
     const bool looked = summary.status == k_ExitSuccess || summary.status == k_ExitFindings;
@@ -117,7 +127,9 @@ int answerInJson(const std::string& root, const std::string& command, const Acti
 
 int worseStatus(int first, int second) { return rank(second) > rank(first) ? second : first; }
 
-bool takesSeveralRoots(const std::string& command) { return command == "check" || command == "components"; }
+bool takesSeveralRoots(const std::string& command) {
+    return command == "check" || command == "components";
+}
 
 std::vector<std::string> rootsFromFile(const std::string& path) {
     std::ifstream file(path);
@@ -125,7 +137,8 @@ std::vector<std::string> rootsFromFile(const std::string& path) {
     std::vector<std::string> roots;
     std::string line;
     while (std::getline(file, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         roots.push_back(line.substr(start));
@@ -138,7 +151,10 @@ std::vector<std::string> rootsFromFile(const std::string& path) {
 int runFleet(const std::string& command, const std::vector<std::string>& roots, Output& out,
              const Action& action) {
     const std::vector<RootRun> runs = runPerRoot(
-        roots, [&command, &action](const std::string& root) { return answerInJson(root, command, action); },
+        roots,
+        [&command, &action](const std::string& root) {
+            return answerInJson(root, command, action);
+        },
         childrenAtOnce(roots.size()));
 
     int worst = k_ExitSuccess;
@@ -167,8 +183,8 @@ RootlessAction& chosenRootlessAction() {
     return s_chosen;
 }
 
-CLI::App* addRootlessCommand(CLI::App& parent, const std::string& name, const std::string& description,
-                             RootlessAction action) {
+CLI::App* addRootlessCommand(CLI::App& parent, const std::string& name,
+                             const std::string& description, RootlessAction action) {
     CLI::App* command = parent.add_subcommand(name, description);
     command->callback([action]() { chosenRootlessAction() = action; });
     return command;

@@ -39,7 +39,8 @@ Started start(const std::string& root, const RootWork& work) {
     child.pid = fork();
     if (child.pid == 0) {
         int status = 1;
-        if (dup2(fileno(child.out), STDOUT_FILENO) >= 0 && dup2(fileno(child.err), STDERR_FILENO) >= 0) {
+        if (dup2(fileno(child.out), STDOUT_FILENO) >= 0 &&
+            dup2(fileno(child.err), STDERR_FILENO) >= 0) {
             try {
                 status = work(root);
             } catch (...) {
@@ -89,7 +90,8 @@ std::vector<RootRun> runPerRoot(const std::vector<std::string>& roots, const Roo
         std::vector<Started> batch;
         for (size_t index = first; index < roots.size() && index < first + parallel; ++index)
             batch.push_back(start(roots[index], work));
-        for (size_t offset = 0; offset < batch.size(); ++offset) runs.push_back(finish(roots[first + offset], batch[offset]));
+        for (size_t offset = 0; offset < batch.size(); ++offset)
+            runs.push_back(finish(roots[first + offset], batch[offset]));
     }
     return runs;
 }

@@ -16,10 +16,10 @@ namespace vkstool {
 // How one child ended and what it wrote.
 struct RootRun {
     std::string root;
-    int status = 1;       // its exit status; 1 when it crashed
-    int signal = 0;       // the signal that ended it, 0 when it exited
-    std::string out;      // its standard output
-    std::string err;      // its standard error
+    int status = 1;   // its exit status; 1 when it crashed
+    int signal = 0;   // the signal that ended it, 0 when it exited
+    std::string out;  // its standard output
+    std::string err;  // its standard error
     bool crashed() const { return signal != 0; }
 };
 

@@ -27,7 +27,8 @@ constexpr char k_SettingsExtension[] = ".ini";
 // What a start makes of a product file: merged (new, changed or as it
 // was), or the reason it is not.
 std::string productState(const DryRunProduct& product) {
-    if (product.status == "new" || product.status == "changed" || product.status == "unchanged") return "merged";
+    if (product.status == "new" || product.status == "changed" || product.status == "unchanged")
+        return "merged";
     return product.status;
 }
 
@@ -44,10 +45,11 @@ Json components(Tool& tool, const NextStart& next, Json& digests) {
     Json found = Json::object();
     for (const Component& component : next.allComponents()) {
         const bool dictionary = component.type == vksDataDictionary;
-        found[component.name] = Json{{"kind", component.kind},
-                                     {"identifier", component.identifierText},
-                                     {"file", component.file},
-                                     {"schema_version", dictionary ? Json(component.schemaVersion) : Json(nullptr)}};
+        found[component.name] =
+            Json{{"kind", component.kind},
+                 {"identifier", component.identifierText},
+                 {"file", component.file},
+                 {"schema_version", dictionary ? Json(component.schemaVersion) : Json(nullptr)}};
         if (dictionary) digests[component.name] = fileDigest(tool.hostPath(component.file));
     }
     return found;
@@ -56,9 +58,11 @@ Json components(Tool& tool, const NextStart& next, Json& digests) {
 Json settings(Tool& tool) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(tool.hostSystemDirectory(), error)) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(tool.hostSystemDirectory(), error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == k_SettingsExtension && name != keys::k_JarFileNameNarrow) names.push_back(name);
+        if (entry.path().extension() == k_SettingsExtension && name != keys::k_JarFileNameNarrow)
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     Json found = Json::object();
@@ -71,7 +75,8 @@ Json settings(Tool& tool) {
             continue;
         }
         for (const auto& [section, entries] : sections) {
-            for (const auto& [key, entry] : entries) found[name + " [" + section + "] " + key] = entry.value;
+            for (const auto& [key, entry] : entries)
+                found[name + " [" + section + "] " + key] = entry.value;
         }
     }
     return found;
@@ -99,7 +104,8 @@ Json rootState(Tool& tool) {
     tool.requireSystemDirectory();
     const NextStart next(k_SystemDirectoryNoSlash);
     const RegistrationView file(next.document());
-    const std::optional<std::string> schema = file.value(layout::k_StoreSection, layout::k_SchemaVersionKey);
+    const std::optional<std::string> schema =
+        file.value(layout::k_StoreSection, layout::k_SchemaVersionKey);
     Json digests = Json::object();
     Json state = Json::object();
     state["products"] = products(next);

@@ -25,7 +25,8 @@ bool previousInstallationClasses(const std::string& fileName, layout::BindingCla
     const std::u16string file = widen(fileName);
     char* text = nullptr;
     const HRESULT result = vksGetStringResource(layout::k_BindingClassGroupSeparator, file.c_str(),
-                                                k_BindingClassesResource, &text, layout::k_BindingClassesTextLimit);
+                                                k_BindingClassesResource, &text,
+                                                layout::k_BindingClassesTextLimit);
     const bool found = SUCCEEDED(result) && text != nullptr && text[0] != '\0';
     if (found) layout::parseBindingClasses(text, table);
     vksFree(text);
@@ -34,7 +35,8 @@ bool previousInstallationClasses(const std::string& fileName, layout::BindingCla
 
 }  // namespace
 
-std::vector<GUID> expertsServing(IniHandle* document, _vksComponentType type, const GUID& bindingClass) {
+std::vector<GUID> expertsServing(IniHandle* document, _vksComponentType type,
+                                 const GUID& bindingClass) {
     const layout::ComponentFileIndex files(document);
     // The table of each file is read once, as the registrar caches it; a
     // file without one is asked again for its next expert.
@@ -45,13 +47,15 @@ std::vector<GUID> expertsServing(IniHandle* document, _vksComponentType type, co
         const char* key = nullptr;
         if (IniGetEntryName(document, layout::k_ComponentsSection, position, &key) != 1) continue;
         const std::string name(key);
-        const layout::ComponentSection read = layout::readComponentSection(document, name.c_str(), k_SystemDirectory);
+        const layout::ComponentSection read =
+            layout::readComponentSection(document, name.c_str(), k_SystemDirectory);
         if (read.type != type) continue;
         const std::string fileName(read.fileName.c_str());
         auto table = tables.find(fileName);
         if (table == tables.end()) {
             layout::BindingClassTable found;
-            const bool previous = fileName.find(layout::k_PreviousInstallationMarker) != std::string::npos;
+            const bool previous = fileName.find(layout::k_PreviousInstallationMarker) !=
+                                  std::string::npos;
             if (!(previous ? previousInstallationClasses(fileName, found)
                            : layout::collectBindingClasses(files, fileName.c_str(), found)))
                 continue;

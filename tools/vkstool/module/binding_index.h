@@ -14,7 +14,8 @@
 
 namespace vkstool {
 
-std::vector<GUID> expertsServing(IniHandle* document, _vksComponentType type, const GUID& bindingClass);
+std::vector<GUID> expertsServing(IniHandle* document, _vksComponentType type,
+                                 const GUID& bindingClass);
 
 }  // namespace vkstool
 

@@ -26,7 +26,8 @@ std::string whyModuleDoesNotLoad(const std::string& hostPath) {
     // The loader's message begins with the host path, which the user did
     // not name; keep what follows it.
     const std::string prefix = hostPath + ": ";
-    return "not a loadable module (" + (reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason) + ")";
+    return "not a loadable module (" +
+           (reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason) + ")";
 }
 
 }  // namespace vkstool

@@ -75,7 +75,8 @@ constexpr char k_SkippedReason[] = "its name cannot be recorded as a key";
 
 void traceSkipped(const std::string& file) {
     vks_registration::traceWarning(
-        "Warning: Product registration file %s skipped: its name cannot be recorded as a key", file.c_str());
+        "Warning: Product registration file %s skipped: its name cannot be recorded as a key",
+        file.c_str());
 }
 
 std::string statusOf(const vks_registration::ProductMergeOutcome& outcome, bool stamped) {
@@ -115,7 +116,8 @@ int32_t readHostFile(IniHandle* document, const std::string& hostPath) {
     if (::stat(hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return IniErrOpenRead;
     std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(hostPath.c_str(), "rb"), &std::fclose);
     if (!stream) return IniErrOpenRead;
-    std::unique_ptr<LineFile, void (*)(LineFile*)> lines(LineFileNew(nullptr, stream.get()), &LineFileDispose);
+    std::unique_ptr<LineFile, void (*)(LineFile*)> lines(LineFileNew(nullptr, stream.get()),
+                                                         &LineFileDispose);
     if (!lines) throw std::bad_alloc();
     return IniRead(document, &IniLineFileInputFunction, lines.get());
 }
@@ -168,16 +170,18 @@ DryRun dryRunMerge(const std::string& systemDirectory) {
             product.status = "skipped";
             product.reason = k_SkippedReason;
         } else {
-            const vks_registration::ProductMergeOutcome outcome =
-                vks_registration::mergeProduct(*document, found.path, found.lastWrite, steps, index, &owners);
+            const vks_registration::ProductMergeOutcome outcome = vks_registration::mergeProduct(
+                *document, found.path, found.lastWrite, steps, index, &owners);
             product.status = statusOf(outcome, stamped.count(folded) != 0);
             if (outcome.damage != nullptr) product.reason = outcome.damage;
         }
         product.warnings = caught.take();
         run.products.push_back(std::move(product));
     }
-    const vks_registration::ComponentsByProduct components = vks_registration::componentsByProduct(registration);
-    for (DryRunProduct& product : run.products) product.components = componentsIn(components, product.file);
+    const vks_registration::ComponentsByProduct components =
+        vks_registration::componentsByProduct(registration);
+    for (DryRunProduct& product : run.products)
+        product.components = componentsIn(components, product.file);
     for (const auto& [folded, key] : stamped) {
         if (present.count(folded) != 0) continue;
         DryRunProduct gone;
@@ -211,16 +215,19 @@ void addStandingWarnings(DryRun& run) {
         if (product.status != "unchanged") continue;
         vks_registration::OwnedIniHandle read(IniNew(1));
         if (!read) throw std::bad_alloc();
-        if (vks_registration::productDamage(IniReadFile(read.get(), product.file.c_str()), read.get()) != nullptr)
+        if (vks_registration::productDamage(IniReadFile(read.get(), product.file.c_str()),
+                                            read.get()) != nullptr)
             continue;
         run.index.dropContributions(registration, product.file.c_str());
-        vks_registration::mergeProductDocument(registration, directory.c_str(), product.file.c_str(), read.get(),
-                                               steps, &run.index, &run.owners);
+        vks_registration::mergeProductDocument(registration, directory.c_str(),
+                                               product.file.c_str(), read.get(), steps, &run.index,
+                                               &run.owners);
         product.warnings = caught.take();
     }
 }
 
-DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::string& productPath, bool alone) {
+DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::string& productPath,
+                            bool alone) {
     CaughtLines caught;
     int32_t readResult = 0;
     std::shared_ptr<vks_registration::RegistrationDocument> document =
@@ -233,21 +240,23 @@ DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::strin
 
     const std::string::size_type slash = productPath.find_last_of('/');
     DryRunProduct product;
-    product.file = systemDirectory + "/" + (slash == std::string::npos ? productPath : productPath.substr(slash + 1));
+    product.file = systemDirectory + "/" +
+                   (slash == std::string::npos ? productPath : productPath.substr(slash + 1));
     product.status = "new";
     vks_registration::OwnedIniHandle read(IniNew(1));
     if (!read) throw std::bad_alloc();
     const int32_t result = readHostFile(read.get(), productPath);
     if (const char* damage = vks_registration::productDamage(result, read.get())) {
-        const bool unreadable = result < 0 && !IniWasReadInPart(result) && result != IniErrUnsupportedEncoding;
+        const bool unreadable = result < 0 && !IniWasReadInPart(result) &&
+                                result != IniErrUnsupportedEncoding;
         product.status = unreadable ? "unreadable" : "damaged";
         product.reason = damage;
         product.warnings = caught.take();
         return product;
     }
     char stored[layout::k_StampValueLimit + 1];
-    if (IniGetStringBuffer(registration, layout::k_RegistrationSection, product.file.c_str(), stored,
-                           sizeof stored) == 1) {
+    if (IniGetStringBuffer(registration, layout::k_RegistrationSection, product.file.c_str(),
+                           stored, sizeof stored) == 1) {
         product.status = "changed";
         vks_registration::dropProductContributions(registration, product.file.c_str());
     }
@@ -256,10 +265,12 @@ DryRunProduct dryRunProduct(const std::string& systemDirectory, const std::strin
         product.status = "skipped";
         product.reason = k_SkippedReason;
     } else {
-        vks_registration::mergeProductDocument(registration, NarrowString(document->directory()).c_str(),
+        vks_registration::mergeProductDocument(registration,
+                                               NarrowString(document->directory()).c_str(),
                                                product.file.c_str(), read.get(), steps);
     }
-    product.components = componentsIn(vks_registration::componentsByProduct(registration), product.file);
+    product.components =
+        componentsIn(vks_registration::componentsByProduct(registration), product.file);
     product.warnings = caught.take();
     product.merged = document;
     return product;

@@ -12,7 +12,8 @@ namespace {
 // then may a null answer of the parser stand.
 bool spellsNullGuid(const std::string& text) {
     std::string inner = text;
-    if (inner.size() == 38 && inner.front() == '{' && inner.back() == '}') inner = inner.substr(1, 36);
+    if (inner.size() == 38 && inner.front() == '{' && inner.back() == '}')
+        inner = inner.substr(1, 36);
     if (inner.size() != 36) return false;
     for (size_t i = 0; i < inner.size(); ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;

@@ -65,7 +65,8 @@ std::string boardPaths(const std::string& text) {
     if (root.empty()) return text;
     std::string result;
     size_t from = 0;
-    for (size_t at = text.find(root + "/"); at != std::string::npos; at = text.find(root + "/", from)) {
+    for (size_t at = text.find(root + "/"); at != std::string::npos;
+         at = text.find(root + "/", from)) {
         result.append(text, from, at - from);
         from = at + root.size();
     }
@@ -112,7 +113,9 @@ void note(const std::string& severity, const std::string& message) {
     if (message.empty()) return;
     Diagnostic diagnostic{severity, shown(withoutSeverityWord(message))};
     for (const auto& [part, errorsOnly] : state().forgotten) {
-        if ((!errorsOnly || severity == k_ErrorSeverity) && diagnostic.text.find(part) != std::string::npos) return;
+        if ((!errorsOnly || severity == k_ErrorSeverity) &&
+            diagnostic.text.find(part) != std::string::npos)
+            return;
     }
     for (const Diagnostic& known : state().seen) {
         if (known.text == diagnostic.text) return;
@@ -163,7 +166,8 @@ std::string collectModuleTrace() {
     }
     std::string pending = s.partialLine + text;
     size_t from = 0;
-    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n', from)) {
+    for (size_t end = pending.find('\n'); end != std::string::npos;
+         end = pending.find('\n', from)) {
         const std::string message = messageOf(pending.substr(from, end - from));
         note(severityOf(message, userWord), message);
         from = end + 1;
@@ -194,7 +198,8 @@ static void forget(const std::string& part, bool errorsOnly) {
     std::lock_guard<std::mutex> guard(s.lock);
     s.forgotten.emplace_back(part, errorsOnly);
     for (size_t at = s.printedCount; at < s.seen.size();) {
-        if ((!errorsOnly || s.seen[at].severity == k_ErrorSeverity) && s.seen[at].text.find(part) != std::string::npos) {
+        if ((!errorsOnly || s.seen[at].severity == k_ErrorSeverity) &&
+            s.seen[at].text.find(part) != std::string::npos) {
             s.seen.erase(s.seen.begin() + static_cast<long>(at));
         } else {
             ++at;

@@ -55,14 +55,16 @@ NextStart::NextStart(const std::string& systemDirectory) {
     for (const DryRunProduct& product : run.products) {
         // What a start writes into the file: merged products and the
         // removal of gone ones.
-        if (product.status == "new" || product.status == "changed" || product.status == "gone") ++m_behind;
+        if (product.status == "new" || product.status == "changed" || product.status == "gone")
+            ++m_behind;
     }
     if (m_wouldCreate) {
         m_lag = "vks.vkr does not exist yet; `vkstool merge` creates it";
     } else if (run.readResult < 0) {
         m_lag = "vks.vkr cannot be read and a start replaces it; `vkstool merge` writes it";
     } else if (m_behind > 0) {
-        m_lag = "vks.vkr is " + plural(m_behind, "product", "products") + " behind; `vkstool merge` writes it";
+        m_lag = "vks.vkr is " + plural(m_behind, "product", "products") +
+                " behind; `vkstool merge` writes it";
     }
 
     std::map<GUID, Component> registry;
@@ -72,7 +74,8 @@ NextStart::NextStart(const std::string& systemDirectory) {
         const char* key = nullptr;
         if (IniGetEntryName(document, layout::k_ComponentsSection, position, &key) != 1) continue;
         const std::string name(key);
-        const layout::ComponentSection read = layout::readComponentSection(document, name.c_str(), directory.c_str());
+        const layout::ComponentSection read =
+            layout::readComponentSection(document, name.c_str(), directory.c_str());
         registry[read.identifier] = componentOf(name, read);
     }
     for (auto& entry : registry) m_components.push_back(std::move(entry.second));

@@ -4,9 +4,11 @@
 
 namespace vkstool {
 
-PlainSettings::PlainSettings(const std::string& boardPath) : m_read(iniMgrReadPlain(boardPath.c_str(), m_sections)) {}
+PlainSettings::PlainSettings(const std::string& boardPath)
+    : m_read(iniMgrReadPlain(boardPath.c_str(), m_sections)) {}
 
-std::optional<std::string> PlainSettings::entry(const std::string& section, const std::string& key) const {
+std::optional<std::string> PlainSettings::entry(const std::string& section,
+                                                const std::string& key) const {
     const auto found = m_sections.find(section);
     if (found == m_sections.end()) return std::nullopt;
     const auto value = found->second.find(key);

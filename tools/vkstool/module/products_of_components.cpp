@@ -7,9 +7,10 @@ namespace vkstool {
 
 std::optional<std::string> ProductsOfComponents::of(const std::string& component) {
     if (!m_walked) {
-        vks_registration::forEachContentsEntry(m_document, [&](const vks_registration::ContentsEntry& entry) {
-            m_products.emplace(vks_registration::foldedPath(entry.name), entry.path);
-        });
+        vks_registration::forEachContentsEntry(
+            m_document, [&](const vks_registration::ContentsEntry& entry) {
+                m_products.emplace(vks_registration::foldedPath(entry.name), entry.path);
+            });
         m_walked = true;
     }
     const auto found = m_products.find(vks_registration::foldedPath(component.c_str()));

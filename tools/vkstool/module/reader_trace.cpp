@@ -7,7 +7,9 @@ namespace vkstool {
 
 namespace {
 
-void noteLine(uint32_t level, const char*, int32_t, const char* message) { noteReaderLine(level, message); }
+void noteLine(uint32_t level, const char*, int32_t, const char* message) {
+    noteReaderLine(level, message);
+}
 
 }  // namespace
 

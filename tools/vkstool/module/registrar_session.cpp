@@ -80,7 +80,8 @@ std::vector<Component> Registrar::components(_vksComponentType type) const {
     for (;;) {
         _vksComponent2 record{};
         ULONG fetched = 0;
-        const HRESULT result = check(enumerator->Next(1, &record, &fetched), "IvksEnumComponent::Next");
+        const HRESULT result =
+            check(enumerator->Next(1, &record, &fetched), "IvksEnumComponent::Next");
         if (fetched == 1) found.push_back(takeRecord(record));
         if (result == S_FALSE || fetched == 0) break;
     }

@@ -36,7 +36,9 @@ struct Component {
     uint32_t value1 = 0;
     uint32_t value2 = 0;
 
-    bool awaitsAcknowledgement() const { return type == vksDataDictionary && fragmentRegistered != 0; }
+    bool awaitsAcknowledgement() const {
+        return type == vksDataDictionary && fragmentRegistered != 0;
+    }
 };
 
 // The kinds a user names: dictionary, object-expert, resource-expert.

@@ -22,7 +22,8 @@ WideString registrationPath(const std::string& systemDirectory) {
 }  // namespace
 
 RegistrationView::RegistrationView(const std::string& systemDirectory)
-    : m_document(std::make_unique<vks_registration::RegistrationDocument>(registrationPath(systemDirectory))),
+    : m_document(std::make_unique<vks_registration::RegistrationDocument>(
+          registrationPath(systemDirectory))),
       m_handle(m_document->handle()) {
     m_existed = m_document->read() != IniErrOpenRead;
 }
@@ -36,7 +37,8 @@ Entries RegistrationView::entries(const char* section) const {
         if (IniGetEntryName(document, section, position, &key) != 1) continue;
         // The key is the document's own text, which the getter's scratch
         // buffer does not overwrite.
-        if (std::optional<std::string> text = value(section, key)) found.emplace_back(key, std::move(*text));
+        if (std::optional<std::string> text = value(section, key))
+            found.emplace_back(key, std::move(*text));
     }
     return found;
 }
@@ -66,13 +68,16 @@ std::vector<ProductFile> productFiles(const std::string& systemDirectory) {
     std::vector<ProductFile> products;
     for (const vks_registration::ProductFile& found :
          vks_registration::findProductFiles(WideString((systemDirectory + "/").c_str()))) {
-        products.push_back({NarrowString(found.path).c_str(), vks_registration::stampOf(found.lastWrite)});
+        products.push_back(
+            {NarrowString(found.path).c_str(), vks_registration::stampOf(found.lastWrite)});
     }
     std::sort(products.begin(), products.end(),
               [](const ProductFile& a, const ProductFile& b) { return a.path < b.path; });
     return products;
 }
 
-bool sameName(const std::string& a, const std::string& b) { return IniCompareNoCase(a.c_str(), b.c_str()) == 0; }
+bool sameName(const std::string& a, const std::string& b) {
+    return IniCompareNoCase(a.c_str(), b.c_str()) == 0;
+}
 
 }  // namespace vkstool

@@ -50,7 +50,9 @@ std::string describeResult(HRESULT result) {
 }
 
 ModuleFailure::ModuleFailure(const std::string& call, HRESULT result)
-    : std::runtime_error(call + " answered " + describeResult(result)), m_call(call), m_result(result) {}
+    : std::runtime_error(call + " answered " + describeResult(result)),
+      m_call(call),
+      m_result(result) {}
 
 HRESULT check(HRESULT result, const char* call) {
     if (FAILED(result)) throw ModuleFailure(call, result);
@@ -59,13 +61,14 @@ HRESULT check(HRESULT result, const char* call) {
 
 HRESULT checkGuidSource(HRESULT result, const char* call) {
     if (result == VKS_E_RPC_MODULE_NOT_LOADED) {
-        throw ToolFailure(fmt::format("{}: the RPC module {} could not be loaded (put the "
-                                      "platform's zqrpcs.out in the system directory)",
-                                      call, k_RpcModulePath));
+        throw ToolFailure(
+            fmt::format("{}: the RPC module {} could not be loaded (put the "
+                        "platform's zqrpcs.out in the system directory)",
+                        call, k_RpcModulePath));
     }
     if (result == VKS_E_UUID_CREATE_NOT_FOUND) {
-        throw ToolFailure(fmt::format("{}: the RPC module {} has no function UuidCreate", call,
-                                      k_RpcModulePath));
+        throw ToolFailure(
+            fmt::format("{}: the RPC module {} has no function UuidCreate", call, k_RpcModulePath));
     }
     return check(result, call);
 }

@@ -30,12 +30,14 @@ std::optional<std::string> storedEntry(const std::string& boardPath, const std::
 void requireUnsavedNamed(const Tool& tool, const std::string& boardPath, const std::string& section,
                          const std::string& key, const std::optional<std::string>& before) {
     const WriteRefusal refusal = lastRefusal();
-    if (refusal.cause == 0 || refusal.hostPath.rfind(tool.hostSystemDirectory() + "/", 0) != 0) return;
-    if (storedEntry(boardPath, section, key) == before) reportNotSaved(boardPath, strerror(refusal.cause));
+    if (refusal.cause == 0 || refusal.hostPath.rfind(tool.hostSystemDirectory() + "/", 0) != 0)
+        return;
+    if (storedEntry(boardPath, section, key) == before)
+        reportNotSaved(boardPath, strerror(refusal.cause));
 }
 
-void requireStoredEntry(const std::string& boardPath, const std::string& section, const std::string& key,
-                        const std::string& expected) {
+void requireStoredEntry(const std::string& boardPath, const std::string& section,
+                        const std::string& key, const std::string& expected) {
     const std::optional<std::string> stored = storedEntry(boardPath, section, key);
     if (stored && strcasecmp(stored->c_str(), expected.c_str()) == 0) return;
     reportNotSaved(boardPath, refusalCause(stored ? "the file read back holds another " + key

@@ -24,8 +24,8 @@ std::string refusalCause(const std::string& otherwise);
 // answer S_OK anyway: raise NotSaved unless the file at the board path, read
 // back, holds `expected` under the section and key (without regard to case),
 // with the cause of a refused write when there was one.
-void requireStoredEntry(const std::string& boardPath, const std::string& section, const std::string& key,
-                        const std::string& expected);
+void requireStoredEntry(const std::string& boardPath, const std::string& section,
+                        const std::string& key, const std::string& expected);
 
 // The same for a settings file that the call creates empty when it is
 // missing: raise NotSaved unless the file is there.

@@ -5,7 +5,8 @@ namespace vkstool {
 std::u16string widen(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    for (const char byte : text) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+    for (const char byte : text)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
     return out;
 }
 

@@ -31,7 +31,8 @@ bool is(const zqrtFileCall& call, const char* name) { return strcmp(call.call, n
 bool refusalOf(const zqrtFileCall& call, std::string& path) {
     if (is(call, "open")) {
         // A temporary name already taken is tried again, not refused.
-        if (!(call.flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) || call.error == EEXIST) return false;
+        if (!(call.flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) || call.error == EEXIST)
+            return false;
         path = call.path;
         return true;
     }
@@ -58,11 +59,13 @@ bool refusalOf(const zqrtFileCall& call, std::string& path) {
 
 void watch(const zqrtFileCall* call, void*) {
     std::lock_guard<std::mutex> guard(s_lock);
-    if (is(*call, "open") && !call->failed && (call->flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)))
+    if (is(*call, "open") && !call->failed &&
+        (call->flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)))
         s_openFiles[call->fd] = call->path;
     if (is(*call, "close")) s_openFiles.erase(call->fd);
     std::string path;
-    if (call->failed && refusalOf(*call, path)) s_last = WriteRefusal{call->call, path, call->error};
+    if (call->failed && refusalOf(*call, path))
+        s_last = WriteRefusal{call->call, path, call->error};
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ using Field = std::pair<std::string, std::string>;
 struct TextBlock {
     enum class Kind { Line, Table, Fields, Raw };
     Kind kind;
-    std::string text;            // a line, raw bytes, or a table's text when empty
-    Row headers;                 // a table's
-    std::vector<Row> rows;       // a table's
-    std::vector<Field> fields;   // aligned "name: value" lines
+    std::string text;           // a line, raw bytes, or a table's text when empty
+    Row headers;                // a table's
+    std::vector<Row> rows;      // a table's
+    std::vector<Field> fields;  // aligned "name: value" lines
 };
 
 class Answer {

@@ -73,7 +73,8 @@ void addHelpExamples(CLI::App& app) {
         CLI::App* command = find(app, example.command);
         if (command == nullptr) continue;
         const std::string rest = command->get_footer();
-        command->footer("Example:\n  vkstool " + std::string(example.text) + (rest.empty() ? "" : "\n\n" + rest));
+        command->footer("Example:\n  vkstool " + std::string(example.text) +
+                        (rest.empty() ? "" : "\n\n" + rest));
     }
 }
 

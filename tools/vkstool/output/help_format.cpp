@@ -84,7 +84,8 @@ std::string reflow(const std::string& text, size_t width, size_t indent) {
 HelpFormatter::HelpFormatter() { column_width(k_NameColumn); }
 
 std::string HelpFormatter::make_option(const CLI::Option* option, bool isPositional) const {
-    return twoColumns(make_option_name(option, isPositional) + make_option_opts(option), make_option_desc(option));
+    return twoColumns(make_option_name(option, isPositional) + make_option_opts(option),
+                      make_option_desc(option));
 }
 
 std::string HelpFormatter::make_subcommand(const CLI::App* command) const {

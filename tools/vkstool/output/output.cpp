@@ -28,7 +28,8 @@ Json validDocument(const Json& value) {
     }
     if (value.is_object()) {
         Json out = Json::object();
-        for (const auto& item : value.items()) out[validUtf8(item.key())] = validDocument(item.value());
+        for (const auto& item : value.items())
+            out[validUtf8(item.key())] = validDocument(item.value());
         return out;
     }
     return value;
@@ -62,7 +63,8 @@ void Output::table(const TextBlock& block) {
     for (size_t column = 0; column < headers.size(); ++column) {
         widths[column] = displayWidth(headers[column]);
         for (const Row& row : rows) {
-            if (column < row.size()) widths[column] = std::max(widths[column], displayWidth(row[column]));
+            if (column < row.size())
+                widths[column] = std::max(widths[column], displayWidth(row[column]));
         }
     }
     if (m_headers) printRow(m_stream, headers, widths);
@@ -71,7 +73,8 @@ void Output::table(const TextBlock& block) {
 
 void Output::fields(const std::vector<Field>& givenFields) {
     std::vector<Field> fields;
-    for (const Field& field : givenFields) fields.emplace_back(printable(field.first), printable(field.second));
+    for (const Field& field : givenFields)
+        fields.emplace_back(printable(field.first), printable(field.second));
     size_t width = 0;
     for (const Field& field : fields) width = std::max(width, displayWidth(field.first));
     for (const Field& field : fields) {
@@ -108,13 +111,15 @@ void Output::render(const Answer& answer) {
     // the module's own lines before the tool's.
     flush();
     printDiagnostics();
-    for (const std::string& note : answer.notes()) fmt::print(stderr, "vkstool: {}\n", printable(note));
+    for (const std::string& note : answer.notes())
+        fmt::print(stderr, "vkstool: {}\n", printable(note));
     std::fflush(stderr);
 }
 
 Json jsonDocument(const std::string& command, const Json& members, const Json& error) {
     // A command line refused before a command was named has none.
-    Json document{{"schema", k_JsonSchemaVersion}, {"command", command.empty() ? Json(nullptr) : Json(command)}};
+    Json document{{"schema", k_JsonSchemaVersion},
+                  {"command", command.empty() ? Json(nullptr) : Json(command)}};
     for (const auto& member : members.items()) document[member.key()] = member.value();
     // The module's errors and warnings during the command go with the answer.
     document["warnings"] = diagnosticsJson();
@@ -123,7 +128,8 @@ Json jsonDocument(const std::string& command, const Json& members, const Json& e
 }
 
 void writeDocument(FILE* stream, const Json& document) {
-    fmt::print(stream, "{}\n", validDocument(document).dump(2, ' ', false, Json::error_handler_t::strict));
+    fmt::print(stream, "{}\n",
+               validDocument(document).dump(2, ' ', false, Json::error_handler_t::strict));
 }
 
 void Output::finish(const std::string& command, const Json& error) {

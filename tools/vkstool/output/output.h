@@ -24,7 +24,8 @@ constexpr int k_JsonSchemaVersion = 1;
 
 class Output {
 public:
-    Output(FILE* stream, bool json, bool headers = true) : m_stream(stream), m_json(json), m_headers(headers) {}
+    Output(FILE* stream, bool json, bool headers = true)
+        : m_stream(stream), m_json(json), m_headers(headers) {}
 
     bool json() const { return m_json; }
 

@@ -23,7 +23,8 @@ size_t decode(const std::string& text, size_t at, char32_t& point) {
         point = (point << 6) | (next & 0x3F);
     }
     const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000)) return 0;
+    if (point < smallest[length] || point > 0x10FFFF || (point >= 0xD800 && point < 0xE000))
+        return 0;
     return length;
 }
 

@@ -49,20 +49,25 @@ void optionsOf(const CLI::App& command, std::vector<std::string>& names, ValueOp
 
 // The top's options may follow any command and are completed everywhere,
 // so a level below lists only its own.
-void walk(const CLI::App& command, const std::string& path, std::vector<Level>& levels, ValueOptions& values) {
+void walk(const CLI::App& command, const std::string& path, std::vector<Level>& levels,
+          ValueOptions& values) {
     Level level{path, {}, {}};
     std::vector<std::string> options;
     optionsOf(command, options, values);
     for (const std::string& option : options) {
-        const bool global = !levels.empty() && std::find(levels.front().options.begin(), levels.front().options.end(),
-                                                         option) != levels.front().options.end();
+        const bool global = !levels.empty() &&
+                            std::find(levels.front().options.begin(), levels.front().options.end(),
+                                      option) != levels.front().options.end();
         if (!global) level.options.push_back(option);
     }
-    const std::vector<const CLI::App*> below = command.get_subcommands([](const CLI::App*) { return true; });
+    const std::vector<const CLI::App*> below =
+        command.get_subcommands([](const CLI::App*) { return true; });
     for (const CLI::App* subcommand : below) level.commands.push_back(subcommand->get_name());
     levels.push_back(level);
     for (const CLI::App* subcommand : below)
-        walk(*subcommand, path.empty() ? subcommand->get_name() : path + " " + subcommand->get_name(), levels, values);
+        walk(*subcommand,
+             path.empty() ? subcommand->get_name() : path + " " + subcommand->get_name(), levels,
+             values);
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -71,13 +76,16 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
-std::string joined(const std::set<std::string>& words) { return joined(std::vector<std::string>(words.begin(), words.end())); }
+std::string joined(const std::set<std::string>& words) {
+    return joined(std::vector<std::string>(words.begin(), words.end()));
+}
 
 // A shell function that prints the words of each level, one case arm a level.
 std::string caseFunction(const std::string& name, const std::vector<Level>& levels,
                          std::vector<std::string> Level::*words) {
     std::string text = name + "() {\n    case \"$1\" in\n";
-    for (const Level& level : levels) text += "        \"" + level.path + "\") echo \"" + joined(level.*words) + "\" ;;\n";
+    for (const Level& level : levels)
+        text += "        \"" + level.path + "\") echo \"" + joined(level.*words) + "\" ;;\n";
     return text + "    esac\n}\n";
 }
 
@@ -113,8 +121,9 @@ std::string sharedPart(const CLI::App& app) {
     return text;
 }
 
-const char* k_Heading = "# Completion for vkstool, written by `vkstool completion %s` from the tool's\n"
-                        "# command table.\n";
+const char* k_Heading =
+    "# Completion for vkstool, written by `vkstool completion %s` from the tool's\n"
+    "# command table.\n";
 
 std::string heading(const std::string& shell) {
     char text[160];
@@ -125,13 +134,17 @@ std::string heading(const std::string& shell) {
 std::string bashScript(const CLI::App& app) {
     return heading("bash") + sharedPart(app) +
            "_vkstool() {\n"
-           "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\" level\n"
+           "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\" "
+           "level\n"
            "    COMPREPLY=()\n"
-           "    case \"$_vkstool_takes_directory\" in *\" $prev \"*) COMPREPLY=($(compgen -d -- \"$cur\")); return ;; esac\n"
-           "    case \"$_vkstool_takes_file\" in *\" $prev \"*) COMPREPLY=($(compgen -f -- \"$cur\")); return ;; esac\n"
+           "    case \"$_vkstool_takes_directory\" in *\" $prev \"*) COMPREPLY=($(compgen -d -- "
+           "\"$cur\")); return ;; esac\n"
+           "    case \"$_vkstool_takes_file\" in *\" $prev \"*) COMPREPLY=($(compgen -f -- "
+           "\"$cur\")); return ;; esac\n"
            "    case \"$_vkstool_takes_value\" in *\" $prev \"*) return ;; esac\n"
            "    level=\"$(_vkstool_level \"${COMP_WORDS[@]:1:COMP_CWORD-1}\")\"\n"
-           "    COMPREPLY=($(compgen -W \"$(_vkstool_commands \"$level\") $(_vkstool_options \"$level\") "
+           "    COMPREPLY=($(compgen -W \"$(_vkstool_commands \"$level\") $(_vkstool_options "
+           "\"$level\") "
            "$([ -n \"$level\" ] && _vkstool_options \"\")\" -- \"$cur\"))\n"
            "}\n"
            "complete -F _vkstool vkstool\n";

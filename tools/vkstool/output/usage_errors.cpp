@@ -17,7 +17,8 @@ size_t editDistance(const std::string& a, const std::string& b) {
         row[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -82,22 +83,30 @@ std::string reworded(const CLI::App* command, const CLI::ParseError& error) {
     std::smatch match;
     if (std::regex_match(text, match, std::regex("Could not convert: (\\S+) = (.*)")))
         return match[1].str() + ": " + match[2].str() + " is not a number";
-    if (std::regex_match(text, match, std::regex("(\\S+): At Most (\\d+) required but received (\\d+)")))
-        return match[1].str() + " takes " + (match[2] == "1" ? std::string("one value") : match[2].str() + " values") +
+    if (std::regex_match(text, match,
+                         std::regex("(\\S+): At Most (\\d+) required but received (\\d+)")))
+        return match[1].str() + " takes " +
+               (match[2] == "1" ? std::string("one value") : match[2].str() + " values") +
                ", not " + match[3].str();
-    if (std::regex_match(text, match, std::regex("(\\S+): At least (\\d+) required but received (\\d+)")))
+    if (std::regex_match(text, match,
+                         std::regex("(\\S+): At least (\\d+) required but received (\\d+)")))
         return match[1].str() + " needs a value";
     if (std::regex_match(text, match, std::regex("(\\S+): \\d+ required \\S+ missing")))
         return match[1].str() + " needs a value";
-    if (std::regex_match(text, match, std::regex("Expected exactly (\\d+) arguments? to (\\S+), got (\\d+)")))
-        return match[2].str() + " needs " + (match[1] == "1" ? std::string("a value") : match[1].str() + " values");
-    if (std::regex_match(text, match, std::regex("(\\S+): Value (\\S+) not in range (\\S+) to (\\S+)")))
-        return match[1].str() + ": " + match[2].str() + " is not between " + match[3].str() + " and " +
-               match[4].str();
+    if (std::regex_match(text, match,
+                         std::regex("Expected exactly (\\d+) arguments? to (\\S+), got (\\d+)")))
+        return match[2].str() + " needs " +
+               (match[1] == "1" ? std::string("a value") : match[1].str() + " values");
+    if (std::regex_match(text, match,
+                         std::regex("(\\S+): Value (\\S+) not in range (\\S+) to (\\S+)")))
+        return match[1].str() + ": " + match[2].str() + " is not between " + match[3].str() +
+               " and " + match[4].str();
     if (std::regex_match(text, match, std::regex("(\\S+): (\\S+) not in \\{(.*)\\}")))
         return match[1].str() + ": " + match[2].str() + " is not one of " + match[3].str();
-    if (text == "A subcommand is required") return "name a command: " + commaSeparated(commandNames(*command));
-    if (std::regex_match(text, match, std::regex("(\\S+) is required"))) return match[1].str() + " is missing";
+    if (text == "A subcommand is required")
+        return "name a command: " + commaSeparated(commandNames(*command));
+    if (std::regex_match(text, match, std::regex("(\\S+) is required")))
+        return match[1].str() + " is missing";
     return text;
 }
 
