@@ -104,7 +104,7 @@ format: setup
 	$(FORMAT_FILES) | xargs -0 -n 20 -P $(JOBS) clang-format -i
 
 format-check: setup
-	@$(FORMAT_FILES) | \
+	@mkdir -p build; $(FORMAT_FILES) | \
 	  xargs -0 -n 20 -P $(JOBS) sh -c 'for f; do clang-format "$$f" | cmp -s - "$$f" || echo "$$f"; done' _ \
 	  >build/format-check.txt; \
 	if [ -s build/format-check.txt ]; then \
@@ -126,7 +126,7 @@ fuzz: setup
 	cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_LONG_SECONDS) FUZZ_BUDGET=0 bash fuzz/run.sh build/fuzz
 
-check: check-native check-asan check-tsan check-ppc check-clang check-fuzz
+check: format-check check-native check-asan check-tsan check-ppc check-clang check-fuzz
 
 # Soak: every test that uses threads, processes, locks or timing, each run
 # SOAK_RUNS times in a row under every leg on two cores, as CI may have them,
