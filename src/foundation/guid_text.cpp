@@ -1,6 +1,6 @@
 #include "foundation/guid_text.h"
 
-#include <type_traits>
+#include "foundation/hex_digit.h"
 
 namespace zq {
 namespace vyn {
@@ -38,23 +38,11 @@ void formatTemplate(const GUID& guid, Char* out) {
     out[k_GuidTextLength] = 0;
 }
 
-// The value of one hexadecimal digit, or -1.  Units beyond ASCII are never
-// digits, whatever their low byte.
-template <typename Char>
-inline int hexValue(Char c) {
-    const uint32_t unit =
-        static_cast<uint32_t>(static_cast<typename std::make_unsigned<Char>::type>(c));
-    if (unit >= '0' && unit <= '9') return static_cast<int>(unit - '0');
-    const uint32_t lower = unit | 0x20;
-    if (lower >= 'a' && lower <= 'f') return static_cast<int>(lower - 'a') + 10;
-    return -1;
-}
-
 template <typename Char>
 inline bool readHex(const Char* text, int digits, uint32_t& value) {
     uint32_t result = 0;
     for (int i = 0; i < digits; ++i) {
-        const int digit = hexValue(text[i]);
+        const int digit = hexDigitValue(text[i]);
         if (digit < 0) return false;
         result = (result << 4) | static_cast<uint32_t>(digit);
     }

@@ -5,19 +5,13 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "foundation/hex_digit.h"
 #include "ini/ini.h"
 #include "ini/store/ini_alloc.h"
 
 namespace {
 
 inline bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-inline int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -94,8 +88,8 @@ uint32_t IniUnescapeString(const char* source, char* destination, uint32_t capac
             destination[out++] = '\n';
         } else if (c == 't') {
             destination[out++] = '\t';
-        } else if (c == 'x' && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
-            destination[out++] = static_cast<char>(hexValue(p[1]) * 16 + hexValue(p[2]));
+        } else if (c == 'x' && zq::vyn::hexDigitValue(p[1]) >= 0 && zq::vyn::hexDigitValue(p[2]) >= 0) {
+            destination[out++] = static_cast<char>(zq::vyn::hexDigitValue(p[1]) * 16 + zq::vyn::hexDigitValue(p[2]));
             p += 2;
         } else {
             destination[out++] = c;
