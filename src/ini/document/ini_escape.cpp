@@ -88,8 +88,10 @@ uint32_t IniUnescapeString(const char* source, char* destination, uint32_t capac
             destination[out++] = '\n';
         } else if (c == 't') {
             destination[out++] = '\t';
-        } else if (c == 'x' && zq::vyn::hexDigitValue(p[1]) >= 0 && zq::vyn::hexDigitValue(p[2]) >= 0) {
-            destination[out++] = static_cast<char>(zq::vyn::hexDigitValue(p[1]) * 16 + zq::vyn::hexDigitValue(p[2]));
+        } else if (c == 'x' && zq::vyn::hexDigitValue(p[1]) >= 0 &&
+                   zq::vyn::hexDigitValue(p[2]) >= 0) {
+            destination[out++] =
+                static_cast<char>(zq::vyn::hexDigitValue(p[1]) * 16 + zq::vyn::hexDigitValue(p[2]));
             p += 2;
         } else {
             destination[out++] = c;
