@@ -94,12 +94,11 @@ vks_layer(src/ini/store USES ini foundation
   HOLDS "the INI store: lists, list blocks,\\nmemory blocks, arena, index, allocation")
 vks_layer(src/ini/document USES ini_store ini foundation platform
   HOLDS "the INI document: read, write, lookup,\\nvalues, compare, enumerate, escape,\\nfile replacement")
-vks_layer(src/ini_mgr USES foundation frame platform
-  HOLDS "CvksIniMgr, its dialect and plain reader,\\ndigest files, vksSetFileSecurity")
 # The manager's dialect and plain reader, which the tool links.
-vks_layer_part(ini_mgr/plain_reader USES foundation
-  FILES plain_reader.h plain_reader.cpp ini_mgr_reader.cpp ini_mgr_set_entry.cpp
-        ini_mgr_document.h ini_mgr_sorted_map.h ini_mgr_words.h)
+vks_layer(src/ini_mgr/dialect USES foundation
+  HOLDS "the manager's dialect:\\nplain reader, document, writer's entries")
+vks_layer(src/ini_mgr USES ini_mgr_dialect foundation frame platform
+  HOLDS "CvksIniMgr, digest files,\\nvksSetFileSecurity")
 # ini_store: the names of sections and entries compare as the INI
 # library's do (ini_compare.h).
 vks_layer(src/registration USES system_paths ini ini_store foundation
@@ -110,7 +109,7 @@ vks_layer(src/api USES system_paths registration ini frame foundation
 # header that uses nothing.
 vks_layer(src/settings_keys
   HOLDS "the settings files' names, keys,\\noffline endpoints")
-vks_layer(src/settings USES system_paths settings_keys ini_mgr api frame foundation
+vks_layer(src/settings USES system_paths settings_keys ini_mgr ini_mgr_dialect api frame foundation
   HOLDS "the storage service's settings")
 # The rules by which settings values are read, over any source of entries,
 # which the tool links to read the files as the module does.
@@ -129,6 +128,6 @@ vks_layer(src/registrar USES system_paths registration api ini frame foundation
 # ini_document, ini_store: the tool links the INI library's floors beneath
 # the public header it includes.
 vks_layer(tools/vkstool
-  USES registration ini ini_document ini_store ini_mgr/plain_reader settings_keys settings/reads system_paths
+  USES registration ini ini_document ini_store ini_mgr_dialect settings_keys settings/reads system_paths
        foundation platform
   HOLDS "the command-line tool")

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 #include "ini_mgr/vks_ini_mgr.h"
 #include "zqrt/zqrt_fs.h"
 #include "zqrt/zqrt_named_sem.h"

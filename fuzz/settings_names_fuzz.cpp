@@ -21,7 +21,7 @@
 #include <string>
 
 #include "foundation/string_base.h"
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 #include "ini_mgr/ini_mgr_lock_name.h"
 #include "settings/settings_names.h"
 #include "settings/settings_paths.h"

@@ -2,7 +2,7 @@
 // order its header line, then one line per entry in key order, quoted
 // entries with their double quotes.  Lines end with a single line feed.
 
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 
 std::string iniMgrWrite(const IniMgrSections& sections) {
     std::string text;

@@ -34,7 +34,7 @@
 
 #include "foundation/osdep/named_event.h"
 #include "foundation/string_base.h"
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 #include "vksutils/vkstypes.h"
 
 // The size of an MD5 digest and of a digest file.

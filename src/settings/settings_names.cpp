@@ -7,7 +7,7 @@
 #include "foundation/c_numbers.h"
 #include "foundation/string_base.h"
 #include "ini_mgr/ini_mgr_lock_name.h"
-#include "ini_mgr/ini_mgr_words.h"
+#include "ini_mgr/dialect/ini_mgr_words.h"
 #include "settings_keys/settings_keys.h"
 #include "settings/settings_paths.h"
 #include "system_paths/system_paths.h"

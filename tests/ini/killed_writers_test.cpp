@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ini/ini.h"
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 #include "foundation/osdep/path_parts.h"
 #include "foundation/osdep/temporary_file.h"
 #include "ini_mgr/vks_ini_mgr.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 #include "vksutils/vkstypes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ini_mgr/ini_mgr_sorted_map.h"
+#include "ini_mgr/dialect/ini_mgr_sorted_map.h"
 #include "support/allocation_fault.h"
 
 namespace {

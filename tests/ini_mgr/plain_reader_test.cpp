@@ -2,7 +2,7 @@
 // without its lock, its creation of missing files, its ".bad" copies or its
 // change of the file's permission bits.
 
-#include "ini_mgr/plain_reader.h"
+#include "ini_mgr/dialect/plain_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 #include "ini_mgr/vks_ini_mgr.h"
 #include "support/child_process.h"
 #include "support/temp_root.h"

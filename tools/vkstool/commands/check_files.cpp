@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "check_findings.h"
-#include "ini_mgr/plain_reader.h"
+#include "ini_mgr/dialect/plain_reader.h"
 #include "settings_keys/settings_keys.h"
 
 namespace vkstool {

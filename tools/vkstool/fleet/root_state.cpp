@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "foundation/md5vks.h"
-#include "ini_mgr/plain_reader.h"
+#include "ini_mgr/dialect/plain_reader.h"
 #include "registration/registration_layout.h"
 #include "settings_keys/settings_keys.h"
 #include "vkstool/module/next_start.h"

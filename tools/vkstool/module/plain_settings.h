@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "ini_mgr/plain_reader.h"
+#include "ini_mgr/dialect/plain_reader.h"
 #include "settings/settings_reads.h"
 
 namespace vkstool {

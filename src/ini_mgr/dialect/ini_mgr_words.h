@@ -1,8 +1,8 @@
 // The words of the manager's dialect, as its reader takes them, for the
 // reader itself and for whoever writes a caller's text into a file of the
 // dialect and must know whether it comes back.
-#ifndef VKSUTILS_INI_MGR_INI_MGR_WORDS_H
-#define VKSUTILS_INI_MGR_INI_MGR_WORDS_H
+#ifndef VKSUTILS_INI_MGR_DIALECT_INI_MGR_WORDS_H
+#define VKSUTILS_INI_MGR_DIALECT_INI_MGR_WORDS_H
 
 #include <stddef.h>
 #include <string.h>
@@ -40,4 +40,4 @@ inline bool iniMgrReadsBackAsKey(const char* key) {
     return !iniMgrIsPieceKey(key, length);
 }
 
-#endif  // VKSUTILS_INI_MGR_INI_MGR_WORDS_H
+#endif  // VKSUTILS_INI_MGR_DIALECT_INI_MGR_WORDS_H

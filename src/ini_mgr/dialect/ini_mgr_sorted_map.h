@@ -14,8 +14,8 @@
 // cannot grow, raises std::bad_alloc before the map changes, since the pairs
 // are moved without raising.  A change invalidates iterators and references
 // into the map, as a vector's does.
-#ifndef VKSUTILS_INI_MGR_INI_MGR_SORTED_MAP_H
-#define VKSUTILS_INI_MGR_INI_MGR_SORTED_MAP_H
+#ifndef VKSUTILS_INI_MGR_DIALECT_INI_MGR_SORTED_MAP_H
+#define VKSUTILS_INI_MGR_DIALECT_INI_MGR_SORTED_MAP_H
 
 #include <stddef.h>
 
@@ -112,4 +112,4 @@ private:
     std::vector<value_type> m_pairs;
 };
 
-#endif  // VKSUTILS_INI_MGR_INI_MGR_SORTED_MAP_H
+#endif  // VKSUTILS_INI_MGR_DIALECT_INI_MGR_SORTED_MAP_H

@@ -1,6 +1,6 @@
 // Setting one entry of the INI manager's document.
 
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 
 void iniMgrSetEntry(IniMgrSection& section, std::string_view key, const char* text, size_t length,
                     int32_t quoted) {

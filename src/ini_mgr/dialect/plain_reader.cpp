@@ -1,4 +1,4 @@
-#include "ini_mgr/plain_reader.h"
+#include "ini_mgr/dialect/plain_reader.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The INI manager's document: sections by name, each with its entries by
 // key, both in byte order (strcmp), which is the order a save writes.
-#ifndef VKSUTILS_INI_MGR_INI_MGR_DOCUMENT_H
-#define VKSUTILS_INI_MGR_INI_MGR_DOCUMENT_H
+#ifndef VKSUTILS_INI_MGR_DIALECT_INI_MGR_DOCUMENT_H
+#define VKSUTILS_INI_MGR_DIALECT_INI_MGR_DOCUMENT_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ini_mgr/ini_mgr_sorted_map.h"
+#include "ini_mgr/dialect/ini_mgr_sorted_map.h"
 
 struct IniMgrEntry {
     IniMgrEntry() = default;
@@ -39,4 +39,4 @@ int32_t iniMgrRead(const char* bytes, size_t size, IniMgrSections& sections);
 // The saved form of sections.
 std::string iniMgrWrite(const IniMgrSections& sections);
 
-#endif  // VKSUTILS_INI_MGR_INI_MGR_DOCUMENT_H
+#endif  // VKSUTILS_INI_MGR_DIALECT_INI_MGR_DOCUMENT_H

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ini_mgr/ini_mgr_document.h"
-#include "ini_mgr/ini_mgr_words.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_words.h"
 #include "vksutils/vkstypes.h"
 
 namespace {

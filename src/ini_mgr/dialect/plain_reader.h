@@ -8,11 +8,11 @@
 // (ini_mgr_document.h), with one difference: a manager does not take in a
 // file it may not update and then holds nothing of it; the plain reader
 // reads such a file all the same, as it is there to show the file.
-#ifndef VKSUTILS_INI_MGR_PLAIN_READER_H
-#define VKSUTILS_INI_MGR_PLAIN_READER_H
+#ifndef VKSUTILS_INI_MGR_DIALECT_PLAIN_READER_H
+#define VKSUTILS_INI_MGR_DIALECT_PLAIN_READER_H
 
 #include "foundation/osdep/file_read.h"
-#include "ini_mgr/ini_mgr_document.h"
+#include "ini_mgr/dialect/ini_mgr_document.h"
 
 // Reads the settings file at path (a path of the board) into sections,
 // which hold nothing else afterwards (nothing at all unless the answer is
@@ -20,4 +20,4 @@
 // text).  Raises std::bad_alloc.
 FileRead iniMgrReadPlain(const char* path, IniMgrSections& sections);
 
-#endif  // VKSUTILS_INI_MGR_PLAIN_READER_H
+#endif  // VKSUTILS_INI_MGR_DIALECT_PLAIN_READER_H
